@@ -1,0 +1,144 @@
+/*
+ * vorel - computation engine of a code-breaking game.
+ *
+ * A hidden code has `positions` places (1..8), each one of `colours` colours
+ * (1..20), no colour more than `max_repeat` times. A guess is answered by its
+ * exact hits and its colour hits. The engine keeps the codes still consistent
+ * with every answer (the candidates), reports statistics about them, pages
+ * through them and proposes guesses.
+ *
+ * The whole interface is the six functions below. Each takes four 32-bit
+ * arguments and returns 0; results come back through caller memory. Game
+ * calls (tav1..tav4) use a status block of VOREL_STATUS_WORDS int32 words.
+ *
+ * Long operations are passes: a start call, then continuation calls, each
+ * with a budget in status word 0. In a marker pass word 0 reads -1 until the
+ * pass ends; in a counted pass the caller splits a length it knows (the code
+ * space, or the last reported candidate count) into budgets and the call that
+ * reaches the end writes the status report.
+ *
+ * Thread rules: the engine state is one per process and unguarded; call the
+ * game exports from one thread at a time and finish a pass before starting
+ * another. The random generator's state belongs to each calling thread.
+ * tav5 and tav6 use no engine state and may be called at any time.
+ *
+ * Codes are numbered 0 .. colours^positions - 1: the colour at position p is
+ * digit p (position 0 least significant) of the index in base `colours`.
+ */
+#ifndef VOREL_H
+#define VOREL_H
+
+#include <stdint.h>
+
+#define VOREL_VERSION_MAJOR 0
+#define VOREL_VERSION_MINOR 1
+#define VOREL_VERSION_PATCH 0
+
+/* 32-bit Windows: the callee pops its 16 bytes of arguments (stdcall).
+ * Everywhere else the platform's default convention. */
+#if defined(_WIN32) && (defined(__i386__) || defined(_M_IX86))
+#define VOREL_CALL __stdcall
+#else
+#define VOREL_CALL
+#endif
+
+/* Natively the shared library is built with hidden visibility and only the
+ * six entry points are made visible. The Windows DLL exports them through its
+ * module-definition file, under both their plain and decorated names. */
+#if defined(VOREL_BUILDING_LIBRARY) && !defined(_WIN32)
+#define VOREL_API __attribute__((visibility("default")))
+#else
+#define VOREL_API
+#endif
+
+/* Status block layout. n = positions, q = colours. */
+#define VOREL_STATUS_WORDS 210
+#define VOREL_STATUS_RESULT 0          /* budget in, result or -1 out */
+#define VOREL_STATUS_CODE 1            /* code moved from / handed back */
+#define VOREL_STATUS_FIXED_COLOUR 2    /* + p: colour, q if open, 0 if none */
+#define VOREL_STATUS_COLOUR_MIN 10     /* + c: fewest occurrences of c */
+#define VOREL_STATUS_COLOUR_MAX 30     /* + c: most occurrences of c */
+#define VOREL_STATUS_CELL_COUNTS 50    /* + 20 p + c: candidates with c at p */
+#define VOREL_STATUS_CELL_STRIDE 20
+#define VOREL_STATUS_CELL(p, c) (VOREL_STATUS_CELL_COUNTS + VOREL_STATUS_CELL_STRIDE * (p) + (c))
+
+/* Setup flags, status word 0 of the tav1 start call. */
+#define VOREL_SETUP_SUBSET_SWEEP 1
+#define VOREL_SETUP_TRACK_COLOUR_BOUNDS 2
+
+/* tav4 strategy types. */
+#define VOREL_STRATEGY_PATTERNS_TABLE 0
+#define VOREL_STRATEGY_PATTERNS_SWEEP 1
+#define VOREL_STRATEGY_CANDIDATE_SCAN 2
+#define VOREL_STRATEGY_CODE_SPACE_SCAN 3
+#define VOREL_STRATEGY_FREQUENCY 4
+#define VOREL_STRATEGY_OPENING 5
+#define VOREL_STRATEGY_LAST_POSITION 6
+#define VOREL_STRATEGY_RANDOM_SETTINGS 10
+
+/* The bitmap record read by tav6: the layout of the Windows BITMAP structure.
+ * On 32-bit builds the pixel address is at byte 20, on 64-bit builds at byte
+ * 24 (natural alignment). Pixels are 24-bit (blue, green, red), rows exactly
+ * 3 * width bytes long with no padding. */
+typedef struct vorel_bitmap {
+    int32_t type;           /* not read */
+    int32_t width;          /* pixels */
+    int32_t height;         /* pixels */
+    int32_t bytes_per_row;  /* not read */
+    uint16_t planes;        /* not read */
+    uint16_t bits_per_pixel;/* not read: must be 24 */
+    void *pixels;
+} vorel_bitmap;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* tav1: new game.
+ * Start call (a >= 1): status[0] holds the setup flags; a = positions,
+ *   b = max_repeat, c = colours. Writes nothing into the status block.
+ * Fill pass (a == 0): marker pass, budget in bytes of the candidate bitset;
+ *   word 0 reads 0 when done.
+ * Build pass (a < 0): code sweep, a counted pass of colours^positions codes;
+ *   or subset sweep (flag bit 0), a marker pass striking one family of codes
+ *   per call. The call that ends it writes the status report. */
+VOREL_API int32_t VOREL_CALL tav1(int32_t *status, int32_t a, int32_t b, int32_t c);
+
+/* tav2: apply an answer. Start call when status[0] == 0 (guess as a code
+ * index, exact hits, total hits = exact + colour hits; total < exact tests the
+ * exact hits only). Continuation calls: status[0] is the budget in codes
+ * (bitset mode, length colours^positions) or list entries (list mode, length
+ * the last reported count); the call that reaches the end writes the report. */
+VOREL_API int32_t VOREL_CALL tav2(int32_t *status, int32_t guess, int32_t exact, int32_t total);
+
+/* tav3: navigation. operation 0: move from the code in status[1] to the next
+ * candidate (direction 0: higher indexes, else lower), in bitset mode by a
+ * step call (scan == 0) then skip calls (scan != 0, budget in bytes in
+ * status[0]) while status[0] reads -1. operation 1: enter list mode (only
+ * after a filter pass left at most 500,000 candidates). Other operations:
+ * pick list entry `direction` mod count into status[1]. */
+VOREL_API int32_t VOREL_CALL tav3(int32_t *status, int32_t direction, int32_t scan, int32_t operation);
+
+/* tav4: guess selection. type 0..4: a == 0 prepares, a != 0 continues (a
+ * marker pass; word 1 holds the guess when word 0 stops reading -1). Types 5
+ * and 6 construct a guess in one call (word 0 stays -1 when none applies).
+ * Type 10: a = 0 randomness off, 1 on, -1 seed with b & 0x7FFF. Any other type
+ * does nothing. */
+VOREL_API int32_t VOREL_CALL tav4(int32_t *status, int32_t a, int32_t type, int32_t b);
+
+/* tav5: value file. values[0] is the result (0 success, -1 failure),
+ * values[1..count] the values. mode 0 loads count bytes (a short file leaves
+ * the rest 0), mode 1 saves the low 8 bits of each value; any other mode only
+ * sets values[0] = -1. One byte per value, no header. */
+VOREL_API int32_t VOREL_CALL tav5(int32_t *values, const char *file_name, int32_t mode, int32_t count);
+
+/* tav6: bitmap recolour. Every pixel with exactly the colour of the first
+ * pixel of the last row in memory gets the colour (red, green, blue), low 8
+ * bits of each. Pictures with a width or height of 0 or less are left alone. */
+VOREL_API int32_t VOREL_CALL tav6(vorel_bitmap *bitmap, int32_t red, int32_t green, int32_t blue);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VOREL_H */

@@ -1,0 +1,84 @@
+// The engine's whole game state: one statically allocated object, zero at load.
+//
+// Every subsystem reads and writes it directly; nothing is allocated at run time.
+// Positions into arrays (`list_end`, `tie_end`, `code_table`) are kept as
+// indexes so that the zero state is meaningful and nothing can dangle.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/limits.h"
+
+namespace vorel {
+
+struct EngineState {
+    // Game parameters, written only by the start call of a new game.
+    int32_t positions;
+    int32_t colours;
+    int32_t max_repeat;
+    int32_t last_colour;
+    int32_t code_space;
+    int32_t bitset_bytes;
+
+    // Mode flags, each 0 or 1.
+    int32_t subset_sweep;
+    int32_t track_colour_bounds;
+    int32_t list_mode;
+    int32_t randomize;
+
+    // Results and progress.
+    int32_t candidate_count;
+    int32_t current_code;
+    int32_t cursor;
+    int32_t scan_origin;
+
+    // Filter bookkeeping.
+    int32_t answer_exact;
+    int32_t answer_total;
+    int32_t list_length;
+    int32_t list_end;  // next free entry of candidate_list
+
+    // Search bookkeeping.
+    int32_t best_worst;
+    int32_t best_part_count;
+    int32_t best_is_candidate;
+    int32_t best_score;
+    int32_t best_distance;
+    int32_t tie_end;     // next free entry of tie_list
+    int32_t tie_count;
+    int32_t code_table;  // byte offset of the first record in work_area
+
+    // Knowledge analysis.
+    int32_t open_positions;
+    int32_t live_colours;
+    int32_t repeat_cap;
+    int32_t fixed_count[max_colours];
+    int32_t position_fixed[max_colours];
+    int32_t colour_excluded[max_colours];
+
+    // Statistics of the candidate set.
+    int32_t colour_min[max_colours];
+    int32_t colour_max[max_colours];
+    int32_t cell_counts[max_colours][max_positions];  // [colour][position]
+    int32_t fixed_colour[digit_slots];
+
+    // Shared scratch; between the calls of a pass they carry its sweep position.
+    int32_t code_digits[digit_slots];
+    int32_t colour_tally[max_colours];
+    int32_t guess_digits[digit_slots];
+    int32_t guess_tally[max_colours];
+
+    // Large areas.
+    int32_t partition_table[partition_side * partition_side];  // [total][exact]
+    alignas(64) uint8_t work_area[work_area_bytes + work_area_slack];
+    int32_t candidate_list[candidate_list_capacity];
+    int32_t tie_list[tie_list_capacity];
+};
+
+// Zero-initialised static storage: the state is all zero when the library loads.
+extern EngineState engine;
+
+// The candidate bitset occupies the start of work_area.
+inline uint8_t* candidate_bits() { return engine.work_area; }
+
+}  // namespace vorel

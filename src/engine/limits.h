@@ -1,0 +1,27 @@
+// Capacities of the static engine state and the game limits they imply.
+#pragma once
+
+#include <cstdint>
+
+namespace vorel {
+
+inline constexpr int32_t max_positions = 8;
+inline constexpr int32_t max_colours = 20;
+inline constexpr int32_t max_code_space = 100'000'000;
+
+// One bit per code of the largest code space: 8 positions of 10 colours fill it exactly.
+inline constexpr int32_t work_area_bytes = 12'500'000;
+// Vector kernels may load a full register past the last record; this slack keeps
+// such loads inside the engine's own storage. It is never part of a result.
+inline constexpr int32_t work_area_slack = 64;
+
+inline constexpr int32_t candidate_list_capacity = 500'000;
+inline constexpr int32_t tie_list_capacity = 500'000;
+
+// Rows are total hits, columns exact hits; 16 so that 16 * total + exact is the flat index.
+inline constexpr int32_t partition_side = 16;
+
+// Per-position arrays hold the positions plus the stop digit of the downward sweep.
+inline constexpr int32_t digit_slots = max_positions + 1;
+
+}  // namespace vorel
