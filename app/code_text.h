@@ -1,0 +1,43 @@
+// How codes and answers are typed and shown: colours as letters A.. (or as
+// digits 0..9 when asked for and there are at most ten colours), optionally as
+// coloured pegs on a terminal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game_rules.h"
+
+namespace vorel::app {
+
+enum class PegStyle { letters, digits };
+
+struct CodeFormat {
+    PegStyle style = PegStyle::letters;
+    bool coloured = false;  // ANSI background colours per peg
+};
+
+char colour_symbol(PegStyle style, int32_t colour);
+std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& format);
+std::string format_answer(Answer answer);  // "2 exact, 1 colour"
+
+// A parse either gives a value or says in one line what is wrong.
+template <typename T>
+struct Parsed {
+    std::optional<T> value;
+    std::string error;
+    static Parsed fail(std::string why) { return {std::nullopt, std::move(why)}; }
+};
+
+// Letters a..t (either case) or digits 0..9 per position; spaces, commas and
+// dashes between pegs are ignored.
+Parsed<int32_t> parse_code(const GameShape& shape, std::string_view text);
+// "E C", "E,C", "E/C" or two adjacent digits "EC": exact hits then colour
+// hits. Checked against what the shape allows.
+Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text);
+// The colour whose symbol this is, for either style.
+std::optional<int32_t> colour_of_symbol(char symbol);
+
+}  // namespace vorel::app

@@ -1,0 +1,112 @@
+// `vorel evaluate`: every secret of a game (or a sample) played with one
+// strategy, reported as a histogram of the guesses needed.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <set>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "evaluation.h"
+#include "evaluation_report.h"
+#include "interrupt.h"
+#include "progress.h"
+
+namespace vorel::app {
+namespace {
+
+constexpr int32_t kEvaluateLimit = 10;
+
+// Distinct admissible codes drawn uniformly, in increasing order, without
+// listing the whole code space.
+std::vector<int32_t> draw_sample(const GameShape& shape, int64_t count, uint32_t seed) {
+    std::mt19937 draw(seed);
+    std::uniform_int_distribution<int32_t> any_code(0, shape.code_space() - 1);
+    std::set<int32_t> chosen;
+    while (static_cast<int64_t>(chosen.size()) < count) {
+        const int32_t code = any_code(draw);
+        if (is_admissible(shape, code)) chosen.insert(code);
+    }
+    return {chosen.begin(), chosen.end()};
+}
+
+void write_file(const std::string& name, const std::string& text) {
+    std::ofstream out(name, std::ios::binary);
+    out << text;
+    if (!out) throw BadInput(fmt::format("cannot write '{}'", name));
+}
+
+std::string tree_stem(std::string name) {
+    for (const std::string ext : {".dot", ".json"})
+        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            return name.substr(0, name.size() - ext.size());
+    return name;
+}
+
+// Every admissible code, or a sample of them when fewer are asked for.
+std::vector<int32_t> admissible_codes_limited(const GameShape& shape, int64_t sample, uint32_t seed) {
+    const int64_t count = admissible_count(shape);
+    if (sample > 0 && sample <= count / 2) return draw_sample(shape, sample, seed);
+    std::vector<int32_t> all = admissible_codes(shape);
+    if (sample <= 0 || count <= sample) return all;
+    std::mt19937 draw(seed);
+    std::shuffle(all.begin(), all.end(), draw);
+    all.resize(static_cast<size_t>(sample));
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+int32_t default_jobs() {
+    if (!parallel_walk_available()) return 1;
+    return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+int run_evaluate(const EvaluateOptions& options) {
+    const Prepared prepared = prepare(options.common, kEvaluateLimit);
+    const GameShape& shape = prepared.session.shape;
+    if (options.sample < 0) throw BadInput("the sample size must be positive");
+    if (options.jobs < 0) throw BadInput("the number of jobs must be positive");
+    if (options.tree && options.common.randomize) throw BadInput("--tree needs a deterministic run (no --random)");
+    const uint32_t seed = options.common.seed ? static_cast<uint32_t>(*options.common.seed) : fresh_seed();
+
+    std::vector<int32_t> secrets = admissible_codes_limited(shape, options.sample, seed);
+    // A sample as big as the game is the whole game.
+    const bool complete = options.sample == 0 || options.sample >= admissible_count(shape);
+
+    Progress progress("evaluate", static_cast<int64_t>(secrets.size()), !options.quiet);
+    EvaluationOptions evaluation;
+    evaluation.session = prepared.session;
+    evaluation.strategy = prepared.strategy;
+    evaluation.limit = prepared.limit;
+    evaluation.randomize = options.common.randomize;
+    evaluation.seed = static_cast<int32_t>(seed);
+    evaluation.jobs = options.jobs > 0 ? options.jobs : default_jobs();
+    evaluation.keep_tree = options.tree.has_value();
+    evaluation.complete = complete;
+    evaluation.on_done = [&](int64_t done) { progress.advance(done); };
+
+    install_interrupt_handler();
+    EngineClient engine;
+    engine.set_tick(throw_if_interrupted);
+    const auto started = std::chrono::steady_clock::now();
+    const EvaluationResult result = evaluate(engine, evaluation, std::move(secrets));
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    progress.finish();
+
+    EvaluationSummary summary{shape,  prepared.strategy.name(), prepared.limit, options.common.randomize,
+                              complete ? 0 : options.sample, elapsed.count(), &result};
+    fmt::print("{}", options.json ? summary_json(summary) : summary_text(summary));
+    if (options.tree && !result.totals.interrupted) {
+        const std::string stem = tree_stem(*options.tree);
+        write_file(stem + ".dot", tree_dot(shape, result.tree));
+        write_file(stem + ".json", tree_json(shape, result.tree));
+    }
+    return result.totals.interrupted ? kExitInterrupted : kExitOk;
+}
+
+}  // namespace vorel::app

@@ -1,0 +1,132 @@
+// `vorel solve`: the engine breaks the code. The secret is drawn at random
+// (or given with --secret) and the program answers for it; with
+// --interactive the user holds the secret and types each answer.
+#include <random>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "evaluation.h"
+#include "interrupt.h"
+#include "progress.h"
+
+namespace vorel::app {
+namespace {
+
+constexpr int32_t kSolveLimit = 20;
+
+std::string proposal_note(const Proposal& proposal) {
+    std::string note = proposal.type >= 0 ? fmt::format("type {}", proposal.type) : std::string("front end");
+    if (!proposal.why.empty()) note += ": " + proposal.why;
+    return note;
+}
+
+void print_turn(const Prepared& prepared, int32_t number, const Proposal& proposal, Answer answer,
+                const Report& report) {
+    fmt::print("{:>3}  {}  {:<18} {:>9} left   ({})\n", number, format_code(prepared.session.shape, proposal.code,
+                                                                          prepared.format),
+               format_answer(answer), report.count, proposal_note(proposal));
+}
+
+struct Reply {
+    enum class Kind { answer, back, quit } kind = Kind::quit;
+    Answer answer;
+};
+
+// Asks for the answer to a guess (or, with no guess, only for 'back' or
+// 'quit') until one parses; off a terminal a bad answer ends the run.
+Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) {
+    const GameShape& shape = prepared.session.shape;
+    const bool terminal = is_terminal(0);
+    for (;;) {
+        if (terminal && guess)
+            fmt::print("answer for {} (exact colour, 'back', 'quit'): ", format_code(shape, *guess, prepared.format));
+        else if (terminal)
+            fmt::print("'back' or 'quit': ");
+        std::fflush(stdout);
+        const auto line = read_line();
+        if (!line) throw BadInput("input ended before the game was over");
+        if (line->empty()) continue;
+        if (*line == "back") return {Reply::Kind::back, {}};
+        if (*line == "quit") return {Reply::Kind::quit, {}};
+        const Parsed<Answer> parsed = parse_answer(shape, *line);
+        if (parsed.value && guess) return {Reply::Kind::answer, *parsed.value};
+        const std::string error = parsed.value ? "no guess to answer: type 'back' or 'quit'" : parsed.error;
+        if (!terminal) throw BadInput(error);
+        fmt::print("{}\n", error);
+    }
+}
+
+int solve_interactively(GameSession& session, const Prepared& prepared) {
+    session.start();
+    for (;;) {
+        std::optional<Proposal> proposal;
+        if (session.report().count == 0) {
+            fmt::print("No code fits all these answers. Type 'back' to take back the last one, or 'quit'.\n");
+        } else if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {
+            fmt::print("No solution within {} guesses.\n", prepared.limit);
+            return kExitOk;
+        } else {
+            proposal = session.propose(prepared.strategy);
+        }
+        const Reply reply = ask_answer(prepared, proposal ? std::optional<int32_t>(proposal->code) : std::nullopt);
+        if (reply.kind == Reply::Kind::quit) return kExitOk;
+        if (reply.kind == Reply::Kind::back) {
+            if (session.undo())
+                fmt::print("Took back the last answer: {} candidates.\n", session.report().count);
+            else
+                fmt::print("There is no answer to take back.\n");
+            continue;
+        }
+        const Report& after = session.play(Turn{proposal->code, reply.answer});
+        print_turn(prepared, static_cast<int32_t>(session.turns().size()), *proposal, reply.answer, after);
+        if (reply.answer == winning_answer(prepared.session.shape)) {
+            fmt::print("Solved in {} guesses.\n", session.turns().size());
+            return kExitOk;
+        }
+    }
+}
+
+}  // namespace
+
+int run_solve(const SolveOptions& options) {
+    const Prepared prepared = prepare(options.common, kSolveLimit);
+    const GameShape& shape = prepared.session.shape;
+    if (options.interactive && options.secret) throw BadInput("--secret and --interactive exclude each other");
+    const uint32_t seed = options.common.seed ? static_cast<uint32_t>(*options.common.seed) : fresh_seed();
+
+    EngineClient engine;
+    engine.set_tick(throw_if_interrupted);
+    engine.set_randomize(options.common.randomize);
+    engine.seed(static_cast<int32_t>(seed));
+    GameSession session(engine, prepared.session);
+
+    fmt::print("Game: {}; strategy {}{}.\n", game_title(shape), prepared.strategy.name(),
+               options.common.randomize ? fmt::format(" (random, seed {})", seed) : "");
+    if (options.interactive) return solve_interactively(session, prepared);
+
+    int32_t secret = 0;
+    if (options.secret) {
+        secret = secret_from_text(shape, *options.secret);
+        fmt::print("Secret: {}\n", format_code(shape, secret, prepared.format));
+    } else {
+        std::mt19937 draw(seed);
+        std::uniform_int_distribution<int32_t> any_code(0, shape.code_space() - 1);
+        do secret = any_code(draw);
+        while (!is_admissible(shape, secret));
+        fmt::print("Secret: {} (drawn with seed {})\n", format_code(shape, secret, prepared.format), seed);
+    }
+    int32_t number = 0;
+    const auto guesses = play_against(session, prepared.strategy, secret, prepared.limit,
+                                      [&](const Proposal& proposal, Answer answer, const Report& report) {
+                                          print_turn(prepared, ++number, proposal, answer, report);
+                                      });
+    if (!guesses) {
+        fmt::print("Not solved within {} guesses.\n", prepared.limit);
+        return kExitOk;
+    }
+    fmt::print("Solved in {} guesses.\n", *guesses);
+    return kExitOk;
+}
+
+}  // namespace vorel::app

@@ -1,0 +1,116 @@
+#include "evaluation.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "interrupt.h"
+
+namespace vorel::app {
+namespace {
+
+// Secrets a worker process should at least get, so that splitting the walk
+// pays for forking.
+constexpr int32_t kPendingPerJob = 4;
+
+// Expands the biggest open nodes in this process until there are enough of
+// them to share out among the workers.
+std::vector<PendingNode> split_for_jobs(TreeWalker& walker, PendingNode root, int32_t jobs) {
+    std::vector<PendingNode> pending;
+    pending.push_back(std::move(root));
+    while (static_cast<int32_t>(pending.size()) < jobs * kPendingPerJob && !walker.totals().interrupted) {
+        const auto biggest = std::max_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) {
+            return a.secrets.size() < b.secrets.size();
+        });
+        if (biggest->secrets.size() <= 2) break;
+        PendingNode node = std::move(*biggest);
+        pending.erase(biggest);
+        for (PendingNode& child : walker.expand(std::move(node))) pending.push_back(std::move(child));
+    }
+    return pending;
+}
+
+EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
+    const int64_t secret_count = static_cast<int64_t>(secrets.size());
+    const auto make_walker = [&](std::function<void(int64_t)> on_done) {
+        EngineOracle oracle(engine, options.session, options.strategy);
+        return TreeWalker(oracle, WalkOptions{options.session.shape, options.limit, options.complete,
+                                              std::move(on_done), interrupt_requested});
+    };
+    TreeWalker walker = make_walker(options.on_done);
+    try {
+        std::vector<PendingNode> pending = split_for_jobs(walker, root_node(std::move(secrets)), options.jobs);
+        walk_in_parallel(walker, std::move(pending), options.jobs, make_walker);
+    } catch (const Interrupted&) {
+        walker.totals().interrupted = true;
+    }
+    EvaluationResult result{walker.totals(), {}, secret_count, engine.calls()};
+    if (options.keep_tree) result.tree = canonical_order(walker.nodes());
+    return result;
+}
+
+EvaluationResult play_games(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
+    GameSession session(engine, options.session);
+    EvaluationResult result{{}, {}, static_cast<int64_t>(secrets.size()), 0};
+    for (const int32_t secret : secrets) {
+        if (interrupt_requested()) {
+            result.totals.interrupted = true;
+            break;
+        }
+        try {
+            const auto guesses = play_against(session, options.strategy, secret, options.limit, {});
+            if (guesses)
+                result.totals.count_solved(*guesses);
+            else
+                ++result.totals.unsolved;
+        } catch (const Interrupted&) {
+            result.totals.interrupted = true;
+            break;
+        }
+        if (options.on_done) options.on_done(1);
+    }
+    result.engine_calls = engine.calls();
+    return result;
+}
+
+}  // namespace
+
+int32_t EngineOracle::operator()(const NodeView& node) {
+    // The last candidate is played as it stands (as propose_guess would);
+    // knowing that needs no engine call.
+    if (node.complete && node.secrets.size() == 1) return node.secrets.front();
+    const Report& report = session_.replay(node.history);
+    const auto expected = static_cast<int64_t>(node.secrets.size());
+    if (node.complete ? report.count != expected : report.count < expected)
+        throw EngineError(fmt::format("the engine counts {} candidates where {} secrets fit the answers", report.count,
+                                      expected));
+    if (node.complete && report.count > 0 && report.lowest != node.secrets.front())
+        throw EngineError(fmt::format("the engine reports {} as the lowest candidate, not {}", report.lowest,
+                                      node.secrets.front()));
+    return session_.propose(strategy_).code;
+}
+
+std::optional<int32_t> play_against(GameSession& session, Strategy strategy, int32_t secret, int32_t limit,
+                                    const TurnCallback& on_turn) {
+    session.start();
+    const GameShape& shape = session.shape();
+    for (int32_t guesses = 1; guesses <= limit; ++guesses) {
+        const Proposal proposal = session.propose(strategy);
+        const Answer answer = score(shape, proposal.code, secret);
+        const Report& report = session.play(Turn{proposal.code, answer});
+        if (on_turn) on_turn(proposal, answer, report);
+        if (answer == winning_answer(shape)) return guesses;
+        if (report.count == 0) throw EngineError("the engine lost the secret: no candidate is left");
+    }
+    return std::nullopt;
+}
+
+EvaluationResult evaluate(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
+    std::sort(secrets.begin(), secrets.end());
+    engine.set_randomize(options.randomize);
+    if (options.seed) engine.seed(*options.seed);
+    if (options.randomize) return play_games(engine, options, std::move(secrets));
+    return walk_tree(engine, options, std::move(secrets));
+}
+
+}  // namespace vorel::app

@@ -1,0 +1,32 @@
+// The figures of an evaluation, as text for people and as JSON for programs,
+// and the decision tree as GraphViz DOT and as JSON.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "code_text.h"
+#include "evaluation.h"
+
+namespace vorel::app {
+
+struct EvaluationSummary {
+    GameShape shape;
+    std::string strategy;
+    int32_t limit = 0;
+    bool randomize = false;
+    int64_t sample = 0;  // 0: every secret
+    double seconds = 0;
+    const EvaluationResult* result = nullptr;
+
+    double average() const;  // over the solved secrets
+    int32_t worst() const;   // most guesses of a solved secret
+};
+
+std::string summary_text(const EvaluationSummary& summary);
+std::string summary_json(const EvaluationSummary& summary);
+
+std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree);
+std::string tree_json(const GameShape& shape, const std::vector<TreeNode>& tree);
+
+}  // namespace vorel::app

@@ -1,0 +1,56 @@
+// One game as the front end keeps it: the shape, the setup flags and the
+// answers so far. The engine holds only the current candidate set, so going
+// back an answer, or reaching any point of a game, means setting the game up
+// afresh and applying the answers again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine_client.h"
+#include "strategy.h"
+
+namespace vorel::app {
+
+struct Turn {
+    int32_t guess = 0;
+    Answer answer;
+    friend bool operator==(const Turn&, const Turn&) = default;
+};
+
+struct SessionOptions {
+    GameShape shape;
+    SetupFlags flags;
+    // Switch the engine to list mode as soon as that is allowed: later filter
+    // passes then walk the candidate list instead of the whole code space.
+    // The pattern strategies read the bitset, which list mode lets go stale.
+    bool use_list_mode = true;
+};
+
+bool strategy_allows_list_mode(Strategy strategy);
+
+class GameSession {
+public:
+    GameSession(EngineClient& engine, SessionOptions options) : engine_(engine), options_(options) {}
+
+    const Report& start();
+    const Report& play(Turn turn);
+    // Goes back one answer; false when there is none.
+    bool undo();
+    const Report& replay(const std::vector<Turn>& turns);
+
+    Proposal propose(Strategy strategy);
+    const std::vector<Turn>& turns() const { return turns_; }
+    const Report& report() const { return engine_.report(); }
+    const GameShape& shape() const { return options_.shape; }
+    EngineClient& engine() { return engine_; }
+
+private:
+    const Report& apply(Turn turn);
+
+    EngineClient& engine_;
+    SessionOptions options_;
+    std::vector<Turn> turns_;
+};
+
+}  // namespace vorel::app

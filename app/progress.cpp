@@ -1,0 +1,61 @@
+#include "progress.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace vorel::app {
+
+bool is_terminal(int fd) {
+#ifdef _WIN32
+    return _isatty(fd) != 0;
+#else
+    return isatty(fd) != 0;
+#endif
+}
+
+Progress::Progress(std::string label, int64_t total, bool enabled)
+    : label_(std::move(label)), total_(total > 0 ? total : 1), enabled_(enabled), terminal_(is_terminal(2)) {}
+
+Progress::~Progress() { finish(); }
+
+void Progress::advance(int64_t done) {
+    done_ += done;
+    draw(false);
+}
+
+void Progress::draw(bool force) {
+    if (!enabled_ || finished_) return;
+    const int percent = static_cast<int>(done_ * 100 / total_);
+    const auto now = std::chrono::steady_clock::now();
+    if (terminal_) {
+        // Redraw at most ten times a second.
+        if (!force && now - last_draw_ < std::chrono::milliseconds(100)) return;
+        last_draw_ = now;
+        constexpr int kWidth = 30;
+        const int filled = percent * kWidth / 100;
+        fmt::print(stderr, "\r{} [{:#<{}}{:<{}}] {:3}% {}/{}", label_, "", filled, "", kWidth - filled, percent, done_,
+                   total_);
+    } else {
+        // Plain text: one line per tenth.
+        if (!force && percent / 10 == last_percent_ / 10) return;
+        fmt::print(stderr, "{}: {}% ({}/{})\n", label_, percent, done_, total_);
+    }
+    last_percent_ = percent;
+    std::fflush(stderr);
+}
+
+void Progress::finish() {
+    if (!enabled_ || finished_) return;
+    draw(true);
+    if (terminal_) fmt::print(stderr, "\n");
+    finished_ = true;
+}
+
+}  // namespace vorel::app

@@ -1,0 +1,33 @@
+// Progress of a long run on stderr: a bar rewritten in place on a terminal,
+// an occasional plain line otherwise (logs, pipes).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace vorel::app {
+
+class Progress {
+public:
+    Progress(std::string label, int64_t total, bool enabled);
+    ~Progress();
+    void advance(int64_t done);
+    void finish();
+
+private:
+    void draw(bool force);
+
+    std::string label_;
+    int64_t total_;
+    int64_t done_ = 0;
+    bool enabled_;
+    bool terminal_;
+    bool finished_ = false;
+    int last_percent_ = -1;
+    std::chrono::steady_clock::time_point last_draw_{};
+};
+
+bool is_terminal(int fd);
+
+}  // namespace vorel::app

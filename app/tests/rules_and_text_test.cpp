@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "code_text.h"
+#include "game_rules.h"
+#include "strategy.h"
+
+namespace vorel::app {
+namespace {
+
+const GameShape k4x6{4, 6, 4};
+
+TEST(GameRules, ScoresByExactAndTotalHits) {
+    const GameShape two{2, 3, 2};
+    // guess 0,1 against code 1,0; guess 0,0 against code 0,1 (position 0 first)
+    EXPECT_EQ(score(two, index_of(two, {0, 1}), index_of(two, {1, 0})), (Answer{0, 2}));
+    EXPECT_EQ(score(two, index_of(two, {0, 0}), index_of(two, {0, 1})), (Answer{1, 1}));
+    EXPECT_EQ(score(k4x6, 7, 7), winning_answer(k4x6));
+    EXPECT_EQ(digits_of(k4x6, 8), (Digits{2, 1, 0, 0}));
+}
+
+TEST(GameRules, AdmissibleCountMatchesEnumeration) {
+    for (const GameShape& shape : {GameShape{4, 6, 1}, GameShape{4, 6, 2}, GameShape{4, 6, 4}, GameShape{5, 3, 1},
+                                   GameShape{3, 1, 3}, GameShape{5, 4, 2}, GameShape{1, 5, 1}}) {
+        EXPECT_EQ(admissible_count(shape), static_cast<int64_t>(admissible_codes(shape).size()))
+            << shape.positions << "x" << shape.colours << " k" << shape.max_repeat;
+    }
+    EXPECT_EQ(admissible_count(GameShape{4, 6, 1}), 360);
+    EXPECT_EQ(admissible_count(GameShape{8, 10, 1}), 1'814'400);
+}
+
+TEST(GameRules, ShapeLimits) {
+    EXPECT_EQ(GameShape{}.problem(), "");
+    EXPECT_NE((GameShape{9, 6, 4}).problem(), "");
+    EXPECT_NE((GameShape{0, 6, 4}).problem(), "");
+    EXPECT_NE((GameShape{4, 21, 4}).problem(), "");
+    EXPECT_NE((GameShape{8, 11, 8}).problem(), "");  // code space above 100,000,000
+    EXPECT_NE((GameShape{5, 2, 2}).problem(), "");   // no code fits
+    EXPECT_EQ((GameShape{8, 10, 8}).problem(), "");
+}
+
+TEST(CodeText, CodesParseInLettersOrDigitsAndPrintBack) {
+    EXPECT_EQ(parse_code(k4x6, "BBAA").value, 7);
+    EXPECT_EQ(parse_code(k4x6, "b b-a,a").value, 7);
+    EXPECT_EQ(parse_code(k4x6, "1100").value, 7);
+    EXPECT_EQ(format_code(k4x6, 7, {}), "BBAA");
+    EXPECT_EQ(format_code(k4x6, 8, {PegStyle::digits, false}), "2100");
+    for (int32_t code : {0, 1, 215, 1295}) EXPECT_EQ(parse_code(k4x6, format_code(k4x6, code, {})).value, code);
+}
+
+TEST(CodeText, BadCodesAreExplained) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c : {Case{"ABC", "has 3"}, Case{"ABCDE", "has 5"}, Case{"ABCG", "'G' is not a colour"},
+                          Case{"AB?D", "'?' is not a colour"}, Case{"0126", "'6' is not a colour"}}) {
+        const auto parsed = parse_code(k4x6, c.text);
+        EXPECT_FALSE(parsed.value) << c.text;
+        EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(CodeText, AnswersParseAndImpossibleOnesAreRefused) {
+    EXPECT_EQ(parse_answer(k4x6, "1 2").value, (Answer{1, 3}));
+    EXPECT_EQ(parse_answer(k4x6, "1,2").value, (Answer{1, 3}));
+    EXPECT_EQ(parse_answer(k4x6, "12").value, (Answer{1, 3}));
+    EXPECT_EQ(parse_answer(k4x6, "4 0").value, winning_answer(k4x6));
+    for (const char* bad : {"3 1", "2 3", "5 0", "x", "1", "1 2 3", "-1 0"}) {
+        const auto parsed = parse_answer(k4x6, bad);
+        EXPECT_FALSE(parsed.value) << bad;
+        EXPECT_FALSE(parsed.error.empty());
+    }
+}
+
+TEST(StrategyNames, ParseByNameOrType) {
+    EXPECT_TRUE(parse_strategy("auto")->is_auto());
+    EXPECT_EQ(parse_strategy("3")->type, 3);
+    EXPECT_EQ(parse_strategy("frequency")->type, 4);
+    EXPECT_EQ(parse_strategy("opening")->name(), "opening");
+    EXPECT_FALSE(parse_strategy("7"));
+    EXPECT_FALSE(parse_strategy("best"));
+}
+
+}  // namespace
+}  // namespace vorel::app
