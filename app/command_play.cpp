@@ -71,8 +71,9 @@ void print_stats(const Report& report, const GameShape& shape, const CodeFormat&
         for (int32_t c = 0; c < shape.colours; ++c)
             if (report.cells[static_cast<size_t>(p)][static_cast<size_t>(c)] > 0) possible += symbol(c);
         const int32_t fixed = report.fixed_colour[static_cast<size_t>(p)];
-        const std::string fixed_text = report.count == 0 ? "-" : fixed == shape.colours ? "open" : symbol(fixed);
-        fmt::print("position {}: {:<20} {}\n", p + 1, possible, fixed_text == "open" ? "" : "fixed " + fixed_text);
+        const bool is_fixed = report.count > 0 && fixed != shape.colours;
+        fmt::print("position {}: {:<20} {}{}\n", p + 1, possible, is_fixed ? "fixed " : "",
+                   is_fixed ? symbol(fixed) : "");
     }
     if (!bounds_known) {
         fmt::print("colour counts are tracked with --track-bounds\n");
@@ -130,7 +131,7 @@ int run_play(const PlayOptions& options) {
         } else if (*line == "list" || *line == "list back") {
             const auto page = *line == "list" ? pager.next(engine) : pager.previous(engine);
             std::string codes;
-            for (const int32_t code : page) codes += " " + format_code(shape, code, prepared.format);
+            for (const int32_t code : page) codes += fmt::format(" {}", format_code(shape, code, prepared.format));
             fmt::print("{} candidates{}:{}\n", session.report().count, engine.list_mode() ? " (list)" : "", codes);
         } else if (*line == "stats") {
             const bool bounds_known = prepared.session.flags.track_colour_bounds || session.turns().empty();

@@ -83,11 +83,11 @@ Answer winning_answer(const GameShape& shape) { return {shape.positions, shape.p
 int64_t admissible_count(const GameShape& shape) {
     // ways[j]: fillings of j chosen positions by the colours taken so far,
     // each at most max_repeat times; a new colour takes m of the positions.
-    const auto n = static_cast<size_t>(shape.positions);
-    std::vector<int64_t> ways(n + 1, 0);
+    const auto n = static_cast<size_t>(std::clamp(shape.positions, 0, kMaxPositions));
+    std::array<int64_t, kMaxPositions + 1> ways{};
     ways[0] = 1;
     for (int32_t colour = 0; colour < shape.colours; ++colour) {
-        std::vector<int64_t> next(n + 1, 0);
+        std::array<int64_t, kMaxPositions + 1> next{};
         for (size_t j = 0; j <= n; ++j) {
             if (ways[j] == 0) continue;
             int64_t choose = 1;  // C(j + m, m)
@@ -96,7 +96,7 @@ int64_t admissible_count(const GameShape& shape) {
                 next[j + m] += ways[j] * choose;
             }
         }
-        ways = std::move(next);
+        ways = next;
     }
     return ways[n];
 }

@@ -36,20 +36,6 @@ void walk_here(TreeWalker& walker, std::vector<PendingNode>& pending) {
     for (PendingNode& node : pending) walker.walk(std::move(node));
 }
 
-// Largest subtrees first, each to the least loaded worker.
-std::vector<std::vector<PendingNode>> share_out(std::vector<PendingNode> pending, int32_t jobs) {
-    std::sort(pending.begin(), pending.end(),
-              [](const auto& a, const auto& b) { return a.secrets.size() > b.secrets.size(); });
-    std::vector<std::vector<PendingNode>> shares(static_cast<size_t>(jobs));
-    std::vector<size_t> load(static_cast<size_t>(jobs), 0);
-    for (PendingNode& node : pending) {
-        const auto least = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
-        load[least] += node.secrets.size();
-        shares[least].push_back(std::move(node));
-    }
-    return shares;
-}
-
 }  // namespace
 
 #ifdef _WIN32
@@ -64,6 +50,20 @@ void walk_in_parallel(TreeWalker& walker, std::vector<PendingNode> pending, int3
 #else
 
 namespace {
+
+// Largest subtrees first, each to the least loaded worker.
+std::vector<std::vector<PendingNode>> share_out(std::vector<PendingNode> pending, int32_t jobs) {
+    std::sort(pending.begin(), pending.end(),
+              [](const auto& a, const auto& b) { return a.secrets.size() > b.secrets.size(); });
+    std::vector<std::vector<PendingNode>> shares(static_cast<size_t>(jobs));
+    std::vector<size_t> load(static_cast<size_t>(jobs), 0);
+    for (PendingNode& node : pending) {
+        const auto least = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+        load[least] += node.secrets.size();
+        shares[least].push_back(std::move(node));
+    }
+    return shares;
+}
 
 void write_all(int fd, const std::string& text) {
     size_t written = 0;
