@@ -9,27 +9,6 @@
 namespace vorel::app {
 namespace {
 
-// Secrets a worker process should at least get, so that splitting the walk
-// pays for forking.
-constexpr int32_t kPendingPerJob = 4;
-
-// Expands the biggest open nodes in this process until there are enough of
-// them to share out among the workers.
-std::vector<PendingNode> split_for_jobs(TreeWalker& walker, PendingNode root, int32_t jobs) {
-    std::vector<PendingNode> pending;
-    pending.push_back(std::move(root));
-    while (static_cast<int32_t>(pending.size()) < jobs * kPendingPerJob && !walker.totals().interrupted) {
-        const auto biggest = std::max_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) {
-            return a.secrets.size() < b.secrets.size();
-        });
-        if (biggest->secrets.size() <= 2) break;
-        PendingNode node = std::move(*biggest);
-        pending.erase(biggest);
-        for (PendingNode& child : walker.expand(std::move(node))) pending.push_back(std::move(child));
-    }
-    return pending;
-}
-
 EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
     const int64_t secret_count = static_cast<int64_t>(secrets.size());
     const auto make_walker = [&](std::function<void(int64_t)> on_done) {
@@ -39,8 +18,7 @@ EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& option
     };
     TreeWalker walker = make_walker(options.on_done);
     try {
-        std::vector<PendingNode> pending = split_for_jobs(walker, root_node(std::move(secrets)), options.jobs);
-        walk_in_parallel(walker, std::move(pending), options.jobs, make_walker);
+        walk_in_parallel(walker, root_node(std::move(secrets)), options.jobs, make_walker);
     } catch (const Interrupted&) {
         walker.totals().interrupted = true;
     }

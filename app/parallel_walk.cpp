@@ -1,17 +1,20 @@
 // Sharing a tree walk out among worker processes. Each worker is a fork of
 // this process, so it has its own copy of the engine and replays histories
-// into it independently; it walks the subtrees it was given and sends back
-// its nodes and totals as text lines over a pipe:
-//   p N                        N more secrets finished (progress)
-//   n P G E T C D S            a node: parent (P >= 0 a node of this worker,
-//                              else -2 - P a node of the caller), guess C,
-//                              edge answer E/T, depth D, secrets S; G unused
-//   h G N                      N secrets solved in G guesses
-//   u N                        N secrets not solved within the limit
-//   i                          the worker was interrupted
-//   e MESSAGE                  the worker failed
+// into it independently. Work is handed out through a queue in shared memory:
+// a task is a history (the secrets that reach it are the ones that fit it);
+// a worker that takes a big task searches only its node and queues the
+// children, so that no single subtree holds up the end of the walk; smaller
+// tasks are walked whole. Each worker sends back its nodes and totals as text
+// lines over a pipe:
+//   p N              N more secrets finished (progress)
+//   n K G E T D S    a node with the key K of its parent (-1 for the root),
+//                    guess G, edge answer E/T, depth D, secrets S; a
+//                    worker's nodes are numbered from 0 in the order sent
+//   h G N            N secrets solved in G guesses
+//   u N              N secrets not solved within the limit
+//   i                the worker was interrupted
+//   e MESSAGE        the worker failed
 #include <algorithm>
-#include <numeric>
 #include <string>
 
 #include <fmt/format.h>
@@ -22,48 +25,88 @@
 #ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <sstream>
+#include <thread>
 #endif
 
 namespace vorel::app {
-namespace {
-
-void walk_here(TreeWalker& walker, std::vector<PendingNode>& pending) {
-    for (PendingNode& node : pending) walker.walk(std::move(node));
-}
-
-}  // namespace
 
 #ifdef _WIN32
 
 bool parallel_walk_available() { return false; }
 
-void walk_in_parallel(TreeWalker& walker, std::vector<PendingNode> pending, int32_t,
-                      const std::function<TreeWalker(std::function<void(int64_t)>)>&) {
-    walk_here(walker, pending);
+void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t, const WalkerFactory&) {
+    walker.walk(std::move(root));
 }
 
 #else
 
 namespace {
 
-// Largest subtrees first, each to the least loaded worker.
-std::vector<std::vector<PendingNode>> share_out(std::vector<PendingNode> pending, int32_t jobs) {
-    std::sort(pending.begin(), pending.end(),
-              [](const auto& a, const auto& b) { return a.secrets.size() > b.secrets.size(); });
-    std::vector<std::vector<PendingNode>> shares(static_cast<size_t>(jobs));
-    std::vector<size_t> load(static_cast<size_t>(jobs), 0);
-    for (PendingNode& node : pending) {
-        const auto least = static_cast<size_t>(std::min_element(load.begin(), load.end()) - load.begin());
-        load[least] += node.secrets.size();
-        shares[least].push_back(std::move(node));
+constexpr int32_t kTaskTurns = 16;    // deeper nodes are always walked where they are met
+constexpr int32_t kQueueCapacity = 1 << 15;
+constexpr int32_t kTasksPerJob = 8;   // tasks bigger than secrets / (jobs x this) are split
+
+// A node's key names it across processes: the worker that recorded it and
+// its number there.
+int64_t node_key(int32_t worker, int32_t local) { return (int64_t{worker} << 32) | static_cast<uint32_t>(local); }
+
+struct Task {
+    int64_t parent_key;
+    int32_t turns;
+    Answer answer;
+    Turn history[kTaskTurns];
+};
+
+// Lives in memory shared by all workers; std::atomic<int32_t> is lock-free
+// here, so it works across processes.
+struct TaskQueue {
+    std::atomic<int32_t> lock;
+    int32_t head;
+    int32_t tail;
+    int32_t busy;  // workers holding a task; new tasks may still come from them
+    std::atomic<int32_t> failed;  // a worker gave up: the others stop too
+    Task tasks[kQueueCapacity];
+
+    void acquire() {
+        while (lock.exchange(1, std::memory_order_acquire) != 0) std::this_thread::yield();
     }
-    return shares;
-}
+    void release() { lock.store(0, std::memory_order_release); }
+    bool push(const Task& task) {
+        acquire();
+        const bool room = tail < kQueueCapacity;
+        if (room) tasks[tail++] = task;
+        release();
+        return room;
+    }
+    // false when the walk is over: nothing queued and nobody can add more.
+    bool take(Task& task) {
+        for (;;) {
+            acquire();
+            if (head < tail && failed.load() == 0) {
+                task = tasks[head++];
+                ++busy;
+                release();
+                return true;
+            }
+            const bool over = busy == 0;
+            release();
+            if (over || interrupt_requested() || failed.load() != 0) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    void done() {
+        acquire();
+        --busy;
+        release();
+    }
+};
 
 void write_all(int fd, const std::string& text) {
     size_t written = 0;
@@ -75,39 +118,116 @@ void write_all(int fd, const std::string& text) {
     }
 }
 
-[[noreturn]] void run_worker(int fd, std::vector<PendingNode> share,
-                             const std::function<TreeWalker(std::function<void(int64_t)>)>& make_walker) {
-    std::string out;
-    try {
-        TreeWalker walker = make_walker([fd](int64_t done) { write_all(fd, fmt::format("p {}\n", done)); });
-        for (PendingNode& node : share) node.parent = -2 - node.parent;
-        walk_here(walker, share);
-        for (const TreeNode& node : walker.nodes())
-            out += fmt::format("n {} 0 {} {} {} {} {}\n", node.parent, node.answer.exact, node.answer.total,
-                               node.guess, node.depth, node.secrets);
-        const WalkTotals& totals = walker.totals();
+class Worker {
+public:
+    Worker(int32_t index, int fd, TaskQueue& queue, const PendingNode& root, int64_t split_above,
+           const WalkerFactory& make_walker)
+        : index_(index), fd_(fd), queue_(queue), root_(root), split_above_(split_above),
+          walker_(make_walker([fd](int64_t done) { write_all(fd, fmt::format("p {}\n", done)); })) {}
+
+    [[noreturn]] void run() {
+        std::string out;
+        try {
+            Task task;
+            while (!walker_.totals().interrupted && queue_.take(task)) {
+                // The task counts as held until done, also when it throws.
+                struct Held {
+                    TaskQueue& queue;
+                    ~Held() { queue.done(); }
+                } held{queue_};
+                work_on(task);
+            }
+            out = results();
+        } catch (const std::exception& error) {
+            queue_.failed.store(1);
+            out = fmt::format("e {}\n", error.what());
+        }
+        write_all(fd_, out);
+        ::close(fd_);
+        ::_exit(0);
+    }
+
+private:
+    PendingNode node_of(const Task& task) {
+        PendingNode node;
+        node.history.assign(task.history, task.history + task.turns);
+        node.answer = task.answer;
+        const GameShape& shape = walker_.options().shape;
+        for (const int32_t secret : root_.secrets) {
+            const bool fits = std::all_of(node.history.begin(), node.history.end(),
+                                          [&](const Turn& t) { return score(shape, t.guess, secret) == t.answer; });
+            if (fits) node.secrets.push_back(secret);
+        }
+        // Parents outside this worker are kept apart by a negative number.
+        node.parent = task.parent_key < 0 ? -1 : -2 - static_cast<int32_t>(foreign_parents_.size());
+        if (task.parent_key >= 0) foreign_parents_.push_back(task.parent_key);
+        return node;
+    }
+
+    void work_on(const Task& task) {
+        PendingNode node = node_of(task);
+        if (static_cast<int64_t>(node.secrets.size()) <= split_above_) {
+            walker_.walk(std::move(node));
+            return;
+        }
+        std::vector<PendingNode> children;
+        try {
+            children = walker_.expand(std::move(node));
+        } catch (const Interrupted&) {
+            walker_.totals().interrupted = true;
+            return;
+        }
+        for (PendingNode& child : children) {
+            if (!(child.history.size() <= kTaskTurns && child.secrets.size() > 1 && queue_.push(task_of(child))))
+                walker_.walk(std::move(child));
+        }
+    }
+
+    Task task_of(const PendingNode& node) const {
+        Task task{};
+        task.parent_key = node_key(index_, node.parent);
+        task.turns = static_cast<int32_t>(node.history.size());
+        task.answer = node.answer;
+        std::copy(node.history.begin(), node.history.end(), task.history);
+        return task;
+    }
+
+    std::string results() const {
+        std::string out;
+        for (const TreeNode& node : walker_.nodes()) {
+            const int64_t parent_key = node.parent == -1 ? -1
+                                       : node.parent < -1 ? foreign_parents_[static_cast<size_t>(-2 - node.parent)]
+                                                          : node_key(index_, node.parent);
+            out += fmt::format("n {} {} {} {} {} {}\n", parent_key, node.guess, node.answer.exact, node.answer.total,
+                               node.depth, node.secrets);
+        }
+        const WalkTotals& totals = walker_.totals();
         for (size_t g = 0; g < totals.histogram.size(); ++g)
             if (totals.histogram[g] != 0) out += fmt::format("h {} {}\n", g, totals.histogram[g]);
         out += fmt::format("u {}\n", totals.unsolved);
         if (totals.interrupted) out += "i\n";
-    } catch (const std::exception& error) {
-        out += fmt::format("e {}\n", error.what());
+        return out;
     }
-    write_all(fd, out);
-    ::close(fd);
-    ::_exit(0);
-}
 
-struct Worker {
+    int32_t index_;
+    int fd_;
+    TaskQueue& queue_;
+    const PendingNode& root_;
+    int64_t split_above_;
+    TreeWalker walker_;
+    std::vector<int64_t> foreign_parents_;
+};
+
+struct Channel {
     pid_t pid = -1;
     int fd = -1;
     std::string buffer;
-    std::vector<TreeNode> nodes;
+    std::vector<std::pair<int64_t, TreeNode>> nodes;  // parent key, node
     WalkTotals totals;
     std::string error;
 };
 
-void read_line(Worker& worker, const std::string& line, const std::function<void(int64_t)>& on_done) {
+void read_line(Channel& channel, const std::string& line, const std::function<void(int64_t)>& on_done) {
     std::istringstream in(line);
     char kind = 0;
     in >> kind;
@@ -116,110 +236,125 @@ void read_line(Worker& worker, const std::string& line, const std::function<void
         in >> done;
         if (on_done) on_done(done);
     } else if (kind == 'n') {
+        int64_t parent_key = 0;
         TreeNode node;
-        int32_t unused = 0;
-        in >> node.parent >> unused >> node.answer.exact >> node.answer.total >> node.guess >> node.depth >>
-            node.secrets;
-        worker.nodes.push_back(node);
+        in >> parent_key >> node.guess >> node.answer.exact >> node.answer.total >> node.depth >> node.secrets;
+        channel.nodes.emplace_back(parent_key, node);
     } else if (kind == 'h') {
         int32_t guesses = 0;
         int64_t count = 0;
         in >> guesses >> count;
-        worker.totals.count_solved(guesses, count);
+        channel.totals.count_solved(guesses, count);
     } else if (kind == 'u') {
-        in >> worker.totals.unsolved;
+        in >> channel.totals.unsolved;
     } else if (kind == 'i') {
-        worker.totals.interrupted = true;
+        channel.totals.interrupted = true;
     } else if (kind == 'e') {
-        worker.error = line.size() > 2 ? line.substr(2) : "worker failed";
+        channel.error = line.size() > 2 ? line.substr(2) : "worker failed";
     }
 }
 
 // Reads every worker's pipe until all are closed, forwarding Ctrl-C.
-void collect(std::vector<Worker>& workers, const std::function<void(int64_t)>& on_done) {
+void collect(std::vector<Channel>& channels, const std::function<void(int64_t)>& on_done) {
     bool forwarded = false;
     for (;;) {
         std::vector<pollfd> fds;
-        std::vector<Worker*> owners;
-        for (Worker& worker : workers)
-            if (worker.fd >= 0) {
-                fds.push_back(pollfd{worker.fd, POLLIN, 0});
-                owners.push_back(&worker);
+        std::vector<Channel*> owners;
+        for (Channel& channel : channels)
+            if (channel.fd >= 0) {
+                fds.push_back(pollfd{channel.fd, POLLIN, 0});
+                owners.push_back(&channel);
             }
         if (fds.empty()) return;
         if (interrupt_requested() && !forwarded) {
-            for (Worker& worker : workers) ::kill(worker.pid, SIGINT);
+            for (Channel& channel : channels) ::kill(channel.pid, SIGINT);
             forwarded = true;
         }
         if (::poll(fds.data(), fds.size(), 200) < 0) continue;  // EINTR: look at the flag again
         for (size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].revents == 0) continue;
-            Worker& worker = *owners[i];
+            Channel& channel = *owners[i];
             char chunk[65536];
-            const ssize_t n = ::read(worker.fd, chunk, sizeof chunk);
+            const ssize_t n = ::read(channel.fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                ::close(worker.fd);
-                worker.fd = -1;
+                ::close(channel.fd);
+                channel.fd = -1;
                 continue;
             }
-            worker.buffer.append(chunk, static_cast<size_t>(n));
+            channel.buffer.append(chunk, static_cast<size_t>(n));
             size_t start = 0;
-            for (size_t end; (end = worker.buffer.find('\n', start)) != std::string::npos; start = end + 1)
-                read_line(worker, worker.buffer.substr(start, end - start), on_done);
-            worker.buffer.erase(0, start);
+            for (size_t end; (end = channel.buffer.find('\n', start)) != std::string::npos; start = end + 1)
+                read_line(channel, channel.buffer.substr(start, end - start), on_done);
+            channel.buffer.erase(0, start);
         }
     }
 }
 
-void merge(TreeWalker& walker, Worker& worker) {
-    const auto base = static_cast<int32_t>(walker.nodes().size());
-    for (TreeNode node : worker.nodes) {
-        node.parent = node.parent >= 0 ? base + node.parent : -2 - node.parent;
-        walker.nodes().push_back(node);
+// Gives every worker's nodes a place in the walker's list and links them to
+// their parents by key.
+void merge(TreeWalker& walker, std::vector<Channel>& channels) {
+    std::vector<int32_t> base(channels.size());
+    auto next = static_cast<int32_t>(walker.nodes().size());
+    for (size_t w = 0; w < channels.size(); ++w) {
+        base[w] = next;
+        next += static_cast<int32_t>(channels[w].nodes.size());
     }
-    walker.totals().add(worker.totals);
+    for (Channel& channel : channels) {
+        for (auto& [parent_key, node] : channel.nodes) {
+            node.parent = parent_key < 0 ? -1
+                                         : base[static_cast<size_t>(parent_key >> 32)] +
+                                               static_cast<int32_t>(parent_key & 0xFFFFFFFF);
+            walker.nodes().push_back(node);
+        }
+        walker.totals().add(channel.totals);
+    }
 }
 
 }  // namespace
 
 bool parallel_walk_available() { return true; }
 
-void walk_in_parallel(TreeWalker& walker, std::vector<PendingNode> pending, int32_t jobs,
-                      const std::function<TreeWalker(std::function<void(int64_t)>)>& make_walker) {
-    jobs = std::min<int32_t>(jobs, static_cast<int32_t>(pending.size()));
-    if (jobs <= 1) {
-        walk_here(walker, pending);
+void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t jobs, const WalkerFactory& make_walker) {
+    if (jobs <= 1 || root.secrets.size() <= 1) {
+        walker.walk(std::move(root));
         return;
     }
+    void* memory = ::mmap(nullptr, sizeof(TaskQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::runtime_error("cannot share memory with worker processes");
+    auto* queue = new (memory) TaskQueue{};
+    queue->tasks[queue->tail++] = Task{-1, 0, {}, {}};
+    const int64_t split_above =
+        std::max<int64_t>(2, static_cast<int64_t>(root.secrets.size()) / (int64_t{jobs} * kTasksPerJob));
+
     std::fflush(nullptr);  // nothing buffered may be written twice
-    std::vector<Worker> workers(static_cast<size_t>(jobs));
-    auto shares = share_out(std::move(pending), jobs);
-    for (size_t w = 0; w < workers.size(); ++w) {
+    std::vector<Channel> channels(static_cast<size_t>(jobs));
+    for (size_t w = 0; w < channels.size(); ++w) {
         int pipe_fds[2];
         if (::pipe(pipe_fds) != 0) throw std::runtime_error("cannot create a pipe for a worker");
         const pid_t pid = ::fork();
         if (pid < 0) throw std::runtime_error("cannot start a worker process");
         if (pid == 0) {
             ::close(pipe_fds[0]);
-            for (size_t earlier = 0; earlier < w; ++earlier) ::close(workers[earlier].fd);
-            run_worker(pipe_fds[1], std::move(shares[w]), make_walker);
+            for (size_t earlier = 0; earlier < w; ++earlier) ::close(channels[earlier].fd);
+            Worker(static_cast<int32_t>(w), pipe_fds[1], *queue, root, split_above, make_walker).run();
         }
         ::close(pipe_fds[1]);
-        workers[w].pid = pid;
-        workers[w].fd = pipe_fds[0];
+        channels[w].pid = pid;
+        channels[w].fd = pipe_fds[0];
     }
-    collect(workers, walker.options().on_done);
+    collect(channels, walker.options().on_done);
     std::string failure;
-    for (Worker& worker : workers) {
+    for (Channel& channel : channels) {
         int status = 0;
-        ::waitpid(worker.pid, &status, 0);
-        if (!worker.error.empty() && failure.empty()) failure = worker.error;
+        ::waitpid(channel.pid, &status, 0);
+        if (!channel.error.empty() && failure.empty()) failure = channel.error;
         if (failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
             failure = "a worker process stopped abnormally";
-        merge(walker, worker);
     }
+    ::munmap(memory, sizeof(TaskQueue));
     if (!failure.empty()) throw EngineError(failure);
+    merge(walker, channels);
 }
 
 #endif

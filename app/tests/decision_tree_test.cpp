@@ -105,8 +105,7 @@ TEST(DecisionTree, SplitWalkGivesTheSameCanonicalTree) {
     for (const int32_t jobs : {1, 3}) {
         int64_t done = 0;
         TreeWalker split = make([&](int64_t n) { done += n; });
-        std::vector<PendingNode> pending = split.expand(root_node(admissible_codes(shape)));
-        walk_in_parallel(split, std::move(pending), jobs, make);
+        walk_in_parallel(split, root_node(admissible_codes(shape)), jobs, make);
         EXPECT_EQ(split.totals().histogram, whole.totals().histogram) << jobs;
         EXPECT_EQ(done, admissible_count(shape)) << jobs;
         const auto a = canonical_order(whole.nodes());
