@@ -72,8 +72,7 @@ void print_stats(const Report& report, const GameShape& shape, const CodeFormat&
             if (report.cells[static_cast<size_t>(p)][static_cast<size_t>(c)] > 0) possible += symbol(c);
         const int32_t fixed = report.fixed_colour[static_cast<size_t>(p)];
         const bool is_fixed = report.count > 0 && fixed != shape.colours;
-        fmt::print("position {}: {:<20} {}{}\n", p + 1, possible, is_fixed ? "fixed " : "",
-                   is_fixed ? symbol(fixed) : "");
+        fmt::print("position {}: {}{}\n", p + 1, possible, is_fixed ? fmt::format("  (fixed: {})", symbol(fixed)) : "");
     }
     if (!bounds_known) {
         fmt::print("colour counts are tracked with --track-bounds\n");

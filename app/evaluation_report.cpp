@@ -67,7 +67,7 @@ std::string summary_text(const EvaluationSummary& s) {
     for (size_t g = 1; g < totals.histogram.size(); ++g) {
         const int64_t count = totals.histogram[g];
         const auto bar = static_cast<size_t>(most == 0 ? 0 : (count * kBarWidth + most - 1) / most);
-        out += fmt::format("{:>3} guesses: {:>9}  {}\n", g, count, std::string(bar, '#'));
+        out += fmt::format("{:>3} {:<8} {:>9}  {}\n", g, g == 1 ? "guess:" : "guesses:", count, std::string(bar, '#'));
     }
     out += fmt::format("average: {:.4f} guesses\nworst case: {} guesses\n", s.average(), s.worst());
     out += fmt::format("not solved within {} guesses: {}\n", s.limit, totals.unsolved);

@@ -2,6 +2,11 @@
 # count made here: every admissible secret is solved, once, and the histogram
 # adds up to that number; average and worst case agree with the histogram.
 #   PROGRAM, EMULATOR, POSITIONS, COLOURS, REPEAT, STRATEGIES
+# Output goes through files: wine's helper processes keep pipes open for
+# seconds after the program has ended.
+if(NOT CAPTURE)
+    message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
+endif()
 # Lists arrive joined by @@ (a ; would not survive the test command line).
 foreach(list_variable ARGS EXPECT STRATEGIES GAME)
     if(DEFINED ${list_variable})
@@ -36,7 +41,9 @@ endforeach()
 foreach(strategy IN LISTS STRATEGIES)
     execute_process(COMMAND ${EMULATOR} ${PROGRAM} evaluate -n ${POSITIONS} -q ${COLOURS} -k ${REPEAT}
                             -s ${strategy} --json --quiet --limit 30
-                    OUTPUT_VARIABLE json ERROR_VARIABLE err RESULT_VARIABLE rc)
+                    OUTPUT_FILE ${CAPTURE}.out ERROR_FILE ${CAPTURE}.err RESULT_VARIABLE rc)
+    file(READ ${CAPTURE}.out json)
+    file(READ ${CAPTURE}.err err)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "${strategy}: exit code ${rc}\n${err}")
     endif()

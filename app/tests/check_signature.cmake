@@ -3,6 +3,11 @@
 # platform (natively and the Windows build under wine).
 #   PROGRAM, EMULATOR, GOLDEN (file with the expected lines), ACTUAL (where to
 #   write what was seen), STRATEGIES, GAME (;-list of game options)
+# Output goes through files: wine's helper processes keep pipes open for
+# seconds after the program has ended.
+if(NOT CAPTURE)
+    message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
+endif()
 # Lists arrive joined by @@ (a ; would not survive the test command line).
 foreach(list_variable ARGS EXPECT STRATEGIES GAME)
     if(DEFINED ${list_variable})
@@ -12,7 +17,9 @@ endforeach()
 set(seen "")
 foreach(strategy IN LISTS STRATEGIES)
     execute_process(COMMAND ${EMULATOR} ${PROGRAM} evaluate ${GAME} -s ${strategy} --json --quiet --limit 30
-                    OUTPUT_VARIABLE json ERROR_VARIABLE err RESULT_VARIABLE rc)
+                    OUTPUT_FILE ${CAPTURE}.out ERROR_FILE ${CAPTURE}.err RESULT_VARIABLE rc)
+    file(READ ${CAPTURE}.out json)
+    file(READ ${CAPTURE}.err err)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "${strategy}: exit code ${rc}\n${err}")
     endif()

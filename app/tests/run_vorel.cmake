@@ -2,6 +2,11 @@
 #   PROGRAM, EMULATOR (may be empty), ARGS (a ;-list), INPUT (a file, may be
 #   empty), EXPECT_RC, EXPECT (;-list of regexes for stdout), EXPECT_ERROR (a
 #   regex for stderr; a bad-input error must be exactly one line).
+# Output goes through files: wine's helper processes keep pipes open for
+# seconds after the program has ended.
+if(NOT CAPTURE)
+    message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
+endif()
 # Lists arrive joined by @@ (a ; would not survive the test command line).
 foreach(list_variable ARGS EXPECT STRATEGIES GAME)
     if(DEFINED ${list_variable})
@@ -14,7 +19,9 @@ else()
     set(input_option INPUT_FILE /dev/null)
 endif()
 execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS} ${input_option}
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+                OUTPUT_FILE ${CAPTURE}.out ERROR_FILE ${CAPTURE}.err RESULT_VARIABLE rc)
+file(READ ${CAPTURE}.out out)
+file(READ ${CAPTURE}.err err)
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" err "${err}")
 set(shown "--- stdout:\n${out}--- stderr:\n${err}---")
