@@ -30,9 +30,9 @@
 
 #include <stdint.h>
 
-#define VOREL_VERSION_MAJOR 0
-#define VOREL_VERSION_MINOR 1
-#define VOREL_VERSION_PATCH 0
+/* VOREL_VERSION_MAJOR, _MINOR, _PATCH and VOREL_VERSION_STRING, generated
+ * from the project version and installed beside this header. */
+#include "vorel_version.h"
 
 /* 32-bit Windows: the callee pops its 16 bytes of arguments (stdcall).
  * Everywhere else the platform's default convention. */
