@@ -24,9 +24,15 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/vorel.h ${VOREL_GENERATED_INCLUDE_DI
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The terminal front end lives in app/ and may not be part of every build; its
-# target is looked up by the names it may carry.
+# target is looked up by the names it may carry. Installed, it finds the
+# library relative to itself, so the tree stays movable (on Windows the DLL
+# sits beside it in bin/).
 foreach(app_target IN ITEMS vorel_app vorel_cli vorel_frontend)
     if(TARGET ${app_target})
+        if(NOT WIN32)
+            file(RELATIVE_PATH VOREL_BIN_TO_LIB /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+            set_property(TARGET ${app_target} APPEND PROPERTY INSTALL_RPATH "$ORIGIN/${VOREL_BIN_TO_LIB}")
+        endif()
         install(TARGETS ${app_target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     endif()
 endforeach()
