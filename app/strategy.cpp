@@ -89,6 +89,9 @@ Proposal propose_guess(EngineClient& engine, Strategy strategy, std::span<const 
     const Report& report = engine.report();
     if (report.count == 0) throw EngineError("no candidate is left to propose");
     if (report.count == 1) return {report.lowest, -1, "the last candidate"};
+    // Of two candidates one is the secret: guessing one of them ends the game
+    // in one or two guesses, which no other guess can beat.
+    if (strategy.is_auto() && report.count == 2) return {report.lowest, -1, "one of the last two"};
     Proposal proposal = strategy.is_auto() ? auto_proposal(engine) : explicit_proposal(engine, strategy.type);
     if (std::find(played.begin(), played.end(), proposal.code) != played.end())
         return {report.lowest, -1, fmt::format("type {} repeated a guess", proposal.type)};

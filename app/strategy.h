@@ -36,7 +36,7 @@ struct Proposal {
 
 // Sizes at which auto changes its search (the work of type 3 grows with
 // code space x candidates, that of type 2 with candidates squared).
-inline constexpr int64_t kAutoCodeSpaceScanWork = int64_t{1} << 25;
+inline constexpr int64_t kAutoCodeSpaceScanWork = int64_t{1} << 27;
 inline constexpr int64_t kAutoCandidateScanLimit = 20'000;
 
 // The next guess for the engine's current candidate set (count > 0).
