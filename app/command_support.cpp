@@ -1,11 +1,10 @@
-#include <cstdlib>
 #include <iostream>
 #include <random>
 
 #include <fmt/format.h>
 
 #include "commands.h"
-#include "progress.h"
+#include "terminal.h"
 
 namespace vorel::app {
 
@@ -26,7 +25,7 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     prepared.session.use_list_mode = strategy_allows_list_mode(*strategy);
     prepared.strategy = *strategy;
     prepared.format.style = options.digits ? PegStyle::digits : PegStyle::letters;
-    prepared.format.coloured = is_terminal(1) && std::getenv("NO_COLOR") == nullptr;
+    prepared.format.coloured = stdout_takes_colour();
     prepared.limit = options.limit > 0 ? options.limit : default_limit;
     return prepared;
 }

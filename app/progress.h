@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "terminal.h"
+
 namespace vorel::app {
 
 class Progress {
@@ -27,7 +29,5 @@ private:
     int last_percent_ = -1;
     std::chrono::steady_clock::time_point last_draw_{};
 };
-
-bool is_terminal(int fd);
 
 }  // namespace vorel::app
