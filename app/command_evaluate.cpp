@@ -99,7 +99,7 @@ int run_evaluate(const EvaluateOptions& options) {
     progress.finish();
 
     EvaluationSummary summary{shape,  prepared.strategy.name(), prepared.limit, options.common.randomize,
-                              complete ? 0 : options.sample, elapsed.count(), &result};
+                              complete ? 0 : options.sample, seed, elapsed.count(), &result};
     fmt::print("{}", options.json ? summary_json(summary) : summary_text(summary));
     if (options.tree && !result.totals.interrupted) {
         const std::string stem = tree_stem(*options.tree);

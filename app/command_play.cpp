@@ -148,7 +148,7 @@ int run_play(const PlayOptions& options) {
             fmt::print("{:>3}  {}  {:<18} {:>9} left\n", session.turns().size(),
                        format_code(shape, *guess.value, prepared.format), format_answer(answer), report.count);
             if (answer == winning_answer(shape)) {
-                fmt::print("Solved in {} guesses.\n", session.turns().size());
+                fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(session.turns().size())));
                 return kExitOk;
             }
             if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {

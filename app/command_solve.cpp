@@ -81,7 +81,7 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         const Report& after = session.play(Turn{proposal->code, reply.answer});
         print_turn(prepared, static_cast<int32_t>(session.turns().size()), *proposal, reply.answer, after);
         if (reply.answer == winning_answer(prepared.session.shape)) {
-            fmt::print("Solved in {} guesses.\n", session.turns().size());
+            fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(session.turns().size())));
             return kExitOk;
         }
     }
@@ -125,7 +125,7 @@ int run_solve(const SolveOptions& options) {
         fmt::print("Not solved within {} guesses.\n", prepared.limit);
         return kExitOk;
     }
-    fmt::print("Solved in {} guesses.\n", *guesses);
+    fmt::print("Solved in {}.\n", guesses_text(*guesses));
     return kExitOk;
 }
 

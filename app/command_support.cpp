@@ -44,6 +44,8 @@ std::string game_title(const GameShape& shape) {
     return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
 }
 
+std::string guesses_text(int64_t guesses) { return fmt::format("{} guess{}", guesses, guesses == 1 ? "" : "es"); }
+
 std::optional<std::string> read_line() {
     std::string line;
     if (!std::getline(std::cin, line)) return std::nullopt;

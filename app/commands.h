@@ -70,6 +70,7 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit);
 int32_t secret_from_text(const GameShape& shape, const std::string& text);
 uint32_t fresh_seed();
 std::string game_title(const GameShape& shape);
+std::string guesses_text(int64_t guesses);  // "1 guess", "5 guesses"
 // One line from stdin without its line end; nothing at end of input.
 std::optional<std::string> read_line();
 std::string trimmed(std::string text);

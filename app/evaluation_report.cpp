@@ -56,8 +56,10 @@ int32_t EvaluationSummary::worst() const {
 
 std::string summary_text(const EvaluationSummary& s) {
     const WalkTotals& totals = s.result->totals;
-    std::string out = fmt::format("{} positions, {} colours, repeat limit {}; strategy {}{}\n", s.shape.positions,
-                                  s.shape.colours, s.shape.max_repeat, s.strategy, s.randomize ? " (random)" : "");
+    const bool seeded = s.randomize || s.sample > 0;
+    std::string out = fmt::format("{} positions, {} colours, repeat limit {}; strategy {}{}{}\n", s.shape.positions,
+                                  s.shape.colours, s.shape.max_repeat, s.strategy, s.randomize ? " (random)" : "",
+                                  seeded ? fmt::format(", seed {}", s.seed) : "");
     out += fmt::format("secrets: {}{}{}\n", totals.evaluated(), s.sample > 0 ? " (sample)" : "",
                        totals.interrupted ? fmt::format(" of {} (interrupted)", s.result->secrets) : "");
     const int64_t most = totals.histogram.empty()
@@ -83,10 +85,11 @@ std::string summary_json(const EvaluationSummary& s) {
             histogram += fmt::format("{}\"{}\": {}", histogram.empty() ? "" : ", ", g, totals.histogram[g]);
     return fmt::format(
         "{{\"positions\": {}, \"colours\": {}, \"repeat\": {}, \"strategy\": \"{}\", \"random\": {}, "
-        "\"sample\": {}, \"limit\": {}, \"secrets\": {}, \"evaluated\": {}, \"solved\": {}, \"unsolved\": {}, "
+        "\"sample\": {}, \"seed\": {}, \"limit\": {}, \"secrets\": {}, \"evaluated\": {}, \"solved\": {}, \"unsolved\": {}, "
         "\"histogram\": {{{}}}, \"average\": {:.6f}, \"worst\": {}, \"interrupted\": {}, "
         "\"elapsed_seconds\": {:.3f}}}\n",
-        s.shape.positions, s.shape.colours, s.shape.max_repeat, s.strategy, s.randomize, s.sample, s.limit,
+        s.shape.positions, s.shape.colours, s.shape.max_repeat, s.strategy, s.randomize, s.sample,
+        s.randomize || s.sample > 0 ? std::to_string(s.seed) : std::string("null"), s.limit,
         s.result->secrets, totals.evaluated(), totals.solved(), totals.unsolved, histogram, s.average(), s.worst(),
         totals.interrupted, s.seconds);
 }

@@ -16,6 +16,7 @@ struct EvaluationSummary {
     int32_t limit = 0;
     bool randomize = false;
     int64_t sample = 0;  // 0: every secret
+    uint32_t seed = 0;   // of the sample and the engine's generator; shown when either was used
     double seconds = 0;
     const EvaluationResult* result = nullptr;
 

@@ -41,7 +41,7 @@ void Progress::draw(bool force) {
 
 void Progress::finish() {
     if (!enabled_ || finished_) return;
-    draw(true);
+    if (terminal_ || static_cast<int>(done_ * 100 / total_) != last_percent_) draw(true);
     if (terminal_) fmt::print(stderr, "\n");
     finished_ = true;
 }
