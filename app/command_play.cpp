@@ -23,44 +23,56 @@ const char* const kHelp =
     "  stats        which colours are still possible where\n"
     "  help, quit\n";
 
-// Paging through the candidates: a page is at most kPageSize codes, each
-// reached from the one before by the engine's navigation.
+// Paging through the candidates in increasing code order. In list mode a
+// page is picked by list position (the list runs from the highest code
+// down); in bitset mode each code is reached from the one before by the
+// engine's navigation, which wraps round at either end.
 class CandidatePager {
 public:
-    void reset() { first_ = last_ = -1; }
+    void reset() {
+        first_ = last_ = -1;
+        rank_ = -1;
+    }
 
-    std::vector<int32_t> next(EngineClient& engine) {
+    // The page after (forward) or before the one shown last, and the rank of
+    // its first code when known.
+    std::vector<int32_t> turn(EngineClient& engine, bool forward) {
         const int32_t count = engine.report().count;
         const int32_t size = std::min(count, kPageSize);
-        const int32_t top = engine.shape().code_space() - 1;
+        if (size == 0) return {};
+        if (engine.list_mode()) return pick_page(engine, forward, count, size);
         std::vector<int32_t> page;
-        // Moving up from the highest code wraps round to the lowest candidate.
-        int32_t code = last_ >= 0 ? last_ : top;
-        for (int32_t i = 0; i < size; ++i) page.push_back(code = engine.next_candidate(code, Direction::up));
-        remember(page);
+        // Up from the highest code is the lowest candidate, down from code 0 the highest.
+        int32_t code = forward ? (last_ >= 0 ? last_ : engine.shape().code_space() - 1) : (first_ >= 0 ? first_ : 0);
+        int32_t reached_first = -1;
+        for (int32_t i = 0; i < size; ++i) {
+            page.push_back(code = engine.next_candidate(code, forward ? Direction::up : Direction::down));
+            if (i == 0) reached_first = code;
+        }
+        // `code` is now the last one reached.
+        first_ = forward ? reached_first : code;
+        last_ = forward ? code : reached_first;
+        if (!forward) std::reverse(page.begin(), page.end());
         return page;
     }
 
-    std::vector<int32_t> previous(EngineClient& engine) {
-        const int32_t count = engine.report().count;
-        const int32_t size = std::min(count, kPageSize);
-        std::vector<int32_t> page;
-        // Moving down from code 0 wraps round to the highest candidate.
-        int32_t code = first_ >= 0 ? first_ : 0;
-        for (int32_t i = 0; i < size; ++i) page.push_back(code = engine.next_candidate(code, Direction::down));
-        std::reverse(page.begin(), page.end());
-        remember(page);
-        return page;
-    }
+    int32_t rank() const { return rank_; }
 
 private:
-    void remember(const std::vector<int32_t>& page) {
-        if (page.empty()) return;
-        first_ = page.front();
-        last_ = page.back();
+    std::vector<int32_t> pick_page(EngineClient& engine, bool forward, int32_t count, int32_t size) {
+        if (rank_ < 0)
+            rank_ = forward ? 0 : ((count - 1) / kPageSize) * kPageSize;
+        else
+            rank_ = forward ? (rank_ + kPageSize < count ? rank_ + kPageSize : 0)
+                            : (rank_ > 0 ? rank_ - kPageSize : ((count - 1) / kPageSize) * kPageSize);
+        std::vector<int32_t> page;
+        for (int32_t r = rank_; r < rank_ + size && r < count; ++r) page.push_back(engine.pick(count - 1 - r));
+        return page;
     }
+
     int32_t first_ = -1;
     int32_t last_ = -1;
+    int32_t rank_ = -1;  // list mode: rank of the first code shown, 0 = lowest
 };
 
 void print_stats(const Report& report, const GameShape& shape, const CodeFormat& format, bool bounds_known) {
@@ -128,10 +140,14 @@ int run_play(const PlayOptions& options) {
             const Proposal hint = session.propose(prepared.strategy);
             fmt::print("hint: {}\n", format_code(shape, hint.code, prepared.format));
         } else if (*line == "list" || *line == "list back") {
-            const auto page = *line == "list" ? pager.next(engine) : pager.previous(engine);
+            const auto page = pager.turn(engine, *line == "list");
             std::string codes;
             for (const int32_t code : page) codes += fmt::format(" {}", format_code(shape, code, prepared.format));
-            fmt::print("{} candidates{}:{}\n", session.report().count, engine.list_mode() ? " (list)" : "", codes);
+            const std::string where =
+                engine.list_mode() && !page.empty()
+                    ? fmt::format(" ({}-{})", pager.rank() + 1, pager.rank() + static_cast<int32_t>(page.size()))
+                    : "";
+            fmt::print("{} candidates{}:{}\n", session.report().count, where, codes);
         } else if (*line == "stats") {
             const bool bounds_known = prepared.session.flags.track_colour_bounds || session.turns().empty();
             print_stats(session.report(), shape, prepared.format, bounds_known);
