@@ -149,6 +149,9 @@ int32_t EngineClient::pick(int32_t position) {
 std::optional<int32_t> EngineClient::search(int32_t type) {
     if (type < VOREL_STRATEGY_PATTERNS_TABLE || type > VOREL_STRATEGY_FREQUENCY)
         throw EngineError(fmt::format("type {} is not a guess search", type));
+    const bool needs_table = type == VOREL_STRATEGY_CANDIDATE_SCAN || type == VOREL_STRATEGY_CODE_SPACE_SCAN;
+    const int64_t table_bytes = int64_t{shape_.positions + shape_.colours} * report_.count;
+    if (list_mode_ && needs_table && table_bytes > kWorkAreaBytes) return std::nullopt;
     word(VOREL_STATUS_RESULT) = 0;
     call4(0, type, 0);  // preparation
     // Type 4's preparation writes nothing; the others leave -1 on refusal.

@@ -63,6 +63,11 @@ struct Report {
 enum class Direction { up, down };
 
 inline constexpr int32_t kListCapacity = 500'000;
+// The engine's work area. A type 2 or 3 search keeps a table of (positions +
+// colours) bytes per candidate in it; in list mode the engine builds that
+// table without testing its size, so the client does not ask for one that
+// cannot fit.
+inline constexpr int64_t kWorkAreaBytes = 12'500'000;
 
 class EngineClient {
 public:
@@ -89,7 +94,8 @@ public:
     // index order, so position 0 is the highest candidate).
     int32_t pick(int32_t position);
 
-    // Guess searches, types 0 to 4; nothing when the preparation is refused.
+    // Guess searches, types 0 to 4; nothing when the preparation is refused
+    // (or, in list mode, would have to be).
     std::optional<int32_t> search(int32_t type);
     // Constructed guesses, types 5 and 6; nothing when they do not apply.
     std::optional<int32_t> construct(int32_t type);
