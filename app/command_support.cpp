@@ -17,7 +17,7 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     if (options.build != "code" && options.build != "subset")
         throw BadInput(fmt::format("unknown build method '{}' (code or subset)", options.build));
     if (options.digits && shape.colours > 10) throw BadInput("digits can show at most 10 colours");
-    if (options.limit < 0) throw BadInput("the guess limit must be positive");
+    if (options.limit < 0 || options.limit > 1000) throw BadInput("the guess limit must be 1 to 1000");
 
     Prepared prepared;
     prepared.session.shape = shape;

@@ -15,7 +15,15 @@
 
 namespace vorel::app {
 
-// Engine types 0 to 6, or the front end's own mix.
+// Engine types 0 to 6, or the front end's own mix, `auto`, which does what a
+// careful front end does with the engine:
+//   1. one or two candidates left: play the (lower) candidate;
+//   2. the opening guess (type 5) while it applies;
+//   3. the last-position guess (type 6) when it applies;
+//   4. a partition search sized to the candidate set: type 3 (every code
+//      tried) while code space x candidates stays small, type 2 (candidates
+//      tried) up to kAutoCandidateScanLimit, type 4 beyond, and type 4 also
+//      when the search's table does not fit (preparation refused).
 struct Strategy {
     static constexpr int32_t kAuto = -1;
     int32_t type = kAuto;
