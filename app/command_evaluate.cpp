@@ -71,7 +71,8 @@ int run_evaluate(const EvaluateOptions& options) {
     const GameShape& shape = prepared.session.shape;
     if (options.sample < 0) throw BadInput("the sample size must be positive");
     if (options.jobs < 0) throw BadInput("the number of jobs must be positive");
-    if (options.tree && options.common.randomize) throw BadInput("--tree needs a deterministic run (no --random)");
+    if (options.tree && (options.common.randomize || options.one_by_one))
+        throw BadInput("--tree needs the tree walk (no --random, no --one-by-one)");
     const uint32_t seed = options.common.seed ? static_cast<uint32_t>(*options.common.seed) : fresh_seed();
 
     std::vector<int32_t> secrets = admissible_codes_limited(shape, options.sample, seed);
@@ -88,6 +89,7 @@ int run_evaluate(const EvaluateOptions& options) {
     evaluation.jobs = options.jobs > 0 ? options.jobs : default_jobs();
     evaluation.keep_tree = options.tree.has_value();
     evaluation.complete = complete;
+    evaluation.one_by_one = options.one_by_one;
     evaluation.on_done = [&](int64_t done) { progress.advance(done); };
 
     install_interrupt_handler();

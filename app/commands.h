@@ -53,6 +53,7 @@ struct EvaluateOptions {
     bool json = false;
     std::optional<std::string> tree;
     bool quiet = false;
+    bool one_by_one = false;
 };
 
 int run_solve(const SolveOptions& options);

@@ -87,7 +87,7 @@ EvaluationResult evaluate(EngineClient& engine, const EvaluationOptions& options
     std::sort(secrets.begin(), secrets.end());
     engine.set_randomize(options.randomize);
     if (options.seed) engine.seed(*options.seed);
-    if (options.randomize) return play_games(engine, options, std::move(secrets));
+    if (options.randomize || options.one_by_one) return play_games(engine, options, std::move(secrets));
     return walk_tree(engine, options, std::move(secrets));
 }
 

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     evaluate_command->add_flag("--json", evaluate.json, "machine-readable output");
     evaluate_command->add_option("--tree", evaluate.tree, "write the decision tree to FILE.dot and FILE.json");
     evaluate_command->add_flag("--quiet", evaluate.quiet, "no progress display");
+    evaluate_command->add_flag("--one-by-one", evaluate.one_by_one,
+                               "play each game in turn instead of walking the decision tree (a cross-check)");
 
     try {
         app.parse(argc, argv);
