@@ -1,0 +1,206 @@
+// The filter in bitset mode: the codes code_space-1 .. 0 are visited in
+// descending order, the bits of inconsistent candidates are cleared and the
+// survivors are appended to candidate_list (the first 500,000) and counted.
+//
+// Why it is shaped this way: the pass must cost next to nothing where the set
+// is sparse and stay cheap where it is dense. It walks candidate_bits word by
+// word (a word, or a run of words, without candidates costs one test) and
+// tests the candidates of a word block by block (block_odometer.h): within a
+// block of q codes the exact hits and total hits of positions 1..n-1 are fixed,
+// and position 0 adds at most one of each, so one mask computation decides all
+// q codes. Blocks are reached by odometer steps when near, by a division-free
+// seek when far. A call's digits and tally at its end are those of code
+// `cursor`, as the step-by-step sweep leaves them, wherever its budget ends.
+#include <bit>
+
+#include "candidates/bitset_words.h"
+#include "candidates/block_odometer.h"
+#include "candidates/filter_pass.h"
+#include "engine/code_numbering.h"
+#include "engine/engine_state.h"
+
+namespace vorel {
+
+namespace {
+
+// Further than this many blocks a fresh seek is cheaper than stepping.
+constexpr int32_t max_block_steps = 8;
+
+// What positions 1..n-1 of the current block contribute to the answer.
+struct ConsistencyWatch : BlockDigits {
+    int32_t guess_digit[digit_slots] = {};
+    int32_t guess_tally[max_colours] = {};
+    int32_t exact_high = 0;  // exact hits of positions 1..n-1
+    int32_t total_high = 0;  // total hits of positions 1..n-1
+    uint32_t bonus = 0;      // bit c: colour c at position 0 adds a total hit
+
+    void move(int32_t position, int32_t from, int32_t to) {
+        exact_high += (to == guess_digit[position]) - (from == guess_digit[position]);
+        shift_digit(position, from, to);
+        const int32_t left = tally[from];
+        if (left < guess_tally[from]) {
+            --total_high;
+            bonus |= 1u << from;
+        }
+        const int32_t now = tally[to];
+        if (now - 1 < guess_tally[to]) ++total_high;
+        if (now >= guess_tally[to]) bonus &= ~(1u << to);
+    }
+
+    void rescan() {
+        exact_high = 0;
+        for (int32_t p = 1; p < positions; ++p) exact_high += digit[p] == guess_digit[p];
+        total_high = 0;
+        bonus = 0;
+        for (int32_t c = 0; c < colours; ++c) {
+            total_high += tally[c] < guess_tally[c] ? tally[c] : guess_tally[c];
+            bonus |= static_cast<uint32_t>(tally[c] < guess_tally[c]) << c;
+        }
+    }
+};
+
+class BitsetFilter {
+public:
+    BitsetFilter(const FilterAnswer& answer, SurvivorRecord& record)
+        : answer_(answer), record_(record), divider_(answer.colours) {
+        watch_.positions = answer.positions;
+        watch_.colours = answer.colours;
+        for (int32_t p = 0; p < answer.positions; ++p) watch_.guess_digit[p] = answer.guess_digit[p];
+        for (int32_t c = 0; c < answer.colours; ++c) watch_.guess_tally[c] = answer.guess_tally[c];
+        full_ = (1u << answer.colours) - 1u;
+        guess_first_ = answer.positions > 0 ? 1u << answer.guess_digit[0] : 0u;
+    }
+
+    // Filters the codes lo .. hi-1 (0 <= lo < hi <= code_space), highest first.
+    void run(int32_t lo, int32_t hi) {
+        const int32_t top = (hi - 1) >> 6;
+        const int32_t bottom = lo >> 6;
+        for (int32_t word = top; word >= bottom; --word) {
+            if (word < top) word = skip_empty_words(word, bottom);
+            const uint64_t bits = load_bit_word(word);
+            const uint64_t pending = bits & word_range_mask(word, lo, hi);
+            if (pending == 0) continue;
+            const uint64_t cleared = filter_word(word, pending);
+            if (cleared != 0) store_bit_word(word, bits & ~cleared);
+        }
+    }
+
+    int32_t lowest_survivor() const { return lowest_; }
+
+private:
+    // Words strictly between the partial first and last words lie wholly in the
+    // range; runs of them without candidates are passed over four at a time.
+    static int32_t skip_empty_words(int32_t word, int32_t bottom) {
+        while (word - 3 > bottom &&
+               (load_bit_word(word) | load_bit_word(word - 1) | load_bit_word(word - 2) | load_bit_word(word - 3)) == 0)
+            word -= 4;
+        return word;
+    }
+
+    // Tests the candidates `pending` of one word; returns the bits to clear.
+    uint64_t filter_word(int32_t word, uint64_t pending) {
+        const int32_t first = word * 64;
+        uint64_t cleared = 0;
+        while (pending != 0) {
+            const int32_t highest = first + 63 - std::countl_zero(pending);
+            reach_block(divider_.quotient(highest));
+            const int32_t offset = block_ * answer_.colours - first;
+            const uint32_t present = take_block_bits(pending, offset, full_);
+            const uint32_t keep = present & survivors();
+            cleared |= place_block_bits(present & ~keep, offset);
+            if (keep != 0) record_block(keep);
+            pending &= ~place_block_bits(full_, offset);
+        }
+        return cleared;
+    }
+
+    void reach_block(int32_t block) {
+        if (block_ < 0 || block_ - block > max_block_steps) {
+            seek_block(watch_, block, divider_);
+        } else {
+            for (int32_t b = block_; b > block; --b) step_block_down(watch_);
+        }
+        block_ = block;
+    }
+
+    // The colours position 0 may hold for the code to give the answer.
+    uint32_t survivors() const {
+        const int32_t exact_high = watch_.exact_high;
+        uint32_t keep = answer_.exact == exact_high       ? full_ & ~guess_first_
+                        : answer_.exact == exact_high + 1 ? guess_first_
+                                                          : 0u;
+        if (answer_.test_total) {
+            const int32_t total_high = watch_.total_high;
+            keep &= answer_.total == total_high       ? full_ & ~watch_.bonus
+                    : answer_.total == total_high + 1 ? watch_.bonus
+                                                      : 0u;
+        }
+        return keep;
+    }
+
+    // The survivors of the current block, highest index first.
+    void record_block(uint32_t keep) {
+        const int32_t n = answer_.positions;
+        const int32_t found = std::popcount(keep);
+        for (int32_t p = 1; p < n; ++p) record_.cells[watch_.digit[p]][p] += found;
+        if (record_.track_bounds) record_bounds(keep);
+        const int32_t base = block_ * answer_.colours;
+        int32_t* list = engine.candidate_list;
+        for (uint32_t left = keep; left != 0;) {
+            const int32_t d = 31 - std::countl_zero(left);
+            left &= ~(1u << d);
+            ++record_.cells[d][0];
+            if (record_.count < candidate_list_capacity && record_.list_end < candidate_list_capacity)
+                list[record_.list_end++] = base + d;
+            ++record_.count;
+        }
+        lowest_ = base + std::countr_zero(keep);
+    }
+
+    // A survivor with colour d at position 0 holds tally[c] + (c == d) of colour c.
+    void record_bounds(uint32_t keep) {
+        for (int32_t c = 0; c < answer_.colours; ++c) {
+            const bool with_c = keep >> c & 1u;
+            const bool without_c = (keep & ~(1u << c)) != 0;
+            const int32_t fewest = without_c ? watch_.tally[c] : watch_.tally[c] + 1;
+            const int32_t most = with_c ? watch_.tally[c] + 1 : watch_.tally[c];
+            if (fewest < record_.colour_min[c]) record_.colour_min[c] = fewest;
+            if (most > record_.colour_max[c]) record_.colour_max[c] = most;
+        }
+    }
+
+    const FilterAnswer& answer_;
+    SurvivorRecord& record_;
+    ColourDivider divider_;
+    ConsistencyWatch watch_;
+    uint32_t full_ = 0;         // the q bits of a block
+    uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
+    int32_t block_ = -1;        // the block the watch stands on, -1 before the first
+    int32_t lowest_ = -1;       // the last survivor recorded in this call
+};
+
+}  // namespace
+
+bool filter_bitset_run(int32_t budget) {
+    int32_t hi = engine.cursor;
+    if (hi > engine.code_space) hi = engine.code_space;  // a cursor left by another pass
+    if (hi < 0) hi = 0;
+    const int32_t lo = budget <= 0 ? hi : (budget < hi ? hi - budget : 0);
+    engine.cursor = hi;
+    if (lo < hi) {
+        FilterAnswer answer;
+        answer.load();
+        SurvivorRecord record;
+        record.load();
+        BitsetFilter filter(answer, record);
+        filter.run(lo, hi);
+        record.store();
+        if (filter.lowest_survivor() >= 0) engine.current_code = filter.lowest_survivor();
+        engine.cursor = lo;
+        split_index(lo, engine.positions, engine.colours, engine.code_digits, engine.colour_tally);
+        engine.code_digits[engine.positions] = 0;  // the stop digit, spent on the first step
+    }
+    return engine.cursor == 0;
+}
+
+}  // namespace vorel
