@@ -18,9 +18,14 @@ namespace vorel {
 
 namespace {
 
-// The width of the struck sets. A negative max_repeat (outside the game
+// The width of the struck sets, max_repeat + 1; no mask is that wide when
+// max_repeat reaches the positions. A negative max_repeat (outside the game
 // limits) strikes like 0, so that the set ends empty as with the code sweep.
-int32_t struck_width() { return (engine.max_repeat < 0 ? 0 : engine.max_repeat) + 1; }
+int32_t struck_width() {
+    const int32_t k = engine.max_repeat;
+    if (k < 0) return 1;
+    return k >= engine.positions ? engine.positions + 1 : k + 1;
+}
 
 // Clears the bit of every code whose positions in `mask` hold one colour. The
 // odometer runs on locals (byte stores could alias engine arrays) and is left
