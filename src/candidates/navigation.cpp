@@ -11,6 +11,7 @@
 // bitset, a pick number is reduced to 0 .. count-1 (a negative one as well),
 // and only the bits of codes below code_space are ever looked at.
 #include <bit>
+#include <cstring>
 
 #include "candidates/candidate_calls.h"
 #include "engine/engine_state.h"
@@ -64,14 +65,38 @@ void step_call(int32_t* status, bool forward) {
     }
 }
 
+// Bytes that a skip call may pass over 32 at a time: the run after `index`
+// (forward) or before it (backward), without wrapping and without the last
+// byte, whose bits past code_space are masked one byte at a time. Returns the
+// new byte cursor and lowers `units` by the bytes passed; stops before any
+// group that holds a candidate.
+int32_t pass_empty_groups(int32_t index, bool forward, int32_t bytes, int32_t& units) {
+    constexpr int32_t group = 32;
+    const uint8_t* bits = candidate_bits();
+    auto empty = [bits](int32_t from) {
+        uint64_t w[4];
+        std::memcpy(w, bits + from, sizeof w);
+        return (w[0] | w[1] | w[2] | w[3]) == 0;
+    };
+    if (forward) {
+        while (units >= group && index + group < bytes - 1 && empty(index + 1)) index += group, units -= group;
+    } else {
+        while (units >= group && index - group >= 0 && empty(index - group)) index -= group, units -= group;
+    }
+    return index;
+}
+
 void skip_call(int32_t* status, bool forward) {
-    const int32_t budget = status[VOREL_STATUS_RESULT];
+    int32_t units = status[VOREL_STATUS_RESULT];
     status[VOREL_STATUS_RESULT] = -1;
     const int32_t bytes = engine.bitset_bytes;
     if (bytes <= 0 || engine.code_space <= 0) return;
     engine.current_code = clamped(status[VOREL_STATUS_CODE], 0, engine.code_space - 1);
     int32_t index = clamped(engine.cursor, 0, bytes - 1);
-    for (int32_t unit = 0; unit < budget; ++unit) {
+    while (units > 0) {
+        index = pass_empty_groups(index, forward, bytes, units);
+        if (units == 0) break;
+        --units;
         if (forward) {
             index = index + 1 == bytes ? 0 : index + 1;
         } else {
