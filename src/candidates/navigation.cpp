@@ -93,6 +93,10 @@ void skip_call(int32_t* status, bool forward) {
     if (bytes <= 0 || engine.code_space <= 0) return;
     engine.current_code = clamped(status[VOREL_STATUS_CODE], 0, engine.code_space - 1);
     int32_t index = clamped(engine.cursor, 0, bytes - 1);
+    // One lap examines every byte; should it find nothing, further units only
+    // turn the cursor, which is done arithmetically so that no budget can hang.
+    const int32_t beyond_lap = units > bytes ? units - bytes : 0;
+    units -= beyond_lap;
     while (units > 0) {
         index = pass_empty_groups(index, forward, bytes, units);
         if (units == 0) break;
@@ -107,6 +111,12 @@ void skip_call(int32_t* status, bool forward) {
         engine.cursor = index;
         const int32_t code = forward ? 8 * index + std::countr_zero(byte) : 8 * index + 31 - std::countl_zero(byte);
         return found(status, code);
+    }
+    const int32_t turn = beyond_lap % bytes;
+    if (forward) {
+        index = index + turn >= bytes ? index + turn - bytes : index + turn;
+    } else {
+        index = index - turn < 0 ? index - turn + bytes : index - turn;
     }
     engine.cursor = index;
 }

@@ -215,5 +215,22 @@ TEST(Navigation, EmptySetComesBackWithMinusOne) {
     EXPECT_EQ(status[1], 42);
 }
 
+// Past a full lap only the cursor turns; a huge budget must not take long.
+TEST(Navigation, HugeSkipBudgetOnAnEmptySetEnds) {
+    Status status;
+    testing::start_game(status, 5, 5, 3);  // 243 codes, 31 bytes
+    for (int i = 0; i < 31; ++i) candidate_bits()[i] = 0;
+    for (bool forward : {true, false}) {
+        status[1] = 100;  // byte 12 after the step either way
+        tav3(status.data(), forward ? 0 : 1, 0, 0);
+        ASSERT_EQ(engine.cursor, 12);
+        status[0] = INT32_MAX;
+        tav3(status.data(), forward ? 0 : 1, 1, 0);
+        EXPECT_EQ(status[0], -1);
+        const int64_t turned = forward ? 12 + int64_t{INT32_MAX} : 12 - int64_t{INT32_MAX};
+        EXPECT_EQ(engine.cursor, ((turned % 31) + 31) % 31);
+    }
+}
+
 }  // namespace
 }  // namespace vorel
