@@ -103,8 +103,8 @@ private:
         uint64_t cleared = 0;
         while (pending != 0) {
             const int32_t highest = first + 63 - std::countl_zero(pending);
-            reach_block(divider_.quotient(highest));
-            const int32_t offset = block_ * answer_.colours - first;
+            reach_block(block_of(highest));
+            const int32_t offset = base_ - first;
             const uint32_t present = take_block_bits(pending, offset, full_);
             const uint32_t keep = present & survivors();
             cleared |= place_block_bits(present & ~keep, offset);
@@ -114,13 +114,23 @@ private:
         return cleared;
     }
 
+    // Dense sets go from one block to the next lower one (or stay in a block
+    // that reaches into the next word), which needs no division.
+    int32_t block_of(int32_t code) const {
+        if (block_ >= 0 && code >= base_) return block_;
+        if (block_ > 0 && code >= base_ - answer_.colours) return block_ - 1;
+        return divider_.quotient(code);
+    }
+
     void reach_block(int32_t block) {
+        if (block == block_) return;
         if (block_ < 0 || block_ - block > max_block_steps) {
             seek_block(watch_, block, divider_);
         } else {
             for (int32_t b = block_; b > block; --b) step_block_down(watch_);
         }
         block_ = block;
+        base_ = block * answer_.colours;
     }
 
     // The colours position 0 may hold for the code to give the answer.
@@ -140,13 +150,11 @@ private:
 
     // The survivors of the current block, highest index first.
     void record_block(uint32_t keep) {
-        const int32_t n = answer_.positions;
-        const int32_t found = std::popcount(keep);
-        for (int32_t p = 1; p < n; ++p) record_.cells[watch_.digit[p]][p] += found;
         if (record_.track_bounds) record_bounds(keep);
-        const int32_t base = block_ * answer_.colours;
+        const int32_t base = base_;
         int32_t* list = engine.candidate_list;
-        for (uint32_t left = keep; left != 0;) {
+        int32_t found = 0;
+        for (uint32_t left = keep; left != 0; ++found) {
             const int32_t d = 31 - std::countl_zero(left);
             left &= ~(1u << d);
             ++record_.cells[d][0];
@@ -154,6 +162,7 @@ private:
                 list[record_.list_end++] = base + d;
             ++record_.count;
         }
+        for (int32_t p = 1; p < answer_.positions; ++p) record_.cells[watch_.digit[p]][p] += found;
         lowest_ = base + std::countr_zero(keep);
     }
 
@@ -176,6 +185,7 @@ private:
     uint32_t full_ = 0;         // the q bits of a block
     uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
     int32_t block_ = -1;        // the block the watch stands on, -1 before the first
+    int32_t base_ = 0;          // its first code
     int32_t lowest_ = -1;       // the last survivor recorded in this call
 };
 

@@ -98,9 +98,11 @@ TEST(GameSetup, FillPassIsAMarkerPassOverTheBytes) {
     status[0] = 0;  // no work, not done
     tav1(status.data(), 0, 0, 0);
     EXPECT_EQ(status[0], -1);
-    status[0] = 62;
+    candidate_bits()[162] = 0x77;  // just past the bitset
+    status[0] = 1 << 30;
     tav1(status.data(), 0, 0, 0);
     EXPECT_EQ(status[0], 0);
+    EXPECT_EQ(candidate_bits()[162], 0x77);
     EXPECT_EQ(engine.cursor, 1296);
     for (int i = 0; i < 162; ++i) ASSERT_EQ(candidate_bits()[i], 0);
 }
