@@ -25,6 +25,14 @@ void filter(Status& status, int32_t guess, int32_t exact, int32_t total, int64_t
         if (length > 0) {
             ASSERT_EQ(status[0], budget);  // a counted pass leaves the budget until its end
         }
+        if (engine.list_mode == 0 && engine.cursor < engine.code_space) {
+            // Between calls the sweep's digits and tally are those of code `cursor`.
+            int32_t digits[digit_slots], tally[max_colours];
+            split_index(engine.cursor, engine.positions, engine.colours, digits, tally);
+            for (int32_t p = 0; p < engine.positions; ++p) ASSERT_EQ(engine.code_digits[p], digits[p]);
+            ASSERT_EQ(engine.code_digits[engine.positions], 0);
+            for (int32_t c = 0; c < engine.colours; ++c) ASSERT_EQ(engine.colour_tally[c], tally[c]);
+        }
     }
 }
 
