@@ -44,16 +44,15 @@ uint64_t scan_bitset() {
     return acc[0] | acc[1] | acc[2] | acc[3];
 }
 
+// The best of ten plain scans, taken next to each timed pass so that both see
+// the same machine.
 double plain_scan_seconds() {
-    static const double best = [] {
-        double t = 1e9;
-        for (int i = 0; i < 30; ++i) {
-            const auto start = Clock::now();
-            benchmark::DoNotOptimize(scan_bitset());
-            t = std::min(t, seconds_since(start));
-        }
-        return t;
-    }();
+    double best = 1e9;
+    for (int i = 0; i < 10; ++i) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(scan_bitset());
+        best = std::min(best, seconds_since(start));
+    }
     return best;
 }
 
@@ -62,6 +61,7 @@ double plain_scan_seconds() {
 void timed(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work,
            double units_per_iteration) {
     double total = 0;
+    const double scan = plain_scan_seconds();
     for (auto _ : state) {
         prepare();
         const auto start = Clock::now();
@@ -71,8 +71,9 @@ void timed(benchmark::State& state, const std::function<void()>& prepare, const 
         total += t;
     }
     const double mean = total / static_cast<double>(state.iterations());
-    state.counters["vs_scan"] = mean / plain_scan_seconds();
-    state.counters["units_per_s"] = units_per_iteration / mean;
+    state.counters["vs_scan"] = mean / scan;
+    state.counters["scan_ms"] = scan * 1e3;
+    state.counters["M_units_per_s"] = units_per_iteration / mean / 1e6;
 }
 
 void new_game(int32_t max_repeat) {
@@ -220,13 +221,21 @@ void BM_SkipNavigation(benchmark::State& state) {
     state.counters["found"] = status[1] == first_guess;
 }
 
-BENCHMARK(BM_PlainScan)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OdometerCodeByCode)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OdometerBlocked)->Arg(1)->Arg(2)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodeSweepBuild)->Arg(1)->Arg(2)->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterSparse)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterList)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SkipNavigation)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Other work on the machine only ever slows a run down: five repetitions,
+// with the median and the best ("_min") of each figure.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void configure(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", fastest);
+}
+
+BENCHMARK(BM_PlainScan)->Apply(configure);
+BENCHMARK(BM_OdometerCodeByCode)->Arg(2)->Apply(configure);
+BENCHMARK(BM_OdometerBlocked)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
+BENCHMARK(BM_CodeSweepBuild)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
+BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
+BENCHMARK(BM_FilterSparse)->Apply(configure);
+BENCHMARK(BM_FilterList)->Apply(configure);
+BENCHMARK(BM_SkipNavigation)->Apply(configure);
 
 }  // namespace

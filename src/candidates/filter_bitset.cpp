@@ -98,18 +98,25 @@ private:
     }
 
     // Tests the candidates `pending` of one word; returns the bits to clear.
+    // The blocks from the one of the highest candidate down to the one of the
+    // lowest are taken in turn: in a dense word each of them holds candidates.
     uint64_t filter_word(int32_t word, uint64_t pending) {
         const int32_t first = word * 64;
+        const int32_t lowest_code = first + std::countr_zero(pending);
+        reach_block(block_of(first + 63 - std::countl_zero(pending)));
         uint64_t cleared = 0;
-        while (pending != 0) {
-            const int32_t highest = first + 63 - std::countl_zero(pending);
-            reach_block(block_of(highest));
+        for (;;) {
             const int32_t offset = base_ - first;
             const uint32_t present = take_block_bits(pending, offset, full_);
-            const uint32_t keep = present & survivors();
-            cleared |= place_block_bits(present & ~keep, offset);
-            if (keep != 0) record_block(keep);
-            pending &= ~place_block_bits(full_, offset);
+            if (present != 0) {
+                const uint32_t keep = present & survivors();
+                cleared |= place_block_bits(present & ~keep, offset);
+                if (keep != 0) record_block(keep);
+            }
+            if (base_ <= lowest_code) break;
+            step_block_down(watch_);
+            --block_;
+            base_ -= answer_.colours;
         }
         return cleared;
     }
