@@ -8,8 +8,10 @@
 // tests the candidates of a word block by block (block_odometer.h): within a
 // block of q codes the exact hits and total hits of positions 1..n-1 are fixed,
 // and position 0 adds at most one of each, so one mask computation decides all
-// q codes. Blocks are reached by odometer steps when near, by a division-free
-// seek when far. A call's digits and tally at its end are those of code
+// q codes. The odometer runs from position 2; what position 1 adds to a block
+// is worked out in registers from summaries of positions 2..n-1, so that most
+// block steps touch no array. Blocks are reached by steps when near, by a
+// division-free seek when far. A call's digits and tally at its end are those of code
 // `cursor`, as the step-by-step sweep leaves them, wherever its budget ends.
 #include <bit>
 
@@ -26,35 +28,37 @@ namespace {
 // Further than this many blocks a fresh seek is cheaper than stepping.
 constexpr int32_t max_block_steps = 8;
 
-// What positions 1..n-1 of the current block contribute to the answer.
+// What positions 2..n-1 contribute to the answer, with what position 1 may add.
 struct ConsistencyWatch : BlockDigits {
     int32_t guess_digit[digit_slots] = {};
     int32_t guess_tally[max_colours] = {};
-    int32_t exact_high = 0;  // exact hits of positions 1..n-1
-    int32_t total_high = 0;  // total hits of positions 1..n-1
-    uint32_t bonus = 0;      // bit c: colour c at position 0 adds a total hit
+    int32_t exact_rest = 0;  // exact hits of positions 2..n-1
+    int32_t total_rest = 0;  // total hits of positions 2..n-1
+    uint32_t bonus = 0;      // bit c: one more of colour c adds a total hit
+    uint32_t bonus_twice = 0;  // bit c: two more of colour c add two
 
     void move(int32_t position, int32_t from, int32_t to) {
-        exact_high += (to == guess_digit[position]) - (from == guess_digit[position]);
+        exact_rest += (to == guess_digit[position]) - (from == guess_digit[position]);
         shift_digit(position, from, to);
-        const int32_t left = tally[from];
-        if (left < guess_tally[from]) {
-            --total_high;
-            bonus |= 1u << from;
-        }
-        const int32_t now = tally[to];
-        if (now - 1 < guess_tally[to]) ++total_high;
-        if (now >= guess_tally[to]) bonus &= ~(1u << to);
+        total_rest -= tally[from] < guess_tally[from];
+        total_rest += tally[to] - 1 < guess_tally[to];
+        refresh(from);
+        refresh(to);
+    }
+
+    void refresh(int32_t c) {
+        const uint32_t bit = 1u << c;
+        bonus = (bonus & ~bit) | (tally[c] < guess_tally[c] ? bit : 0u);
+        bonus_twice = (bonus_twice & ~bit) | (tally[c] + 1 < guess_tally[c] ? bit : 0u);
     }
 
     void rescan() {
-        exact_high = 0;
-        for (int32_t p = 1; p < positions; ++p) exact_high += digit[p] == guess_digit[p];
-        total_high = 0;
-        bonus = 0;
+        exact_rest = 0;
+        for (int32_t p = low_position; p < positions; ++p) exact_rest += digit[p] == guess_digit[p];
+        total_rest = 0;
         for (int32_t c = 0; c < colours; ++c) {
-            total_high += tally[c] < guess_tally[c] ? tally[c] : guess_tally[c];
-            bonus |= static_cast<uint32_t>(tally[c] < guess_tally[c]) << c;
+            total_rest += tally[c] < guess_tally[c] ? tally[c] : guess_tally[c];
+            refresh(c);
         }
     }
 };
@@ -65,10 +69,12 @@ public:
         : answer_(answer), record_(record), divider_(answer.colours) {
         watch_.positions = answer.positions;
         watch_.colours = answer.colours;
+        watch_.low_position = 2;
         for (int32_t p = 0; p < answer.positions; ++p) watch_.guess_digit[p] = answer.guess_digit[p];
         for (int32_t c = 0; c < answer.colours; ++c) watch_.guess_tally[c] = answer.guess_tally[c];
         full_ = (1u << answer.colours) - 1u;
         guess_first_ = answer.positions > 0 ? 1u << answer.guess_digit[0] : 0u;
+        guess_second_ = answer.positions > 1 ? answer.guess_digit[1] : -1;
     }
 
     // Filters the codes lo .. hi-1 (0 <= lo < hi <= code_space), highest first.
@@ -114,9 +120,7 @@ private:
                 if (keep != 0) record_block(keep);
             }
             if (base_ <= lowest_code) break;
-            step_block_down(watch_);
-            --block_;
-            base_ -= answer_.colours;
+            step_down();
         }
         return cleared;
     }
@@ -132,54 +136,93 @@ private:
     void reach_block(int32_t block) {
         if (block == block_) return;
         if (block_ < 0 || block_ - block > max_block_steps) {
-            seek_block(watch_, block, divider_);
+            seek(block);
         } else {
-            for (int32_t b = block_; b > block; --b) step_block_down(watch_);
+            while (block_ > block) step_down();
         }
+    }
+
+    void seek(int32_t block) {
+        const int32_t rest = divider_.quotient(block);  // the digits from position 2 up
+        second_ = block - rest * answer_.colours;
+        seek_block(watch_, rest, divider_);
+        set_block(block);
+    }
+
+    // From block b to b - 1 (b > 0): position 1 counts down, and only when it
+    // wraps does the odometer of positions 2..n-1 move.
+    void step_down() {
+        if (second_ > 0) {
+            --second_;
+        } else {
+            step_block_down(watch_);
+            second_ = answer_.colours - 1;
+        }
+        set_block(block_ - 1);
+    }
+
+    // What positions 1..n-1 of `block` give, from the summaries of 2..n-1 and
+    // the colour at position 1.
+    void set_block(int32_t block) {
         block_ = block;
         base_ = block * answer_.colours;
+        if (answer_.positions < 2) {  // one position: a single block, nothing above position 0
+            exact_high_ = 0;
+            total_high_ = 0;
+            bonus_ = watch_.bonus;
+            return;
+        }
+        const uint32_t bit = 1u << second_;
+        exact_high_ = watch_.exact_rest + (second_ == guess_second_);
+        total_high_ = watch_.total_rest + ((watch_.bonus & bit) != 0);
+        bonus_ = (watch_.bonus & ~bit) | (watch_.bonus_twice & bit);
     }
 
     // The colours position 0 may hold for the code to give the answer.
     uint32_t survivors() const {
-        const int32_t exact_high = watch_.exact_high;
-        uint32_t keep = answer_.exact == exact_high       ? full_ & ~guess_first_
-                        : answer_.exact == exact_high + 1 ? guess_first_
-                                                          : 0u;
+        uint32_t keep = answer_.exact == exact_high_       ? full_ & ~guess_first_
+                        : answer_.exact == exact_high_ + 1 ? guess_first_
+                                                           : 0u;
         if (answer_.test_total) {
-            const int32_t total_high = watch_.total_high;
-            keep &= answer_.total == total_high       ? full_ & ~watch_.bonus
-                    : answer_.total == total_high + 1 ? watch_.bonus
-                                                      : 0u;
+            keep &= answer_.total == total_high_       ? full_ & ~bonus_
+                    : answer_.total == total_high_ + 1 ? bonus_
+                                                       : 0u;
         }
         return keep;
     }
 
-    // The survivors of the current block, highest index first.
+    // The survivors of the current block, recorded highest index first while
+    // the list has room; past that only counted.
     void record_block(uint32_t keep) {
         if (record_.track_bounds) record_bounds(keep);
-        const int32_t base = base_;
-        int32_t* list = engine.candidate_list;
         int32_t found = 0;
-        for (uint32_t left = keep; left != 0; ++found) {
-            const int32_t d = 31 - std::countl_zero(left);
-            left &= ~(1u << d);
-            ++record_.cells[d][0];
-            if (record_.count < candidate_list_capacity && record_.list_end < candidate_list_capacity)
-                list[record_.list_end++] = base + d;
-            ++record_.count;
+        if (record_.count >= candidate_list_capacity || record_.list_end >= candidate_list_capacity) {
+            for (uint32_t left = keep; left != 0; left &= left - 1, ++found) ++record_.cells[std::countr_zero(left)][0];
+        } else {
+            int32_t* list = engine.candidate_list;
+            for (uint32_t left = keep; left != 0; ++found) {
+                const int32_t d = 31 - std::countl_zero(left);
+                left &= ~(1u << d);
+                ++record_.cells[d][0];
+                if (record_.count + found < candidate_list_capacity && record_.list_end < candidate_list_capacity)
+                    list[record_.list_end++] = base_ + d;
+            }
         }
-        for (int32_t p = 1; p < answer_.positions; ++p) record_.cells[watch_.digit[p]][p] += found;
-        lowest_ = base + std::countr_zero(keep);
+        record_.count += found;
+        if (answer_.positions > 1) record_.cells[second_][1] += found;
+        for (int32_t p = 2; p < answer_.positions; ++p) record_.cells[watch_.digit[p]][p] += found;
+        lowest_ = base_ + std::countr_zero(keep);
     }
 
-    // A survivor with colour d at position 0 holds tally[c] + (c == d) of colour c.
+    // A survivor with colour d at position 0 holds tally[c] + (c == d) of colour
+    // c, where tally covers positions 1..n-1.
     void record_bounds(uint32_t keep) {
         for (int32_t c = 0; c < answer_.colours; ++c) {
+            const int32_t high = watch_.tally[c] + (answer_.positions > 1 && c == second_);
             const bool with_c = keep >> c & 1u;
             const bool without_c = (keep & ~(1u << c)) != 0;
-            const int32_t fewest = without_c ? watch_.tally[c] : watch_.tally[c] + 1;
-            const int32_t most = with_c ? watch_.tally[c] + 1 : watch_.tally[c];
+            const int32_t fewest = without_c ? high : high + 1;
+            const int32_t most = with_c ? high + 1 : high;
             if (fewest < record_.colour_min[c]) record_.colour_min[c] = fewest;
             if (most > record_.colour_max[c]) record_.colour_max[c] = most;
         }
@@ -188,11 +231,16 @@ private:
     const FilterAnswer& answer_;
     SurvivorRecord& record_;
     ColourDivider divider_;
-    ConsistencyWatch watch_;
+    ConsistencyWatch watch_;    // positions 2..n-1
     uint32_t full_ = 0;         // the q bits of a block
     uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
-    int32_t block_ = -1;        // the block the watch stands on, -1 before the first
+    int32_t guess_second_ = -1; // the guess's colour at position 1
+    int32_t block_ = -1;        // the current block of q codes, -1 before the first
     int32_t base_ = 0;          // its first code
+    int32_t second_ = 0;        // its colour at position 1
+    int32_t exact_high_ = 0;    // exact hits of positions 1..n-1 in the block
+    int32_t total_high_ = 0;    // total hits of positions 1..n-1 in the block
+    uint32_t bonus_ = 0;        // bit c: colour c at position 0 adds a total hit
     int32_t lowest_ = -1;       // the last survivor recorded in this call
 };
 
