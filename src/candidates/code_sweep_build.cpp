@@ -6,10 +6,10 @@
 // block, and on one more occurrence of the colour at position 0. So a block
 // yields its q bits at once. The odometer runs from position 2 and keeps masks
 // of the colours positions 2..n-1 hold at, or one below, the limit; what
-// position 1 adds is then a few register operations per block. The bits are gathered per
-// 64-bit word and ORed in (the fill pass has cleared every byte). At the end of
-// each call code_digits and colour_tally describe code `cursor`, exactly as
-// the step-by-step sweep leaves them.
+// position 1 adds is then a few register operations per block. The bits are
+// gathered per 64-bit word and ORed in (the fill pass has cleared every byte).
+// At the end of each call code_digits and colour_tally describe code `cursor`,
+// exactly as the step-by-step sweep leaves them.
 #include <bit>
 
 #include "candidates/bitset_words.h"
@@ -76,7 +76,8 @@ public:
     // The colours position 0 may take in the current block. Branch-free: with
     // limits of 1 or 2 whether a block is open changes from block to block.
     uint32_t admissible() const {
-        const uint32_t open = static_cast<uint32_t>(watch_.over == 0) & static_cast<uint32_t>((watch_.at_limit & second_bit_) == 0);
+        const uint32_t open = static_cast<uint32_t>(watch_.over == 0) &
+                              static_cast<uint32_t>((watch_.at_limit & second_bit_) == 0);
         return watch_.room & ~(watch_.below_one & second_bit_) & (0u - open);
     }
 
