@@ -165,6 +165,23 @@ void BM_CodeSweepBuild(benchmark::State& state) {
     state.counters["candidates"] = status[0];
 }
 
+// The subset sweep's whole build pass (28 calls of 10,000,000 codes for max_repeat 1).
+void BM_SubsetSweepBuild(benchmark::State& state) {
+    const int32_t limit = static_cast<int32_t>(state.range(0));
+    Status status;
+    timed(state, [&] {
+        status[0] = VOREL_SETUP_SUBSET_SWEEP;
+        tav1(status.data(), positions, limit, colours);
+        status[0] = bytes;
+        tav1(status.data(), 0, 0, 0);
+    }, [&] {
+        do {
+            tav1(status.data(), -1, 0, 0);
+        } while (status[0] == -1);
+    }, space);
+    state.counters["candidates"] = status[0];
+}
+
 // Right after setup with every code admissible; the answer keeps 13% (1 exact, 4 total)
 // or 0.8% (0 exact, 2 total).
 void BM_FilterDense(benchmark::State& state) {
@@ -233,6 +250,7 @@ BENCHMARK(BM_PlainScan)->Apply(configure);
 BENCHMARK(BM_OdometerCodeByCode)->Arg(2)->Apply(configure);
 BENCHMARK(BM_OdometerBlocked)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
 BENCHMARK(BM_CodeSweepBuild)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
+BENCHMARK(BM_SubsetSweepBuild)->Arg(1)->Arg(7)->Apply(configure);
 BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
 BENCHMARK(BM_FilterSparse)->Apply(configure);
 BENCHMARK(BM_FilterList)->Apply(configure);
