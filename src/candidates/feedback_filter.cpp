@@ -3,6 +3,7 @@
 // answer and resets the statistics; continuation calls work in bitset mode
 // (filter_bitset.cpp) or list mode (filter_list.cpp); the call that reaches the
 // end, and any call after it, writes the status report.
+#include <algorithm>
 #include "candidates/candidate_calls.h"
 #include "candidates/candidate_statistics.h"
 #include "candidates/filter_pass.h"
@@ -13,8 +14,6 @@
 namespace vorel {
 
 namespace {
-
-int32_t clamped(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
 
 // The guess's digits: its index taken modulo code_space, a negative one too.
 void store_guess(int32_t guess) {
@@ -49,7 +48,7 @@ void start_filter(int32_t guess, int32_t exact, int32_t total) {
         engine.list_end = 0;
     } else {
         engine.cursor = 0;
-        engine.list_length = clamped(engine.candidate_count, 0, candidate_list_capacity);
+        engine.list_length = std::clamp(engine.candidate_count, 0, candidate_list_capacity);
         engine.candidate_count = 0;
     }
 }
@@ -75,7 +74,7 @@ void SurvivorRecord::load() {
     colours = engine.colours;
     track_bounds = engine.track_colour_bounds != 0;
     count = engine.candidate_count < 0 ? 0 : engine.candidate_count;
-    list_end = clamped(engine.list_end, 0, candidate_list_capacity);
+    list_end = std::clamp(engine.list_end, 0, candidate_list_capacity);
     for (int32_t c = 0; c < colours; ++c) {
         colour_min[c] = engine.colour_min[c];
         colour_max[c] = engine.colour_max[c];

@@ -1,5 +1,6 @@
 // The filter in list mode: walks the first list_length entries of
 // candidate_list and compacts the survivors in place, in their order.
+#include <algorithm>
 #include "candidates/colour_divider.h"
 #include "candidates/filter_pass.h"
 #include "engine/engine_state.h"
@@ -7,8 +8,6 @@
 namespace vorel {
 
 namespace {
-
-int32_t clamped(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
 
 // Splits `code` and tests it; the digits and tally are left for the record.
 // The exact hits come out of the split itself, so most misfits cost no tally.
@@ -35,8 +34,8 @@ bool consistent(int32_t code, const FilterAnswer& answer, const ColourDivider& d
 }  // namespace
 
 bool filter_list_run(int32_t budget) {
-    const int32_t length = clamped(engine.list_length, 0, candidate_list_capacity);
-    int32_t next = clamped(engine.cursor, 0, length);
+    const int32_t length = std::clamp(engine.list_length, 0, candidate_list_capacity);
+    int32_t next = std::clamp(engine.cursor, 0, length);
     if (budget > 0 && next < length) {
         FilterAnswer answer;
         answer.load();

@@ -10,6 +10,7 @@
 // moved from is clamped into 0 .. code_space-1, the byte cursor into the
 // bitset, a pick number is reduced to 0 .. count-1 (a negative one as well),
 // and only the bits of codes below code_space are ever looked at.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -21,10 +22,8 @@ namespace vorel {
 
 namespace {
 
-int32_t clamped(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
-
 // The entries of candidate_list that hold candidates.
-int32_t list_size() { return clamped(engine.candidate_count, 0, candidate_list_capacity); }
+int32_t list_size() { return std::clamp(engine.candidate_count, 0, candidate_list_capacity); }
 
 // Byte `index` of candidate_bits, without bits for codes at or above code_space.
 uint32_t candidate_byte(int32_t index) {
@@ -44,7 +43,7 @@ void step_call(int32_t* status, bool forward) {
     status[VOREL_STATUS_RESULT] = -1;
     const int32_t space = engine.code_space;
     if (space <= 0) return;
-    int32_t code = clamped(status[VOREL_STATUS_CODE], 0, space - 1);
+    int32_t code = std::clamp(status[VOREL_STATUS_CODE], 0, space - 1);
     if (forward) {
         code = code + 1 == space ? 0 : code + 1;
     } else {
@@ -91,8 +90,8 @@ void skip_call(int32_t* status, bool forward) {
     status[VOREL_STATUS_RESULT] = -1;
     const int32_t bytes = engine.bitset_bytes;
     if (bytes <= 0 || engine.code_space <= 0) return;
-    engine.current_code = clamped(status[VOREL_STATUS_CODE], 0, engine.code_space - 1);
-    int32_t index = clamped(engine.cursor, 0, bytes - 1);
+    engine.current_code = std::clamp(status[VOREL_STATUS_CODE], 0, engine.code_space - 1);
+    int32_t index = std::clamp(engine.cursor, 0, bytes - 1);
     // One lap examines every byte; should it find nothing, further units only
     // turn the cursor, which is done arithmetically so that no budget can hang.
     const int32_t beyond_lap = units > bytes ? units - bytes : 0;
@@ -151,7 +150,7 @@ int32_t list_neighbour(int32_t from, bool forward, int32_t size) {
 }
 
 void list_move(int32_t* status, bool forward) {
-    const int32_t from = engine.code_space > 0 ? clamped(status[VOREL_STATUS_CODE], 0, engine.code_space - 1) : 0;
+    const int32_t from = engine.code_space > 0 ? std::clamp(status[VOREL_STATUS_CODE], 0, engine.code_space - 1) : 0;
     engine.current_code = from;
     const int32_t size = list_size();
     status[VOREL_STATUS_RESULT] = size;
