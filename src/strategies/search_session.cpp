@@ -1,0 +1,37 @@
+#include "strategies/search_session.h"
+
+#include "engine/engine_state.h"
+#include "engine/limits.h"
+
+namespace vorel {
+
+SearchSession search_session;
+
+bool game_is_well_formed() {
+    const int32_t n = engine.positions;
+    const int32_t q = engine.colours;
+    if (n < 1 || n > max_positions || q < 1 || q > max_colours) return false;
+    int64_t space = 1;
+    for (int32_t p = 0; p < n; ++p) space *= q;
+    if (space > max_code_space || space != engine.code_space) return false;
+    if (engine.bitset_bytes != (engine.code_space + 7) / 8 || engine.last_colour != q - 1) return false;
+    return engine.candidate_count >= 0 && engine.candidate_count <= engine.code_space;
+}
+
+void open_search(int32_t type, int32_t table_offset, int32_t record_count, int32_t record_bytes) {
+    search_session = {type,          engine.positions, engine.colours, engine.code_space, engine.candidate_count,
+                      engine.list_mode, engine.cursor,    table_offset,   record_count,      record_bytes};
+}
+
+bool search_continues(int32_t type) {
+    const SearchSession& s = search_session;
+    return s.type == type && s.positions == engine.positions && s.colours == engine.colours &&
+           s.code_space == engine.code_space && s.candidate_count == engine.candidate_count &&
+           s.list_mode == engine.list_mode && s.cursor == engine.cursor;
+}
+
+void keep_search_cursor() { search_session.cursor = engine.cursor; }
+
+void close_search() { search_session.type = -1; }
+
+}  // namespace vorel
