@@ -62,7 +62,8 @@ struct PartialTables {
                 parts += v != 0;
                 worst = v > worst ? v : worst;
             }
-        return {static_cast<int32_t>(worst), parts, worst > reject_above};
+        // A rejection needs a part that grew past the bound: an empty table rejects nothing.
+        return {static_cast<int32_t>(worst), parts, worst > 0 && worst > reject_above};
     }
 };
 
