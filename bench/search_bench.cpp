@@ -154,9 +154,9 @@ void type0_6x9_all(benchmark::State& state) {
 BENCHMARK(type0_6x9_all)->Unit(benchmark::kMillisecond);
 
 // The table build for a set near the largest whose table fits beside the
-// bitset: 7 positions, 8 colours, 815,000 candidates (room for 815,857).
+// bitset: 7 positions, 8 colours, about 813,700 candidates (room for 815,857).
 void preparation_7x8_near_limit(benchmark::State& state) {
-    fixture_game(7, 7, 8, [](int32_t index) { return index % 1000 < 389; });
+    fixture_game(7, 7, 8, [](int32_t index) { return index % 1000 < 388; });
     const int32_t count = engine.candidate_count;
     Status status;
     for (auto _ : state) {

@@ -1,116 +1,149 @@
 #include "strategies/pattern_sweep.h"
 
+#include <cstring>
+
 #include "engine/engine_state.h"
 #include "engine/limits.h"
+#include "strategies/partial_partition.h"
 
 namespace vorel {
 namespace {
 
-// The code under the sweep with its answer to the pattern kept up to date:
-// every digit change moves exact and total hits by at most one each, so a
-// step costs a few compares instead of a full scoring.
-class ScoredOdometer {
+// The part of the answer that depends on positions 1 .. n-1 (the "row"): a
+// row holds the q codes that differ only at position 0, and the answer of
+// each of them is the row's base plus a small per-colour delta, so the sweep
+// spends a few operations per row and one table look-up per candidate.
+class RowScorer {
 public:
-    explicit ScoredOdometer(const CanonicalPattern& pattern) : pattern_(pattern) {}
+    explicit RowScorer(const CanonicalPattern& pattern) : pattern_(pattern) {}
 
-    void place(int32_t index) {
+    // Places the upper digits at row `row` (its code indexes are row * q + d).
+    void place(int32_t row) {
         const int32_t n = engine.positions;
         const auto q = static_cast<uint32_t>(engine.colours);
-        for (int32_t& t : tally_) t = 0;
-        auto rest = static_cast<uint32_t>(index);
-        for (int32_t p = 0; p < n; ++p) {
-            digits_[p] = static_cast<int32_t>(rest % q);
+        auto rest = static_cast<uint32_t>(row);
+        for (int32_t p = 1; p < n; ++p) {
+            upper_[p] = static_cast<int32_t>(rest % q);
             rest /= q;
-            ++tally_[digits_[p]];
         }
-        exact_ = 0;
-        total_ = 0;
-        for (int32_t p = 0; p < n; ++p) exact_ += digits_[p] == pattern_.digits[p];
-        for (int32_t c = 0; c < engine.colours; ++c) total_ += tally_[c] < pattern_.counts[c] ? tally_[c] : pattern_.counts[c];
-        at_ = index;
+        row_ = row;
     }
 
-    // Brings the odometer down to `target` (at most its current code).
-    void move_to(int32_t target) {
+    // Moves down to `row` (at most the current one): a few odometer steps, or a split.
+    void move_to(int32_t row) {
         constexpr int32_t longest_walk = 16;
-        if (at_ - target > longest_walk) {
-            place(target);
+        if (row_ - row > longest_walk) {
+            place(row);
             return;
         }
-        while (at_ > target) step();
+        const int32_t last = engine.last_colour;
+        for (; row_ > row; --row_) {
+            int32_t p = 1;
+            while (upper_[p] == 0) upper_[p++] = last;
+            --upper_[p];
+        }
     }
 
-    int32_t cell() const { return partition_side * total_ + exact_; }
+    // Base cell index of the row, and delta[d] for position 0 holding colour d.
+    int32_t score_row(int32_t* delta) const {
+        const int32_t n = engine.positions;
+        const int32_t q = engine.colours;
+        int32_t tally[max_colours] = {};
+        int32_t exact = 0;
+        for (int32_t p = 1; p < n; ++p) {
+            ++tally[upper_[p]];
+            exact += upper_[p] == pattern_.digits[p];
+        }
+        int32_t total = 0;
+        for (int32_t c = 0; c < q; ++c) {
+            const int32_t want = pattern_.counts[c];
+            total += tally[c] < want ? tally[c] : want;
+            delta[c] = partition_side * (tally[c] < want) + (pattern_.digits[0] == c);
+        }
+        return partition_side * total + exact;
+    }
 
 private:
-    void change(int32_t p, int32_t from, int32_t to) {
-        exact_ += (pattern_.digits[p] == to) - (pattern_.digits[p] == from);
-        total_ -= tally_[from] <= pattern_.counts[from];
-        --tally_[from];
-        total_ += tally_[to] < pattern_.counts[to];
-        ++tally_[to];
-        digits_[p] = to;
-    }
-
-    void step() {
-        const int32_t last = engine.last_colour;
-        int32_t p = 0;
-        while (digits_[p] == 0) {
-            change(p, 0, last);
-            ++p;
-        }
-        change(p, digits_[p], digits_[p] - 1);
-        --at_;
-    }
-
     const CanonicalPattern& pattern_;
-    int32_t digits_[max_positions] = {};
-    int32_t tally_[max_colours] = {};
-    int32_t exact_ = 0;
-    int32_t total_ = 0;
-    int32_t at_ = 0;
+    int32_t upper_[max_positions] = {};
+    int32_t row_ = 0;
 };
 
-// Record-by-record counting with immediate rejection (the definition).
+// The answer of one code from scratch: list entries come in no sweep order.
+int32_t cell_of_code(const CanonicalPattern& pattern, int32_t index) {
+    const int32_t n = engine.positions;
+    const auto q = static_cast<uint32_t>(engine.colours);
+    int32_t tally[max_colours] = {};
+    int32_t exact = 0;
+    auto rest = static_cast<uint32_t>(index);
+    for (int32_t p = 0; p < n; ++p) {
+        const auto colour = static_cast<int32_t>(rest % q);
+        rest /= q;
+        ++tally[colour];
+        exact += colour == pattern.digits[p];
+    }
+    int32_t total = 0;
+    for (int32_t c = 0; c < engine.colours; ++c) total += tally[c] < pattern.counts[c] ? tally[c] : pattern.counts[c];
+    return partition_side * total + exact;
+}
+
+// Counts the answers over four partial tables, so that neighbouring codes
+// with the same answer do not wait on each other's increment, and checks for
+// rejection only when a part could have passed the bound (partial_partition.h);
+// the outcome is the record-by-record one.
+PartialTables tables;
+
 class PartCounter {
 public:
-    PartCounter(int32_t reject_above, int32_t* partition) : bound_(reject_above), partition_(partition) {
-        const int32_t n = engine.positions;
-        for (int32_t r = 0; r <= n; ++r)
-            for (int32_t e = 0; e <= n; ++e) partition_[partition_side * r + e] = 0;
+    PartCounter(int32_t reject_above, int32_t* partition)
+        : bound_(reject_above), partition_(partition), watch_(reject_above) {
+        tables.clear(engine.positions);
     }
 
     // Returns false once the guess is rejected.
     bool add(int32_t cell) {
-        const int32_t part = ++partition_[cell];
-        parts_ += part == 1;
-        if (part > worst_) worst_ = part;
-        return worst_ <= bound_;
+        ++tables.cell[added_ & 3][cell];
+        ++added_;
+        if (!watch_.due(added_)) return true;
+        rejected_ = watch_.check(tables, engine.positions, added_);
+        return !rejected_;
     }
 
-    PartitionOutcome outcome() const { return {worst_, parts_, worst_ > bound_}; }
+    PartitionOutcome outcome() const {
+        if (rejected_) return {0, 0, true};
+        return tables.finish(engine.positions, bound_, partition_);
+    }
 
 private:
     int32_t bound_;
     int32_t* partition_;
-    int32_t worst_ = 0;
-    int32_t parts_ = 0;
+    RejectionWatch watch_;
+    int64_t added_ = 0;
+    bool rejected_ = false;
 };
 
+// The q bits of row `row` of candidate_bits (q <= 20, so one 32-bit window
+// at any bit offset holds them; the window may reach three bytes past the
+// bitset, which stay inside work_area and are masked off).
+uint32_t row_bits(int32_t row) {
+    const int64_t first = static_cast<int64_t>(row) * engine.colours;
+    uint32_t window;
+    std::memcpy(&window, candidate_bits() + (first >> 3), sizeof window);
+    return (window >> (first & 7)) & ((1u << engine.colours) - 1u);
+}
+
 PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& counter) {
-    const int32_t top = engine.code_space - 1;
-    const uint8_t* bits = candidate_bits();
-    ScoredOdometer odometer(pattern);
-    odometer.place(top);
-    for (int32_t byte_index = top >> 3; byte_index >= 0; --byte_index) {
-        uint32_t byte = bits[byte_index];
-        if (byte_index == top >> 3) byte &= (2u << (top & 7)) - 1;  // no codes past code_space
-        while (byte != 0) {
-            const int32_t bit = 31 - __builtin_clz(byte);
-            byte &= ~(1u << bit);
-            odometer.move_to(byte_index * 8 + bit);
-            if (!counter.add(odometer.cell())) return counter.outcome();
-        }
+    const int32_t rows = engine.code_space / engine.colours;
+    RowScorer scorer(pattern);
+    scorer.place(rows - 1);
+    int32_t delta[max_colours];
+    for (int32_t row = rows - 1; row >= 0; --row) {
+        uint32_t bits = row_bits(row);
+        if (bits == 0) continue;  // empty rows cost neither odometer steps nor scoring
+        scorer.move_to(row);
+        const int32_t base = scorer.score_row(delta);
+        for (; bits != 0; bits &= bits - 1)
+            if (!counter.add(base + delta[__builtin_ctz(bits)])) return counter.outcome();
     }
     return counter.outcome();
 }
@@ -118,11 +151,8 @@ PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& coun
 PartitionOutcome walk_list(const CanonicalPattern& pattern, PartCounter& counter) {
     const int32_t count = engine.candidate_count < candidate_list_capacity ? engine.candidate_count
                                                                             : candidate_list_capacity;
-    ScoredOdometer odometer(pattern);
-    for (int32_t i = 0; i < count; ++i) {
-        odometer.place(engine.candidate_list[i]);
-        if (!counter.add(odometer.cell())) break;
-    }
+    for (int32_t i = 0; i < count; ++i)
+        if (!counter.add(cell_of_code(pattern, engine.candidate_list[i]))) break;
     return counter.outcome();
 }
 
