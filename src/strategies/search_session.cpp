@@ -1,20 +1,16 @@
 #include "strategies/search_session.h"
 
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/game_limits.h"
 
 namespace vorel {
 
 SearchSession search_session;
 
 bool game_is_well_formed() {
-    const int32_t n = engine.positions;
-    const int32_t q = engine.colours;
-    if (n < 1 || n > max_positions || q < 1 || q > max_colours) return false;
-    int64_t space = 1;
-    for (int32_t p = 0; p < n; ++p) space *= q;
-    if (space > max_code_space || space != engine.code_space) return false;
-    if (engine.bitset_bytes != (engine.code_space + 7) / 8 || engine.last_colour != q - 1) return false;
+    if (!game_within_limits(engine.positions, engine.max_repeat, engine.colours)) return false;
+    if (bounded_code_space(engine.positions, engine.colours) != engine.code_space) return false;
+    if (engine.bitset_bytes != (engine.code_space + 7) / 8 || engine.last_colour != engine.colours - 1) return false;
     return engine.candidate_count >= 0 && engine.candidate_count <= engine.code_space;
 }
 
