@@ -21,6 +21,7 @@ void clear_ties() {
 void add_tie(int32_t record) {
     engine.current_code = record;
     if (engine.tie_end < 0 || engine.tie_end >= tie_list_capacity) return;
+    if (engine.tie_count < 0 || engine.tie_count >= tie_list_capacity) return;
     engine.tie_list[engine.tie_end] = record;
     ++engine.tie_end;
     ++engine.tie_count;
