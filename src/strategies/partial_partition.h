@@ -72,10 +72,10 @@ class RejectionWatch {
 public:
     explicit RejectionWatch(int32_t reject_above) : bound_(reject_above) { schedule(0, 0); }
 
-    bool due(int64_t done) const { return done >= next_check_; }
+    bool due(int32_t done) const { return done >= next_check_; }
 
     // Returns true when the guess is rejected.
-    bool check(const PartialTables& tables, int32_t n, int64_t done) {
+    bool check(const PartialTables& tables, int32_t n, int32_t done) {
         const int64_t worst = tables.largest_part(n);
         if (worst > bound_) return true;
         schedule(done, worst);
@@ -88,13 +88,16 @@ private:
     // little but never changes it.
     static constexpr int64_t min_spacing = 64;
 
-    void schedule(int64_t done, int64_t worst) {
+    // 32-bit counters keep the test cheap on 32-bit x86; record counts stay
+    // far below 2^31, and the next check is clamped to that range.
+    void schedule(int32_t done, int64_t worst) {
         const int64_t safe = static_cast<int64_t>(bound_) - worst + 1;
-        next_check_ = done + (safe > min_spacing ? safe : min_spacing);
+        const int64_t next = done + (safe > min_spacing ? safe : min_spacing);
+        next_check_ = next < INT32_MAX ? static_cast<int32_t>(next) : INT32_MAX;
     }
 
     int64_t bound_;
-    int64_t next_check_ = 0;
+    int32_t next_check_ = 0;
 };
 
 }  // namespace vorel

@@ -118,7 +118,7 @@ private:
     int32_t bound_;
     int32_t* partition_;
     RejectionWatch watch_;
-    int64_t added_ = 0;
+    int32_t added_ = 0;
     bool rejected_ = false;
 };
 
