@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/limits.h"
+#include "strategies/candidate_rows.h"
 
 namespace vorel {
 namespace {
@@ -29,11 +30,19 @@ void split_into_image(int32_t index, RecordImage& image) {
     }
 }
 
-// Moves the image from code c to code c - 1 (c > 0): the downward sweep on bytes.
-inline void step_image(RecordImage& image, int32_t n, uint8_t last) {
+// The record image of row `row` (positions 1 .. n-1; position 0 left at
+// colour 0 but not counted), for the row-wise table build.
+void split_row_into_image(int32_t row, RecordImage& image) {
+    split_into_image(row * engine.colours, image);
+    image.bytes[engine.positions] = static_cast<uint8_t>(image.bytes[engine.positions] - 16);
+}
+
+// Moves a row image from row r to row r - 1 (r > 0): the downward sweep on
+// positions 1 .. n-1, counts included.
+inline void step_row_image(RecordImage& image, int32_t n, uint8_t last) {
     uint8_t* digit = image.bytes;
     uint8_t* count = image.bytes + n;
-    int32_t p = 0;
+    int32_t p = 1;
     while (digit[p] == 0) {
         count[0] = static_cast<uint8_t>(count[0] - 16);
         digit[p] = last;
@@ -46,21 +55,18 @@ inline void step_image(RecordImage& image, int32_t n, uint8_t last) {
     count[d - 1] = static_cast<uint8_t>(count[d - 1] + 16);
 }
 
-// Brings the image from code `at` down to code `target`: a few odometer steps
-// across nearby codes, one division-based split across a gap of empty bytes.
-inline void move_image(RecordImage& image, int32_t& at, int32_t target) {
+// Brings the row image from row `at` down to row `target`: a few odometer
+// steps across nearby rows, one division-based split across a gap.
+inline void move_row_image(RecordImage& image, int32_t& at, int32_t target) {
     constexpr int32_t longest_walk = 16;
     if (at - target > longest_walk) {
-        split_into_image(target, image);
+        split_row_into_image(target, image);
         at = target;
         return;
     }
     const int32_t n = engine.positions;
     const auto last = static_cast<uint8_t>(engine.last_colour);
-    while (at > target) {
-        step_image(image, n, last);
-        --at;
-    }
+    for (; at > target; --at) step_row_image(image, n, last);
 }
 
 void pad_table(int64_t end) {
@@ -74,28 +80,28 @@ bool table_fits(int64_t offset, int32_t record_bytes, int64_t records) {
 }
 
 int64_t build_table_from_bits(int32_t offset, int32_t colour_bytes, int32_t limit) {
-    const int32_t record_bytes = engine.positions + colour_bytes;
-    const int32_t top = engine.code_space - 1;
-    const uint8_t* bits = candidate_bits();
+    const int32_t n = engine.positions;
+    const int32_t record_bytes = n + colour_bytes;
     uint8_t* out = engine.work_area + offset;
     RecordImage image;
-    int32_t at = top;
-    split_into_image(at, image);
+    int32_t at = candidate_rows() - 1;
+    split_row_into_image(at, image);
     int64_t set_bits = 0;
     int32_t written = 0;
-    // Whole empty bytes are skipped; the odometer follows the set bits downward.
-    for (int32_t byte_index = top >> 3; byte_index >= 0; --byte_index) {
-        uint32_t byte = bits[byte_index];
-        if (byte_index == top >> 3) byte &= (2u << (top & 7)) - 1;  // no codes past code_space
-        if (byte == 0) continue;
-        set_bits += __builtin_popcount(byte);
-        while (byte != 0 && written < limit) {
-            const int32_t bit = 31 - __builtin_clz(byte);
-            byte &= ~(1u << bit);
-            move_image(image, at, byte_index * 8 + bit);
+    // Rows from the top, codes within a row from colour q-1 down: descending
+    // code order. Each record is the row image with position 0 filled in.
+    for (int32_t row = at; row >= 0; --row) {
+        uint32_t bits = candidate_row_bits(row);
+        if (bits == 0) continue;
+        set_bits += __builtin_popcount(bits);
+        if (written == limit) continue;  // only counting now
+        move_row_image(image, at, row);
+        for (; bits != 0 && written < limit; ++written, out += record_bytes) {
+            const int32_t colour = 31 - __builtin_clz(bits);
+            bits &= ~(1u << colour);
             std::memcpy(out, image.bytes, sizeof image.bytes);
-            out += record_bytes;
-            ++written;
+            out[0] = static_cast<uint8_t>(colour);
+            out[n + colour] = static_cast<uint8_t>(out[n + colour] + 16);
         }
     }
     pad_table(offset + static_cast<int64_t>(written) * record_bytes);

@@ -1,9 +1,9 @@
 #include "strategies/pattern_sweep.h"
 
-#include <cstring>
 
 #include "engine/engine_state.h"
 #include "engine/limits.h"
+#include "strategies/candidate_rows.h"
 #include "strategies/partial_partition.h"
 
 namespace vorel {
@@ -122,23 +122,13 @@ private:
     bool rejected_ = false;
 };
 
-// The q bits of row `row` of candidate_bits (q <= 20, so one 32-bit window
-// at any bit offset holds them; the window may reach three bytes past the
-// bitset, which stay inside work_area and are masked off).
-uint32_t row_bits(int32_t row) {
-    const int64_t first = static_cast<int64_t>(row) * engine.colours;
-    uint32_t window;
-    std::memcpy(&window, candidate_bits() + (first >> 3), sizeof window);
-    return (window >> (first & 7)) & ((1u << engine.colours) - 1u);
-}
-
 PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& counter) {
-    const int32_t rows = engine.code_space / engine.colours;
+    const int32_t rows = candidate_rows();
     RowScorer scorer(pattern);
     scorer.place(rows - 1);
     int32_t delta[max_colours];
     for (int32_t row = rows - 1; row >= 0; --row) {
-        uint32_t bits = row_bits(row);
+        uint32_t bits = candidate_row_bits(row);
         if (bits == 0) continue;  // empty rows cost neither odometer steps nor scoring
         scorer.move_to(row);
         const int32_t base = scorer.score_row(delta);
