@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -26,26 +27,58 @@ using testing::fixture_game;
 using testing::Status;
 
 // One unaligned 16-byte load per record, summed: the least any evaluation
-// has to do to touch every record once.
+// has to do to touch every record once. The fastest of several passes, so
+// that a busy machine disturbs the reference as little as possible.
 double bare_ns_per_record(const uint8_t* records, int32_t count, int32_t record_bytes) {
-    constexpr int rounds = 50;
-    __m128i acc = _mm_setzero_si128();
-    const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < rounds; ++k) {
-        const uint8_t* r = records;
-        for (int32_t i = 0; i < count; ++i, r += record_bytes)
-            acc = _mm_add_epi8(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r)));
-        benchmark::DoNotOptimize(acc);
+    double best = 1e30;
+    for (int rep = 0; rep < 15; ++rep) {
+        constexpr int rounds = 10;
+        __m128i acc = _mm_setzero_si128();
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < rounds; ++k) {
+            const uint8_t* r = records;
+            for (int32_t i = 0; i < count; ++i, r += record_bytes)
+                acc = _mm_add_epi8(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r)));
+            benchmark::DoNotOptimize(acc);
+        }
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ns / (static_cast<double>(rounds) * count));
     }
-    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    return ns / (static_cast<double>(rounds) * count);
+    return best;
 }
 
-void report(benchmark::State& state, double pairs, double bare_ns) {
-    state.counters["ns_per_pair"] =
-        benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["bare_ns"] = bare_ns;
+// The bare loop of the sweeps without a table: every set bit of the bitset visited once.
+double bare_ns_per_set_bit() {
+    const auto* bits = candidate_bits();
+    double best = 1e30;
+    for (int rep = 0; rep < 7; ++rep) {
+        int64_t sum = 0, visited = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t i = engine.bitset_bytes - 1; i >= 0; --i)
+            for (uint32_t b = bits[i]; b != 0; b &= b - 1, ++visited) sum += i * 8 + __builtin_ctz(b);
+        benchmark::DoNotOptimize(sum);
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ns / static_cast<double>(visited));
+    }
+    return best;
 }
+
+// Times the benchmark loop itself so that the ratio to the bare loop can be
+// printed beside the figure.
+class PairClock {
+public:
+    PairClock() : start_(std::chrono::steady_clock::now()) {}
+    void report(benchmark::State& state, double pairs_per_iteration, double bare_ns) const {
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start_).count();
+        const double per_pair = ns / (pairs_per_iteration * static_cast<double>(state.iterations()));
+        state.counters["ns_per_pair"] = per_pair;
+        state.counters["bare_ns"] = bare_ns;
+        state.counters["x_bare"] = bare_ns > 0 ? per_pair / bare_ns : 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
 
 // ---------------------------------------------------------------------------
 // Kernels alone, no rejection: every record of the table as the guess.
@@ -75,6 +108,7 @@ void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, 
     const uint8_t* records = random_records(n, q, count);
     const double bare = bare_ns_per_record(records, count, record_bytes);
     int32_t cells[256];
+    const PairClock clock;
     for (auto _ : state) {
         for (int32_t g = 0; g < guesses; ++g) {
             GuessPattern guess;
@@ -82,7 +116,7 @@ void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, 
             benchmark::DoNotOptimize(kernel(guess, records, count, count + 1, cells));
         }
     }
-    report(state, static_cast<double>(guesses) * count, bare);
+    clock.report(state, static_cast<double>(guesses) * count, bare);
 }
 
 #define KERNEL_BENCHES(NAME, KERNEL)                                                                           \
@@ -108,8 +142,9 @@ void type2_4x6_all(benchmark::State& state) {
     Status status;
     tav4(status.data(), 0, 2, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.code_table, 1296, 10);
+    const PairClock clock;
     for (auto _ : state) testing::run_search(status, 2);
-    report(state, 1296.0 * 1296.0, bare);
+    clock.report(state, 1296.0 * 1296.0, bare);
 }
 BENCHMARK(type2_4x6_all)->Unit(benchmark::kMicrosecond);
 
@@ -120,8 +155,9 @@ void type3_5x8_after_answer(benchmark::State& state) {
     Status status;
     tav4(status.data(), 0, 3, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.code_table, count, 13);
+    const PairClock clock;
     for (auto _ : state) testing::run_search(status, 3);
-    report(state, 32768.0 * count, bare);
+    clock.report(state, 32768.0 * count, bare);
     state.counters["candidates"] = count;
 }
 BENCHMARK(type3_5x8_after_answer)->Unit(benchmark::kMillisecond);
@@ -130,6 +166,8 @@ void type1_6x9_all(benchmark::State& state) {
     fixture_game(6, 6, 9);
     Status status;
     int32_t patterns = 0;
+    const double bare = bare_ns_per_set_bit();
+    const PairClock clock;
     for (auto _ : state) {
         tav4(status.data(), 0, 1, 0);
         patterns = 0;
@@ -139,7 +177,8 @@ void type1_6x9_all(benchmark::State& state) {
         } while (status[0] == -1);
     }
     // Type 1 has no table; its bare loop is a pass over the bitset's set bits.
-    report(state, static_cast<double>(patterns) * engine.candidate_count, 0);
+    clock.report(state, static_cast<double>(patterns) * engine.candidate_count, bare);
+    state.counters["patterns"] = patterns;
     state.counters["result"] = status[1];
 }
 BENCHMARK(type1_6x9_all)->Unit(benchmark::kMillisecond);
@@ -147,8 +186,11 @@ BENCHMARK(type1_6x9_all)->Unit(benchmark::kMillisecond);
 void type0_6x9_all(benchmark::State& state) {
     fixture_game(6, 6, 9);
     Status status;
+    tav4(status.data(), 0, 0, 0);
+    const double bare = bare_ns_per_record(engine.work_area + engine.bitset_bytes, engine.candidate_count, 12);
+    const PairClock clock;
     for (auto _ : state) testing::run_search(status, 0);
-    report(state, 11.0 * engine.candidate_count, 0);  // 11 partitions of 6
+    clock.report(state, 11.0 * engine.candidate_count, bare);  // 11 partitions of 6
     state.counters["result"] = status[1];
 }
 BENCHMARK(type0_6x9_all)->Unit(benchmark::kMillisecond);
