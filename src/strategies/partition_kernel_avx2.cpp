@@ -1,9 +1,9 @@
 // AVX2 kernel, chosen at run time on 64-bit builds whose processor has AVX2.
 //
 // Same cell computation as the SSE2 kernel (min_epu8 of the counts minus
-// cmpeq of the digits, summed by sad_epu8), on 256-bit registers: two records
-// of up to 16 bytes per register, or one record of 17 to 28 bytes per
-// 32-byte load. Only these functions carry the target attribute, so nothing
+// cmpeq of the digits, summed by sad_epu8), on 256-bit registers holding two
+// records each; records over 16 bytes take a second, overlapping load for
+// their last bytes. Only these functions carry the target attribute, so nothing
 // compiled for AVX2 can leak into code that runs on other processors.
 #include "strategies/partition_kernels.h"
 
@@ -21,29 +21,30 @@ namespace {
 PartialTables tables;
 
 struct WidePattern {
-    __m256i count, digit;
+    __m256i count, digit;  // bytes 0..15 of a record, repeated in both lanes
+    __m256i count_tail;    // records over 16 bytes: bytes L-16 .. L-1, those below 16 neutral
 };
 
-// Narrow records: the 16-byte pattern repeated in both lanes. Wide records:
-// the 32-byte pattern. Count bytes 0 outside the counts, digit bytes 0xFF
-// outside the digits.
-VOREL_AVX2 WidePattern wide_pattern(const GuessPattern& guess, bool narrow) {
+// The 16-byte patterns repeated in both lanes, so each 256-bit register
+// holds two records. Count bytes 0 outside the counts, digit bytes 0xFF
+// outside the digits; the tail pattern covers what the first 16 bytes of a
+// longer record leave out.
+VOREL_AVX2 WidePattern wide_pattern(const GuessPattern& guess) {
     alignas(32) uint8_t count[32] = {};
     alignas(32) uint8_t digit[32];
+    alignas(32) uint8_t tail[32] = {};
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     for (int32_t i = 0; i < 32; ++i) {
-        const int32_t j = narrow ? i & 15 : i;
+        const int32_t j = i & 15;
         digit[i] = j < n ? guess.bytes[j] : 0xFF;
         count[i] = j >= n && j < record_bytes ? guess.bytes[j] : 0;
+        const int32_t k = record_bytes - 16 + j;  // record byte under lane byte j of the tail load
+        tail[i] = k >= 16 && k < record_bytes ? guess.bytes[k] : 0;
     }
     return {_mm256_load_si256(reinterpret_cast<const __m256i*>(count)),
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(digit))};
-}
-
-VOREL_AVX2 inline __m256i cell_quarters(__m256i r, const WidePattern& g) {
-    return _mm256_sad_epu8(_mm256_sub_epi8(_mm256_min_epu8(r, g.count), _mm256_cmpeq_epi8(r, g.digit)),
-                           _mm256_setzero_si256());
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(digit)),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(tail))};
 }
 
 VOREL_AVX2 inline __m256i load_pair(const uint8_t* p, int32_t record_bytes) {
@@ -52,26 +53,25 @@ VOREL_AVX2 inline __m256i load_pair(const uint8_t* p, int32_t record_bytes) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
 }
 
-// Cells of records 0..3 of a group of narrow records, as qwords [0, 2 | 1, 3].
-VOREL_AVX2 inline __m256i narrow_cells(const uint8_t* r, int32_t record_bytes, const WidePattern& g) {
-    const __m256i s0 = cell_quarters(load_pair(r, record_bytes), g);
-    const __m256i s1 = cell_quarters(load_pair(r + 2 * record_bytes, record_bytes), g);
+// Two records (one per lane): their four partial sums, [0 low, 0 high | 1 low, 1 high].
+template <bool kTail>
+VOREL_AVX2 inline __m256i pair_sums(const uint8_t* r, int32_t record_bytes, const WidePattern& g) {
+    const __m256i head = load_pair(r, record_bytes);
+    __m256i bytes = _mm256_sub_epi8(_mm256_min_epu8(head, g.count), _mm256_cmpeq_epi8(head, g.digit));
+    if constexpr (kTail) {
+        // Bytes past the first 16: a second, overlapping load ending at the record's end.
+        const __m256i tail = load_pair(r + record_bytes - 16, record_bytes);
+        bytes = _mm256_add_epi8(bytes, _mm256_min_epu8(tail, g.count_tail));
+    }
+    return _mm256_sad_epu8(bytes, _mm256_setzero_si256());
+}
+
+// Cells of records 0..3 of a group, as qwords [0, 2 | 1, 3].
+template <bool kTail>
+VOREL_AVX2 inline __m256i four_cells(const uint8_t* r, int32_t record_bytes, const WidePattern& g) {
+    const __m256i s0 = pair_sums<kTail>(r, record_bytes, g);
+    const __m256i s1 = pair_sums<kTail>(r + 2 * record_bytes, record_bytes, g);
     return _mm256_add_epi64(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1));
-}
-
-VOREL_AVX2 inline __m256i wide_quarters(const uint8_t* p, const WidePattern& g) {
-    return cell_quarters(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), g);
-}
-
-// Cells of records 0..3 of a group of wide records, as qwords [0, 1 | 2, 3].
-VOREL_AVX2 inline __m256i wide_cells(const uint8_t* r, int32_t record_bytes, const WidePattern& g) {
-    const __m256i s0 = wide_quarters(r, g);
-    const __m256i s1 = wide_quarters(r + record_bytes, g);
-    const __m256i s2 = wide_quarters(r + 2 * record_bytes, g);
-    const __m256i s3 = wide_quarters(r + 3 * record_bytes, g);
-    const __m256i a = _mm256_add_epi64(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1));
-    const __m256i b = _mm256_add_epi64(_mm256_unpacklo_epi64(s2, s3), _mm256_unpackhi_epi64(s2, s3));
-    return _mm256_add_epi64(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
 }
 
 inline uint32_t scalar_cell(const uint8_t* r, const GuessPattern& guess) {
@@ -83,21 +83,20 @@ inline uint32_t scalar_cell(const uint8_t* r, const GuessPattern& guess) {
 
 // Hot loop: eight records per round into four partial tables, the rejection
 // check only when the watch says it could fire (partial_partition.h).
-template <bool kNarrow>
+template <bool kTail>
 VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                 int32_t reject_above, int32_t* partition) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
-    const WidePattern g = wide_pattern(guess, kNarrow);
+    const WidePattern g = wide_pattern(guess);
     tables.clear(n);
     RejectionWatch watch(reject_above);
     const uint8_t* r = records;
     int32_t i = 0;
     alignas(32) uint32_t cells[8];
     for (; i + 8 <= count; i += 8, r += 8 * record_bytes) {
-        const __m256i x = kNarrow ? narrow_cells(r, record_bytes, g) : wide_cells(r, record_bytes, g);
-        const __m256i y = kNarrow ? narrow_cells(r + 4 * record_bytes, record_bytes, g)
-                                  : wide_cells(r + 4 * record_bytes, record_bytes, g);
+        const __m256i x = four_cells<kTail>(r, record_bytes, g);
+        const __m256i y = four_cells<kTail>(r + 4 * record_bytes, record_bytes, g);
         _mm256_store_si256(reinterpret_cast<__m256i*>(cells), _mm256_or_si256(x, _mm256_slli_epi64(y, 32)));
         // Which record each dword holds does not matter: every record is
         // counted once, spread over the four tables.
@@ -121,8 +120,8 @@ bool processor_has_avx2() { return __builtin_cpu_supports("avx2"); }
 
 VOREL_AVX2 PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                                 int32_t reject_above, int32_t* partition) {
-    if (guess.record_bytes > 16) return run<false>(guess, records, count, reject_above, partition);
-    return run<true>(guess, records, count, reject_above, partition);
+    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition);
+    return run<false>(guess, records, count, reject_above, partition);
 }
 
 }  // namespace vorel
