@@ -97,17 +97,20 @@ VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* record
     for (; i + 8 <= count; i += 8, r += 8 * record_bytes) {
         const __m256i x = four_cells<kTail>(r, record_bytes, g);
         const __m256i y = four_cells<kTail>(r + 4 * record_bytes, record_bytes, g);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(cells), _mm256_or_si256(x, _mm256_slli_epi64(y, 32)));
+        // One clamp for eight cells: valid records never pass 17n, and a
+        // record that is no code (outside the protocol) still stays in the table.
+        const __m256i merged = _mm256_or_si256(x, _mm256_slli_epi64(y, 32));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cells), _mm256_min_epu32(merged, _mm256_set1_epi32(0xFF)));
         // Which record each dword holds does not matter: every record is
         // counted once, spread over the four tables.
-        ++tables.cell[0][cells[0] & 0xFF];
-        ++tables.cell[1][cells[1] & 0xFF];
-        ++tables.cell[2][cells[2] & 0xFF];
-        ++tables.cell[3][cells[3] & 0xFF];
-        ++tables.cell[0][cells[4] & 0xFF];
-        ++tables.cell[1][cells[5] & 0xFF];
-        ++tables.cell[2][cells[6] & 0xFF];
-        ++tables.cell[3][cells[7] & 0xFF];
+        ++tables.cell[0][cells[0]];
+        ++tables.cell[1][cells[1]];
+        ++tables.cell[2][cells[2]];
+        ++tables.cell[3][cells[3]];
+        ++tables.cell[0][cells[4]];
+        ++tables.cell[1][cells[5]];
+        ++tables.cell[2][cells[6]];
+        ++tables.cell[3][cells[7]];
         if (watch.due(i + 8) && watch.check(tables, n, i + 8)) return {0, 0, true};
     }
     for (; i < count; ++i, r += record_bytes) ++tables.cell[0][scalar_cell(r, guess)];

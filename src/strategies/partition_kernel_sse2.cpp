@@ -76,11 +76,15 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
         const __m128i c01 = _mm_add_epi64(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
         const __m128i c23 = _mm_add_epi64(_mm_unpacklo_epi64(s2, s3), _mm_unpackhi_epi64(s2, s3));
         // dwords: record 0, 2, 1, 3
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_or_si128(c01, _mm_slli_epi64(c23, 32)));
-        ++tables.cell[0][cells[0] & 0xFF];
-        ++tables.cell[1][cells[2] & 0xFF];
-        ++tables.cell[2][cells[1] & 0xFF];
-        ++tables.cell[3][cells[3] & 0xFF];
+        // One clamp for four cells (as 16-bit halves of each dword: the sums
+        // stay far below 2^15): valid records never pass 17n, and a record
+        // that is no code (outside the protocol) still stays in the table.
+        const __m128i merged = _mm_or_si128(c01, _mm_slli_epi64(c23, 32));
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_min_epi16(merged, _mm_set1_epi32(0xFF)));
+        ++tables.cell[0][cells[0]];
+        ++tables.cell[1][cells[2]];
+        ++tables.cell[2][cells[1]];
+        ++tables.cell[3][cells[3]];
         if (watch.due(i + 4) && watch.check(tables, n, i + 4)) return {0, 0, true};
     }
     for (; i < count; ++i, r += record_bytes) {
