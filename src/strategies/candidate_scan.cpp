@@ -45,7 +45,10 @@ void try_guess(int32_t record) {
 
 void complete(int32_t* status) {
     // With no candidates nothing was taken; current_code is reported as it stands.
-    if (best_guess_taken()) engine.current_code = index_of_record(record_at(chosen_tie(search_session.record_count)));
+    if (best_guess_taken()) {
+        const int32_t record = chosen_tie(search_session.record_count);
+        if (record >= 0 && record < search_session.record_count) engine.current_code = index_of_record(record_at(record));
+    }
     status[0] = engine.candidate_count;
     status[1] = engine.current_code;
     close_search();

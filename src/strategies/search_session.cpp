@@ -15,18 +15,22 @@ bool game_is_well_formed() {
 }
 
 void open_search(int32_t type, int32_t table_offset, int32_t record_count, int32_t record_bytes) {
-    search_session = {type,          engine.positions, engine.colours, engine.code_space, engine.candidate_count,
-                      engine.list_mode, engine.cursor,    table_offset,   record_count,      record_bytes};
+    search_session = {type,           engine.positions,    engine.colours, engine.code_space,
+                      engine.candidate_count, engine.list_mode, engine.cursor, engine.current_code,
+                      table_offset,   record_count,        record_bytes};
 }
 
 bool search_continues(int32_t type) {
     const SearchSession& s = search_session;
     return s.type == type && s.positions == engine.positions && s.colours == engine.colours &&
            s.code_space == engine.code_space && s.candidate_count == engine.candidate_count &&
-           s.list_mode == engine.list_mode && s.cursor == engine.cursor;
+           s.list_mode == engine.list_mode && s.cursor == engine.cursor && s.current_code == engine.current_code;
 }
 
-void keep_search_cursor() { search_session.cursor = engine.cursor; }
+void keep_search_cursor() {
+    search_session.cursor = engine.cursor;
+    search_session.current_code = engine.current_code;
+}
 
 void close_search() { search_session.type = -1; }
 

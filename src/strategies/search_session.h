@@ -20,8 +20,9 @@ struct SearchSession {
     int32_t code_space = 0;
     int32_t candidate_count = 0;
     int32_t list_mode = 0;
-    // Where the last call of this search left `cursor`.
+    // Where the last call of this search left `cursor` and `current_code`.
     int32_t cursor = 0;
+    int32_t current_code = 0;
     // The records the search evaluates against (types 0, 2, 3).
     int32_t table_offset = 0;
     int32_t record_count = 0;
@@ -40,7 +41,7 @@ void open_search(int32_t type, int32_t table_offset, int32_t record_count, int32
 // True when a search of `type` is open and nothing else has changed the state it relies on.
 bool search_continues(int32_t type);
 
-// Remembers the cursor this call leaves, so the next continuation can check it.
+// Remembers the cursor and current_code this call leaves, for the next continuation to check.
 void keep_search_cursor();
 
 // Closes the open search: after completion or a refused preparation.

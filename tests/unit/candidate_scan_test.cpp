@@ -154,6 +154,15 @@ TEST(CandidateScan, OutOfProtocolContinuations) {
     tav4(status.data(), 1, 2, 0);
     EXPECT_EQ(status[0], -1);
     EXPECT_EQ(engine.cursor, 1000);
+    // A navigation call moving current_code (the best record so far) in between ends the search too.
+    tav4(status.data(), 0, 2, 0);
+    status[0] = 3;
+    tav4(status.data(), 1, 2, 0);
+    engine.current_code = 1 << 30;
+    status[0] = 1000;
+    tav4(status.data(), 1, 2, 0);
+    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(engine.current_code, 1 << 30);
     engine.candidate_count = 12'000'000;  // no table of that size fits: refused
     tav4(status.data(), 0, 2, 0);
     EXPECT_EQ(status[0], -1);
