@@ -50,7 +50,9 @@ bool sweep_position_intact() {
 }
 
 bool code_is_admissible() {
-    const int32_t limit = tally_unit * engine.max_repeat;
+    // No code holds a colour more than n times, so a larger limit is n (and 16 x limit cannot overflow).
+    const int32_t repeat = engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions;
+    const int32_t limit = tally_unit * repeat;
     for (int32_t c = 0; c < engine.colours; ++c)
         if (engine.colour_tally[c] > limit) return false;
     return true;

@@ -27,7 +27,7 @@ struct Game {
 TEST(CodeSpaceScan, MatchesTheRulesFromAnyOrigin) {
     const Game games[] = {{3, 3, 4, -1, 0, 0},        {4, 2, 4, 1 + 2 * 4, 1, 1}, {4, 4, 6, 7, 1, 1},
                           {3, 1, 5, 3, 1, 1},         {1, 1, 6, -1, 0, 0},        {4, 2, 5, 6 + 2 * 125, 0, 2},
-                          {2, 2, 3, 4, 2, 2}};
+                          {2, 2, 3, 4, 2, 2},         {2, 2147483647, 3, -1, 0, 0}};  // a limit beyond n acts as n
     for (const Game& g : games)
         for (bool list_mode : {false, true}) {
             fixture_game(g.n, g.k, g.q);
