@@ -1,6 +1,5 @@
 #include "strategies/pattern_sweep.h"
 
-
 #include "engine/engine_state.h"
 #include "engine/limits.h"
 #include "strategies/candidate_rows.h"
@@ -132,6 +131,8 @@ PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& coun
         if (bits == 0) continue;  // empty rows cost neither odometer steps nor scoring
         scorer.move_to(row);
         const int32_t base = scorer.score_row(delta);
+        // Within a row, lowest colour first: the order of the candidates
+        // changes neither the partition nor whether the guess is rejected.
         for (; bits != 0; bits &= bits - 1)
             if (!counter.add(base + delta[__builtin_ctz(bits)])) return counter.outcome();
     }
