@@ -40,25 +40,28 @@ struct PartialTables {
         return total;
     }
 
+    // The vector kernels count a record under 16 x total + (n - exact): see
+    // partition_kernels.h. Mirroring the column keeps each row's cells apart,
+    // so the largest part is found over all columns 0 .. n of rows 0 .. n.
     int64_t largest_part(int32_t n) const {
         uint32_t worst = 0;
         for (int32_t r = 0; r <= n; ++r)
-            for (int32_t e = 0; e <= r; ++e) {
+            for (int32_t e = 0; e <= n; ++e) {
                 const uint32_t v = sum(partition_side * r + e);
                 worst = v > worst ? v : worst;
             }
         return worst;
     }
 
-    // Writes rows and columns 0 .. n of the summed partition and rates it.
+    // Writes rows and columns 0 .. n of the summed partition, columns turned
+    // back to exact hits, and rates it.
     PartitionOutcome finish(int32_t n, int32_t reject_above, int32_t* partition) const {
         int64_t worst = 0;
         int32_t parts = 0;
         for (int32_t r = 0; r <= n; ++r)
             for (int32_t e = 0; e <= n; ++e) {
-                const int32_t index = partition_side * r + e;
-                const int64_t v = sum(index);
-                partition[index] = static_cast<int32_t>(v);
+                const int64_t v = sum(partition_side * r + (n - e));
+                partition[partition_side * r + e] = static_cast<int32_t>(v);
                 parts += v != 0;
                 worst = v > worst ? v : worst;
             }

@@ -1,8 +1,7 @@
 // AVX2 kernel, chosen at run time on 64-bit builds whose processor has AVX2.
 //
-// Same cell computation as the SSE2 kernel (min_epu8 of the counts minus
-// cmpeq of the digits, summed by sad_epu8), on 256-bit registers holding two
-// records each; records over 16 bytes take a second, overlapping load for
+// Same cell computation as the SSE2 kernel (XOR, min_epu8, sad_epu8; see
+// partition_kernels.h), on 256-bit registers holding two records each; records over 16 bytes take a second, overlapping load for
 // their last bytes. Only these functions carry the target attribute, so nothing
 // compiled for AVX2 can leak into code that runs on other processors.
 #include "strategies/partition_kernels.h"
@@ -26,19 +25,18 @@ struct WidePattern {
 };
 
 // The 16-byte patterns repeated in both lanes, so each 256-bit register
-// holds two records. Count bytes 0 outside the counts, digit bytes 0xFF
-// outside the digits; the tail pattern covers what the first 16 bytes of a
+// holds two records; the tail pattern covers what the first 16 bytes of a
 // longer record leave out.
 VOREL_AVX2 WidePattern wide_pattern(const GuessPattern& guess) {
     alignas(32) uint8_t count[32] = {};
-    alignas(32) uint8_t digit[32];
+    alignas(32) uint8_t digit[32] = {};
     alignas(32) uint8_t tail[32] = {};
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     for (int32_t i = 0; i < 32; ++i) {
         const int32_t j = i & 15;
-        digit[i] = j < n ? guess.bytes[j] : 0xFF;
-        count[i] = j >= n && j < record_bytes ? guess.bytes[j] : 0;
+        digit[i] = j < n ? guess.bytes[j] : 0;
+        count[i] = j < n ? 1 : j < record_bytes ? guess.bytes[j] : 0;
         const int32_t k = record_bytes - 16 + j;  // record byte under lane byte j of the tail load
         tail[i] = k >= 16 && k < record_bytes ? guess.bytes[k] : 0;
     }
@@ -57,7 +55,7 @@ VOREL_AVX2 inline __m256i load_pair(const uint8_t* p, int32_t record_bytes) {
 template <bool kTail>
 VOREL_AVX2 inline __m256i pair_sums(const uint8_t* r, int32_t record_bytes, const WidePattern& g) {
     const __m256i head = load_pair(r, record_bytes);
-    __m256i bytes = _mm256_sub_epi8(_mm256_min_epu8(head, g.count), _mm256_cmpeq_epi8(head, g.digit));
+    __m256i bytes = _mm256_min_epu8(_mm256_xor_si256(head, g.digit), g.count);
     if constexpr (kTail) {
         // Bytes past the first 16: a second, overlapping load ending at the record's end.
         const __m256i tail = load_pair(r + record_bytes - 16, record_bytes);
@@ -74,9 +72,10 @@ VOREL_AVX2 inline __m256i four_cells(const uint8_t* r, int32_t record_bytes, con
     return _mm256_add_epi64(_mm256_unpacklo_epi64(s0, s1), _mm256_unpackhi_epi64(s0, s1));
 }
 
+// The tail records one at a time, in the kernel's mirrored column.
 inline uint32_t scalar_cell(const uint8_t* r, const GuessPattern& guess) {
     uint32_t cell = 0;
-    for (int32_t p = 0; p < guess.positions; ++p) cell += r[p] == guess.bytes[p];
+    for (int32_t p = 0; p < guess.positions; ++p) cell += r[p] != guess.bytes[p];
     for (int32_t b = guess.positions; b < guess.record_bytes; ++b) cell += r[b] < guess.bytes[b] ? r[b] : guess.bytes[b];
     return cell & 0xFF;
 }

@@ -1,10 +1,10 @@
 // SSE2 kernel: the baseline of the 32-bit Windows build.
 //
-// One record is one or two unaligned 16-byte loads. Against the guess pattern
-// whose count bytes hold 16 x the guess's counts (0 elsewhere) and whose digit
-// bytes hold its digits (0xFF elsewhere, a value no record byte or padding
-// byte takes), min_epu8 of the counts minus cmpeq of the digits, summed by
-// sad_epu8, is 16 x total hits + exact hits: the cell index, in one step.
+// One record is one or two unaligned 16-byte loads; XOR with the digit
+// pattern, min_epu8 with the count pattern and sad_epu8 give its cell index
+// (partition_kernels.h). Each value is used once, so the two-operand SSE
+// forms need no register copies: the loop fits the eight vector registers
+// of 32-bit x86.
 #include "strategies/partition_kernels.h"
 
 #if defined(VOREL_HAVE_SSE2_KERNEL)
@@ -29,11 +29,14 @@ SplitPattern split_pattern(const GuessPattern& guess) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     alignas(16) uint8_t count[2][16] = {};
-    alignas(16) uint8_t digit[16];
-    for (uint8_t& b : digit) b = 0xFF;
+    alignas(16) uint8_t digit[16] = {};
     for (int32_t i = 0; i < 16; ++i) {
-        if (i < n) digit[i] = guess.bytes[i];
-        else if (i < record_bytes) count[0][i] = guess.bytes[i];
+        if (i < n) {
+            digit[i] = guess.bytes[i];
+            count[0][i] = 1;
+        } else if (i < record_bytes) {
+            count[0][i] = guess.bytes[i];
+        }
         const int32_t j = record_bytes - 16 + i;  // record byte under lane i of the second load
         if (j >= 16 && j < record_bytes) count[1][i] = guess.bytes[j];
     }
@@ -45,7 +48,7 @@ SplitPattern split_pattern(const GuessPattern& guess) {
 template <bool kTwoLoads>
 inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPattern& g) {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-    __m128i bytes = _mm_sub_epi8(_mm_min_epu8(lo, g.count_lo), _mm_cmpeq_epi8(lo, g.digit_lo));
+    __m128i bytes = _mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo);
     if constexpr (kTwoLoads) {
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + record_bytes - 16));
         bytes = _mm_add_epi8(bytes, _mm_min_epu8(hi, g.count_hi));
@@ -75,10 +78,10 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
         const __m128i s3 = cell_halves<kTwoLoads>(r + 3 * record_bytes, record_bytes, g);
         const __m128i c01 = _mm_add_epi64(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
         const __m128i c23 = _mm_add_epi64(_mm_unpacklo_epi64(s2, s3), _mm_unpackhi_epi64(s2, s3));
-        // dwords: record 0, 2, 1, 3
-        // One clamp for four cells (as 16-bit halves of each dword: the sums
-        // stay far below 2^15): valid records never pass 17n, and a record
-        // that is no code (outside the protocol) still stays in the table.
+        // dwords: record 0, 2, 1, 3. One clamp for four cells (as 16-bit
+        // halves of each dword: the sums stay far below 2^15): valid
+        // records never pass 17n, and a record that is no code (outside
+        // the protocol) still stays in the table.
         const __m128i merged = _mm_or_si128(c01, _mm_slli_epi64(c23, 32));
         _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_min_epi16(merged, _mm_set1_epi32(0xFF)));
         ++tables.cell[0][cells[0]];

@@ -1,5 +1,16 @@
 // The individual implementations behind evaluate_guess, for the dispatch and
-// for the test that compares them. The vector kernels exist only where the
+// for the test that compares them.
+//
+// The vector kernels compute a record's cell in three byte operations. The
+// guess is held as two patterns: X, its digits at the digit bytes and 0
+// elsewhere, and M, 16 x its counts at the count bytes and 1 at the digit
+// bytes. min_epu8(record XOR X, M) is then, at a count byte, the smaller of
+// the two counts, and at a digit byte 0 where the colours agree and 1 where
+// they differ; sad_epu8 adds it up to 16 x total + (n - exact). That index
+// names the same answers as 16 x total + exact with the columns of each row
+// mirrored, so the kernels count under it and turn the columns back at the
+// end (partial_partition.h). Bytes past the record meet 0 in both patterns
+// and add nothing. The vector kernels exist only where the
 // target has the instruction set; call the AVX2 one only when the processor
 // reports AVX2.
 #pragma once

@@ -43,7 +43,9 @@ public:
         }
     }
 
-    // Base cell index of the row, and delta[d] for position 0 holding colour d.
+    // Base cell index of the row, and delta[d] for position 0 holding colour d;
+    // cells are counted under 16 x total + (n - exact), the column order of
+    // the partial tables (partition_kernels.h).
     int32_t score_row(int32_t* delta) const {
         const int32_t n = engine.positions;
         const int32_t q = engine.colours;
@@ -57,9 +59,9 @@ public:
         for (int32_t c = 0; c < q; ++c) {
             const int32_t want = pattern_.counts[c];
             total += tally[c] < want ? tally[c] : want;
-            delta[c] = partition_side * (tally[c] < want) + (pattern_.digits[0] == c);
+            delta[c] = partition_side * (tally[c] < want) - (pattern_.digits[0] == c);
         }
-        return partition_side * total + exact;
+        return partition_side * total + (n - exact);
     }
 
 private:
@@ -68,7 +70,8 @@ private:
     int32_t row_ = 0;
 };
 
-// The answer of one code from scratch: list entries come in no sweep order.
+// The cell of one code from scratch (mirrored column, as above): list entries
+// come in no sweep order.
 int32_t cell_of_code(const CanonicalPattern& pattern, int32_t index) {
     const int32_t n = engine.positions;
     const auto q = static_cast<uint32_t>(engine.colours);
@@ -83,7 +86,7 @@ int32_t cell_of_code(const CanonicalPattern& pattern, int32_t index) {
     }
     int32_t total = 0;
     for (int32_t c = 0; c < engine.colours; ++c) total += tally[c] < pattern.counts[c] ? tally[c] : pattern.counts[c];
-    return partition_side * total + exact;
+    return partition_side * total + (n - exact);
 }
 
 // Counts the answers over four partial tables, so that neighbouring codes
