@@ -200,21 +200,23 @@ BENCHMARK(type0_6x9_all)->Unit(benchmark::kMillisecond);
 void preparation_7x8_near_limit(benchmark::State& state) {
     fixture_game(7, 7, 8, [](int32_t index) { return index % 1000 < 388; });
     const int32_t count = engine.candidate_count;
+    // Bare: writing the same bytes of table, the fastest of a few passes.
+    double bare = 1e30;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memset(engine.work_area + engine.bitset_bytes, rep, static_cast<size_t>(count) * 15);
+        benchmark::ClobberMemory();
+        bare = std::min(bare, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count);
+    }
     Status status;
+    const PairClock clock;
     for (auto _ : state) {
         tav4(status.data(), 0, 2, 0);
         benchmark::DoNotOptimize(status[0]);
     }
-    state.counters["ns_per_candidate"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    clock.report(state, count, bare);  // "pairs" here are candidates written
     state.counters["candidates"] = count;
     state.counters["refused"] = status[0] == -1;
-    // Bare: writing the same bytes of table.
-    const auto start = std::chrono::steady_clock::now();
-    std::memset(engine.work_area + engine.bitset_bytes, 1, static_cast<size_t>(count) * 15);
-    benchmark::ClobberMemory();
-    state.counters["bare_ns"] =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
 }
 BENCHMARK(preparation_7x8_near_limit)->Unit(benchmark::kMillisecond);
 
