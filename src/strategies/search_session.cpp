@@ -5,7 +5,8 @@
 
 namespace vorel {
 
-SearchSession search_session;
+// Constant-initialised: no search is open at load, and no code runs for it.
+constinit SearchSession search_session;
 
 bool game_is_well_formed() {
     if (!game_within_limits(engine.positions, engine.max_repeat, engine.colours)) return false;
