@@ -152,7 +152,9 @@ std::optional<int32_t> EngineClient::search(int32_t type) {
     const bool needs_table = type == VOREL_STRATEGY_CANDIDATE_SCAN || type == VOREL_STRATEGY_CODE_SPACE_SCAN;
     const int64_t table_bytes = int64_t{shape_.positions + shape_.colours} * report_.count;
     if (list_mode_ && needs_table && table_bytes > kWorkAreaBytes) return std::nullopt;
-    word(VOREL_STATUS_RESULT) = 0;
+    // -1 until the engine says otherwise: an engine that leaves the block
+    // alone has not prepared anything.
+    word(VOREL_STATUS_RESULT) = kNotDone;
     call4(0, type, 0);  // preparation
     // Type 4's preparation writes nothing; the others leave -1 on refusal.
     if (type != VOREL_STRATEGY_FREQUENCY && word(VOREL_STATUS_RESULT) == kNotDone) return std::nullopt;
@@ -181,7 +183,7 @@ std::optional<int32_t> EngineClient::search(int32_t type) {
 std::optional<int32_t> EngineClient::construct(int32_t type) {
     if (type != VOREL_STRATEGY_OPENING && type != VOREL_STRATEGY_LAST_POSITION)
         throw EngineError(fmt::format("type {} is not a constructed guess", type));
-    word(VOREL_STATUS_RESULT) = 0;
+    word(VOREL_STATUS_RESULT) = kNotDone;
     call4(0, type, 0);
     if (word(VOREL_STATUS_RESULT) == kNotDone) return std::nullopt;
     return checked_code("a constructed guess");
