@@ -1,0 +1,264 @@
+#include "call_sequence.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "vorel.h"
+
+namespace vorel::fuzzing {
+namespace {
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool empty() const { return pos_ >= size_; }
+    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    int32_t raw32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(byte()) << (8 * i);
+        return static_cast<int32_t>(v);
+    }
+    // Mostly values that sit on an edge, sometimes any 32-bit value.
+    int32_t value() {
+        static constexpr int32_t kEdges[] = {
+            0, 1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 100, 255, 256, 1000, 1295, 1296, 4096,
+            65535, 500'000, 12'500'000, 100'000'000, 100'000'001, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, -2, -7, 32768};
+        const uint8_t b = byte();
+        if (b < 224) return kEdges[b % (sizeof kEdges / sizeof kEdges[0])];
+        return raw32();
+    }
+    int32_t budget() {  // a positive budget, for protocol-driven passes
+        static constexpr int32_t kBudgets[] = {1, 2, 3, 7, 8, 64, 1000, 1 << 20, INT_MAX};
+        return kBudgets[byte() % (sizeof kBudgets / sizeof kBudgets[0])];
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+int64_t space_of(int64_t positions, int64_t colours) {
+    int64_t space = 1;
+    for (int64_t p = 0; p < positions; ++p) space *= colours;
+    return space;
+}
+
+class Session {
+public:
+    explicit Session(const SequenceOptions& options) : options_(options), status_(new int32_t[VOREL_STATUS_WORDS]) {
+        for (int i = 0; i < VOREL_STATUS_WORDS; ++i) status_[i] = 0x13572468 + i;
+    }
+    ~Session() { delete[] status_; }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    std::string run(Reader& in) {
+        int ops = 0;
+        while (!in.empty() && error_.empty() && ops++ < 64) step(in);
+        return error_;
+    }
+
+private:
+    enum Writes { kNone, kWordZero, kWordsZeroOne, kReport };
+
+    void fail(const std::string& what) {
+        if (error_.empty()) error_ = what;
+    }
+
+    int32_t n() const { return engine.positions >= 1 && engine.positions <= 8 ? engine.positions : 8; }
+    int32_t q() const { return engine.colours >= 1 && engine.colours <= 20 ? engine.colours : 20; }
+
+    bool may_write(Writes writes, int word) const {
+        switch (writes) {
+            case kNone: return false;
+            case kWordZero: return word == 0;
+            case kWordsZeroOne: return word <= 1;
+            case kReport: break;
+        }
+        if (word <= 1) return true;
+        if (word < 10) return word - 2 < n();
+        if (word < 30) return word - 10 < q();
+        if (word < 50) return word - 30 < q();
+        const int cell = word - 50;
+        return cell / 20 < n() && cell % 20 < q();
+    }
+
+    // Calls `call`, then checks that only the words `writes` allows changed.
+    template <typename Call>
+    void checked(const char* name, Writes writes, Call call) {
+        int32_t before[VOREL_STATUS_WORDS];
+        std::memcpy(before, status_, sizeof before);
+        if (call() != 0) fail(std::string(name) + " returned non-zero");
+        for (int i = 0; i < VOREL_STATUS_WORDS; ++i)
+            if (status_[i] != before[i] && !may_write(writes, i))
+                fail(std::string(name) + " wrote status word " + std::to_string(i));
+    }
+
+    void start_game(int32_t flags, int32_t positions, int32_t max_repeat, int32_t colours) {
+        // Keep the games that are played for real small enough to be driven to
+        // their end quickly; games outside the limits stay as they are.
+        const bool inside = positions >= 1 && positions <= 8 && colours >= 1 && colours <= 20 && max_repeat >= 0;
+        if (inside && space_of(positions, colours) > 2000) {
+            positions = 4;
+            colours = 6;
+        }
+        status_[0] = flags;
+        checked("tav1 start", kNone, [&] { return tav1(status_, positions, max_repeat, colours); });
+    }
+
+    // Calls `call` with a fresh budget while word 0 reads -1, at most `limit` times.
+    template <typename Call>
+    void drive_marker(const char* name, int32_t budget, int64_t limit, Writes writes, Call call) {
+        for (int64_t i = 0; i <= limit; ++i) {
+            status_[0] = budget;
+            checked(name, writes, call);
+            if (status_[0] != -1) return;
+        }
+        fail(std::string(name) + " did not end");
+    }
+
+    void drive_counted(const char* name, int32_t budget, int64_t length, Writes writes,
+                       int32_t (*call)(int32_t*, int32_t, int32_t, int32_t), int32_t a) {
+        do {
+            const int32_t share = static_cast<int32_t>(length < budget ? (length > 0 ? length : 1) : budget);
+            status_[0] = share;
+            checked(name, writes, [&] { return call(status_, a, 0, 0); });
+            length -= share;
+        } while (length > 0);
+    }
+
+    int64_t code_space() const { return engine.code_space > 0 ? engine.code_space : 1; }
+    int64_t bitset_bytes() const { return engine.bitset_bytes > 0 ? engine.bitset_bytes : 1; }
+
+    void drive_new_game(Reader& in) {
+        const int32_t flags = in.byte() & 3;
+        start_game(flags, in.value(), in.value(), in.value());
+        const int32_t budget = in.budget();
+        drive_marker("tav1 fill", budget, bitset_bytes() / budget + 2, kWordZero,
+                     [&] { return tav1(status_, 0, 0, 0); });
+        if (flags & VOREL_SETUP_SUBSET_SWEEP)
+            drive_marker("tav1 subset sweep", 0, 260, kReport, [&] { return tav1(status_, -1, 0, 0); });
+        else
+            drive_counted("tav1 code sweep", budget, code_space(), kReport, tav1, -1);
+        reported_count_ = status_[0];
+    }
+
+    void drive_filter(Reader& in) {
+        const int32_t guess = in.value(), exact = in.value(), total = in.value();
+        status_[0] = 0;
+        checked("tav2 start", kNone, [&] { return tav2(status_, guess, exact, total); });
+        const int64_t length = engine.list_mode ? (reported_count_ > 0 ? reported_count_ : 0) : code_space();
+        drive_counted("tav2", in.budget(), length, kReport, tav2, 0);
+        reported_count_ = status_[0];
+    }
+
+    void drive_search(Reader& in) {
+        static constexpr int32_t kTypes[] = {0, 1, 2, 3, 4};
+        const int32_t type = kTypes[in.byte() % 5];
+        const int32_t budget = in.budget();
+        checked("tav4 prepare", kWordsZeroOne, [&] { return tav4(status_, 0, type, 0); });
+        if (type != 4 && status_[0] == -1) return;  // refused
+        const int64_t units = type <= 1 ? 260 : (type == 2 ? 500'000 : code_space());
+        drive_marker("tav4 search", budget, units / budget + 260, kWordsZeroOne,
+                     [&] { return tav4(status_, 1, type, 0); });
+    }
+
+    void drive_navigation(Reader& in) {
+        const int32_t direction = in.byte() & 1;
+        status_[1] = in.value();
+        checked("tav3 step", kWordsZeroOne, [&] { return tav3(status_, direction, 0, 0); });
+        if (status_[0] != -1 || reported_count_ <= 0 || engine.list_mode) return;
+        const int32_t budget = in.budget();
+        drive_marker("tav3 skip", budget, bitset_bytes() / budget + 2, kWordsZeroOne,
+                     [&] { return tav3(status_, direction, 1, 0); });
+    }
+
+    void value_file(Reader& in) {
+        static const char* kNames[] = {"values.bin", "", "missing/values.bin", "."};
+        const std::string name = options_.scratch_dir + "/" + kNames[in.byte() % 4];
+        const int32_t mode = in.value();
+        const int32_t count = static_cast<int32_t>(in.byte() % 24) - 2;  // a few negative counts too
+        std::vector<int32_t> values(static_cast<size_t>(count > 0 ? count : 0) + 1);
+        for (int32_t& v : values) v = in.value();
+        if (tav5(values.data(), name.c_str(), mode, count) != 0) fail("tav5 returned non-zero");
+        if (values[0] != 0 && values[0] != -1) fail("tav5 result neither 0 nor -1");
+    }
+
+    void bitmap(Reader& in) {
+        const int32_t width = static_cast<int32_t>(in.byte() % 9) - 2;
+        const int32_t height = static_cast<int32_t>(in.byte() % 9) - 2;
+        const size_t bytes = width > 0 && height > 0 ? static_cast<size_t>(3 * width * height) : 0;
+        std::vector<uint8_t> pixels(bytes);
+        for (uint8_t& b : pixels) b = in.byte() & 3;
+        vorel_bitmap record{};
+        record.width = width;
+        record.height = height;
+        record.pixels = bytes ? pixels.data() : nullptr;
+        if (tav6(&record, in.value(), in.value(), in.value()) != 0) fail("tav6 returned non-zero");
+    }
+
+    void step(Reader& in) {
+        switch (in.byte() % 14) {
+            case 0: start_game(in.byte(), in.value(), in.value(), in.value()); break;
+            case 1: {
+                const int32_t budget = in.value();
+                status_[0] = budget;
+                checked("tav1 fill", kWordZero, [&] { return tav1(status_, 0, 0, 0); });
+                break;
+            }
+            case 2: {
+                status_[0] = in.value();
+                const int32_t a = in.value() | INT32_MIN;
+                checked("tav1 build", kReport, [&] { return tav1(status_, a, 0, 0); });
+                break;
+            }
+            case 3: {
+                status_[0] = in.value();
+                const int32_t g = in.value(), e = in.value(), t = in.value();
+                checked("tav2", kReport, [&] { return tav2(status_, g, e, t); });
+                break;
+            }
+            case 4: {
+                status_[0] = in.value();
+                status_[1] = in.value();
+                const int32_t d = in.value(), s = in.value(), o = in.value();
+                checked("tav3", kWordsZeroOne, [&] { return tav3(status_, d, s, o); });
+                break;
+            }
+            case 5: {
+                static constexpr int32_t kTypes[] = {0, 1, 2, 3, 4, 5, 6, 10, 7, -1, 11, INT_MIN};
+                status_[0] = in.value();
+                const int32_t a = in.value(), type = kTypes[in.byte() % 12], b = in.value();
+                const Writes writes = (type >= 0 && type <= 6) ? kWordsZeroOne : kNone;
+                checked("tav4", writes, [&] { return tav4(status_, a, type, b); });
+                break;
+            }
+            case 6: drive_new_game(in); break;
+            case 7: drive_filter(in); break;
+            case 8: drive_search(in); break;
+            case 9: drive_navigation(in); break;
+            case 10: value_file(in); break;
+            case 11: bitmap(in); break;
+            case 12: checked("tav3 list mode", kNone, [&] { return tav3(status_, 0, 0, 1); }); break;
+            case 13: status_[in.byte() % VOREL_STATUS_WORDS] = in.value(); break;  // the caller scribbles
+        }
+    }
+
+    SequenceOptions options_;
+    int32_t* status_;  // exactly 210 words, so any access past them is caught
+    int32_t reported_count_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+std::string run_call_sequence(const uint8_t* data, size_t size, const SequenceOptions& options) {
+    Reader in(data, size);
+    Session session(options);
+    return session.run(in);
+}
+
+}  // namespace vorel::fuzzing

@@ -1,0 +1,30 @@
+// libFuzzer target: any byte string is a sequence of export calls.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "call_sequence.h"
+
+namespace {
+
+std::string scratch_dir() {
+    static const std::string dir = [] {
+        auto path = std::filesystem::temp_directory_path() / ("vorel-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path);
+        return path.string();
+    }();
+    return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string error = vorel::fuzzing::run_call_sequence(data, size, {scratch_dir()});
+    if (!error.empty()) {
+        std::fprintf(stderr, "broken promise: %s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
