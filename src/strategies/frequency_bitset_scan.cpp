@@ -2,7 +2,9 @@
 // 100,000,000 codes per scan. The digits of the code at the cursor step down
 // like an odometer, with no division and no tally; the score of positions 1
 // and up is kept beside them and changes only when a borrow passes digit 0, so
-// a candidate's score costs one lookup. Clear bytes of the bitset are skipped
+// a candidate's score costs one lookup. Likewise the profile distances of the
+// codes that differ only at position 0 are worked out once for all colours
+// there, when the first of them reaches the best score. Clear bytes of the bitset are skipped
 // eight codes at a time (whole clear words at once), moving the digits down
 // by the number of codes skipped.
 #include <algorithm>
@@ -19,8 +21,13 @@ struct Odometer {
     int32_t colours;
     int32_t digits[digit_slots];
     int32_t upper_score;  // sum over positions p >= 1 of cell_counts[digit p][p]
+    // Profile distances by the colour at position 0, for the present digits of
+    // positions 1 and up; filled on first need after those digits change.
+    bool distances_stale;
+    int32_t distance_by_first_colour[max_colours];
 
     void refresh_upper_score() {
+        distances_stale = true;
         upper_score = 0;
         for (int32_t p = 1; p < positions; ++p) upper_score += engine.cell_counts[digits[p]][p];
     }
@@ -32,6 +39,21 @@ struct Odometer {
 
     int32_t score() const { return upper_score + engine.cell_counts[digits[0]][0]; }
 
+    // Ranks the code at the cursor, a candidate.
+    void rank(FrequencyRanking& ranking, int32_t code) {
+        const int32_t s = score();
+        if (!ranking.reaches_best(s)) return;
+        int32_t distance = 0;
+        if (ranking.use_distance) {
+            if (distances_stale) {
+                ranking.distances_by_first_colour(digits, distance_by_first_colour);
+                distances_stale = false;
+            }
+            distance = distance_by_first_colour[digits[0]];
+        }
+        ranking.offer(s, distance, code);
+    }
+
     // One code down. A borrow out of the last position is dropped: it happens
     // only on the step from code_space, where every digit is 0, to code_space - 1.
     void step_down() {
@@ -41,6 +63,7 @@ struct Odometer {
         }
         const int32_t last = colours - 1;
         digits[0] = last;
+        distances_stale = true;
         for (int32_t p = 1; p < positions; ++p) {
             const int32_t d = digits[p];
             upper_score -= engine.cell_counts[d][p];
@@ -102,7 +125,7 @@ bool scan_bitset_codes(FrequencyRanking& ranking, int32_t budget) {
     const int32_t origin = engine.scan_origin;
     const uint8_t* bits = candidate_bits();
     int32_t cursor = engine.cursor;
-    Odometer odometer{ranking.positions, ranking.colours, {}, 0};
+    Odometer odometer{ranking.positions, ranking.colours, {}, 0, true, {}};
     odometer.set(cursor);
     bool ended = false;
     while (budget > 0) {
@@ -125,7 +148,7 @@ bool scan_bitset_codes(FrequencyRanking& ranking, int32_t budget) {
                 for (int32_t bit = 7; bit >= 0; --bit) {
                     --cursor;
                     odometer.step_down();
-                    if ((byte >> bit) & 1u) ranking.consider(odometer.score(), odometer.digits, cursor);
+                    if ((byte >> bit) & 1u) odometer.rank(ranking, cursor);
                 }
                 budget -= 8;
             }
@@ -133,7 +156,7 @@ bool scan_bitset_codes(FrequencyRanking& ranking, int32_t budget) {
             --cursor;
             odometer.step_down();
             --budget;
-            if ((bits[cursor >> 3] >> (cursor & 7)) & 1u) ranking.consider(odometer.score(), odometer.digits, cursor);
+            if ((bits[cursor >> 3] >> (cursor & 7)) & 1u) odometer.rank(ranking, cursor);
         }
         if (cursor == origin) {
             ended = true;

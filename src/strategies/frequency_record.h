@@ -74,18 +74,54 @@ struct FrequencyRanking {
             held[c] = 0;
         }
         int32_t distance = 0;
-        for (int32_t j = 0; j <= open; ++j) distance += bins[j] < 0 ? -bins[j] : bins[j];
+        for (int32_t j = 0; j <= open; ++j) distance += magnitude(bins[j]);
         return distance;
     }
 
-    // `code` identifies the candidate in the scan's own form (index or list position).
-    void consider(int32_t score, const int32_t* digits, int32_t code) {
-        if (score < best_score) return;
-        const int32_t distance = use_distance ? profile_distance(digits) : 0;
+    // For a code whose positions 1 and up hold digits[1 ..], the distance it
+    // has with each colour c at position 0, into by_first_colour[c]. The
+    // bitset scan fills this once per run of codes that differ only at
+    // position 0, then ranks each of them with one lookup. Equal to
+    // profile_distance of the whole code, colour by colour.
+    void distances_by_first_colour(const int32_t* digits, int32_t* by_first_colour) const {
+        int32_t held[max_colours];
+        for (int32_t c = 0; c < colours; ++c) held[c] = 0;
+        for (int32_t p = 1; p < positions; ++p) ++held[digits[p]];
+        int32_t bins[digit_slots];
+        for (int32_t j = 0; j <= open; ++j) bins[j] = base_bins[j];
+        for (int32_t c = 0; c < colours; ++c) {
+            if (held[c] == 0) continue;
+            if (in_profile(absent_count[c])) --bins[absent_count[c]];
+            if (in_profile(absent_count[c] + held[c])) ++bins[absent_count[c] + held[c]];
+        }
+        int32_t upper = 0;
+        for (int32_t j = 0; j <= open; ++j) upper += magnitude(bins[j]);
+        for (int32_t c = 0; c < colours; ++c) {
+            // One more occurrence of c moves it from bin j to bin j + 1.
+            const int32_t j = absent_count[c] + held[c];
+            int32_t distance = upper;
+            if (in_profile(j)) distance += magnitude(bins[j] - 1) - magnitude(bins[j]);
+            if (in_profile(j + 1)) distance += magnitude(bins[j + 1] + 1) - magnitude(bins[j + 1]);
+            by_first_colour[c] = distance;
+        }
+    }
+
+    static int32_t magnitude(int32_t x) { return x < 0 ? -x : x; }
+
+    bool reaches_best(int32_t score) const { return score >= best_score; }
+
+    // Takes the code if it ranks at least as well as the best so far; `code`
+    // identifies it in the scan's own form (index or list position).
+    void offer(int32_t score, int32_t distance, int32_t code) {
         if (score == best_score && distance > best_distance) return;
         best_score = score;
         best_distance = distance;
         best_code = code;
+    }
+
+    void consider(int32_t score, const int32_t* digits, int32_t code) {
+        if (!reaches_best(score)) return;
+        offer(score, use_distance ? profile_distance(digits) : 0, code);
     }
 };
 
