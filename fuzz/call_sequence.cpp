@@ -121,7 +121,7 @@ private:
     }
 
     void drive_counted(const char* name, int32_t budget, int64_t length, Writes writes,
-                       int32_t (*call)(int32_t*, int32_t, int32_t, int32_t), int32_t a) {
+                       int32_t(VOREL_CALL* call)(int32_t*, int32_t, int32_t, int32_t), int32_t a) {
         do {
             const int32_t share = static_cast<int32_t>(length < budget ? (length > 0 ? length : 1) : budget);
             status_[0] = share;
