@@ -2,9 +2,10 @@
 // 100,000,000 codes per scan. The digits of the code at the cursor step down
 // like an odometer, with no division and no tally; the score of positions 1
 // and up is kept beside them and changes only when a borrow passes digit 0, so
-// a candidate's score costs one lookup. Likewise the profile distances of the
-// codes that differ only at position 0 are worked out once for all colours
-// there, when the first of them reaches the best score. Clear bytes of the bitset are skipped
+// a candidate's score costs one lookup. Likewise the repeat profile of
+// positions 1 and up is taken once for each run of codes that differ only at
+// position 0 (when the first of them reaches the best score), and each code's
+// distance follows from it in a few steps. Clear bytes of the bitset are skipped
 // eight codes at a time (whole clear words at once), moving the digits down
 // by the number of codes skipped.
 #include <algorithm>
@@ -21,13 +22,12 @@ struct Odometer {
     int32_t colours;
     int32_t digits[digit_slots];
     int32_t upper_score;  // sum over positions p >= 1 of cell_counts[digit p][p]
-    // Profile distances by the colour at position 0, for the present digits of
-    // positions 1 and up; filled on first need after those digits change.
-    bool distances_stale;
-    int32_t distance_by_first_colour[max_colours];
+    // The profile of positions 1 and up; filled on first need after they change.
+    bool upper_profile_stale;
+    FrequencyRanking::UpperProfile upper_profile;
 
     void refresh_upper_score() {
-        distances_stale = true;
+        upper_profile_stale = true;
         upper_score = 0;
         for (int32_t p = 1; p < positions; ++p) upper_score += engine.cell_counts[digits[p]][p];
     }
@@ -45,11 +45,11 @@ struct Odometer {
         if (!ranking.reaches_best(s)) return;
         int32_t distance = 0;
         if (ranking.use_distance) {
-            if (distances_stale) {
-                ranking.distances_by_first_colour(digits, distance_by_first_colour);
-                distances_stale = false;
+            if (upper_profile_stale) {
+                ranking.fill_upper_profile(digits, upper_profile);
+                upper_profile_stale = false;
             }
-            distance = distance_by_first_colour[digits[0]];
+            distance = ranking.distance_with_first(upper_profile, digits[0]);
         }
         ranking.offer(s, distance, code);
     }
@@ -63,7 +63,7 @@ struct Odometer {
         }
         const int32_t last = colours - 1;
         digits[0] = last;
-        distances_stale = true;
+        upper_profile_stale = true;
         for (int32_t p = 1; p < positions; ++p) {
             const int32_t d = digits[p];
             upper_score -= engine.cell_counts[d][p];

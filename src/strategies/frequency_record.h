@@ -78,32 +78,36 @@ struct FrequencyRanking {
         return distance;
     }
 
-    // For a code whose positions 1 and up hold digits[1 ..], the distance it
-    // has with each colour c at position 0, into by_first_colour[c]. The
-    // bitset scan fills this once per run of codes that differ only at
-    // position 0, then ranks each of them with one lookup. Equal to
-    // profile_distance of the whole code, colour by colour.
-    void distances_by_first_colour(const int32_t* digits, int32_t* by_first_colour) const {
-        int32_t held[max_colours];
-        for (int32_t c = 0; c < colours; ++c) held[c] = 0;
-        for (int32_t p = 1; p < positions; ++p) ++held[digits[p]];
-        int32_t bins[digit_slots];
-        for (int32_t j = 0; j <= open; ++j) bins[j] = base_bins[j];
+    // The profile of a code's positions 1 and up, from which the distance of
+    // each code that differs from it only at position 0 follows in a few
+    // steps. The bitset scan keeps one for each run of such codes.
+    struct UpperProfile {
+        int32_t held[max_colours];   // occurrences of each colour at positions 1 and up
+        int32_t bins[digit_slots];   // repeat profile of those positions minus the pattern profile
+        int32_t distance;            // sum of |bins|
+    };
+
+    void fill_upper_profile(const int32_t* digits, UpperProfile& upper) const {
+        for (int32_t c = 0; c < colours; ++c) upper.held[c] = 0;
+        for (int32_t p = 1; p < positions; ++p) ++upper.held[digits[p]];
+        for (int32_t j = 0; j <= open; ++j) upper.bins[j] = base_bins[j];
         for (int32_t c = 0; c < colours; ++c) {
-            if (held[c] == 0) continue;
-            if (in_profile(absent_count[c])) --bins[absent_count[c]];
-            if (in_profile(absent_count[c] + held[c])) ++bins[absent_count[c] + held[c]];
+            if (upper.held[c] == 0) continue;
+            if (in_profile(absent_count[c])) --upper.bins[absent_count[c]];
+            if (in_profile(absent_count[c] + upper.held[c])) ++upper.bins[absent_count[c] + upper.held[c]];
         }
-        int32_t upper = 0;
-        for (int32_t j = 0; j <= open; ++j) upper += magnitude(bins[j]);
-        for (int32_t c = 0; c < colours; ++c) {
-            // One more occurrence of c moves it from bin j to bin j + 1.
-            const int32_t j = absent_count[c] + held[c];
-            int32_t distance = upper;
-            if (in_profile(j)) distance += magnitude(bins[j] - 1) - magnitude(bins[j]);
-            if (in_profile(j + 1)) distance += magnitude(bins[j + 1] + 1) - magnitude(bins[j + 1]);
-            by_first_colour[c] = distance;
-        }
+        upper.distance = 0;
+        for (int32_t j = 0; j <= open; ++j) upper.distance += magnitude(upper.bins[j]);
+    }
+
+    // Equal to profile_distance of the code with colour `first` at position 0:
+    // one more occurrence of that colour moves it from bin j to bin j + 1.
+    int32_t distance_with_first(const UpperProfile& upper, int32_t first) const {
+        const int32_t j = absent_count[first] + upper.held[first];
+        int32_t distance = upper.distance;
+        if (in_profile(j)) distance += magnitude(upper.bins[j] - 1) - magnitude(upper.bins[j]);
+        if (in_profile(j + 1)) distance += magnitude(upper.bins[j + 1] + 1) - magnitude(upper.bins[j + 1]);
+        return distance;
     }
 
     static int32_t magnitude(int32_t x) { return x < 0 ? -x : x; }
