@@ -30,9 +30,9 @@
 
 #include <stdint.h>
 
-#define VOREL_VERSION_MAJOR 0
-#define VOREL_VERSION_MINOR 1
-#define VOREL_VERSION_PATCH 0
+/* VOREL_VERSION_MAJOR, _MINOR, _PATCH and VOREL_VERSION_STRING, generated
+ * from the project version and installed beside this header. */
+#include "vorel_version.h"
 
 /* 32-bit Windows: the callee pops its 16 bytes of arguments (stdcall).
  * Everywhere else the platform's default convention. */
@@ -129,12 +129,18 @@ VOREL_API int32_t VOREL_CALL tav4(int32_t *status, int32_t a, int32_t type, int3
 /* tav5: value file. values[0] is the result (0 success, -1 failure),
  * values[1..count] the values. mode 0 loads count bytes (a short file leaves
  * the rest 0), mode 1 saves the low 8 bits of each value; any other mode only
- * sets values[0] = -1. One byte per value, no header. */
+ * sets values[0] = -1. One byte per value, no header. Every failure reads -1:
+ * a file that cannot be opened (values untouched), a directory, a read error
+ * (values then partly loaded), a byte or the final close that cannot be
+ * written. A negative count is taken as 0; a null file name fails; with a
+ * null value array nothing is done. */
 VOREL_API int32_t VOREL_CALL tav5(int32_t *values, const char *file_name, int32_t mode, int32_t count);
 
 /* tav6: bitmap recolour. Every pixel with exactly the colour of the first
  * pixel of the last row in memory gets the colour (red, green, blue), low 8
- * bits of each. Pictures with a width or height of 0 or less are left alone. */
+ * bits of each. Pictures with a width or height of 0 or less, more than
+ * 2^31 - 1 pixels or pixel data that would not fit in the address space are
+ * left alone, and so is a null record or pixel address. */
 VOREL_API int32_t VOREL_CALL tav6(vorel_bitmap *bitmap, int32_t red, int32_t green, int32_t blue);
 
 #ifdef __cplusplus

@@ -1,0 +1,141 @@
+#!/bin/sh
+# Consumer tests: install vorel the way a front-end author gets it and build
+# small programs against the installed files only.
+#
+# Natively: a release build installed with `cmake --install`, then moved to
+# another folder (the package files must not depend on the prefix); the
+# consumer built three ways, with find_package(vorel), with pkg-config and with
+# a plain compiler command. For Windows: the CPack ZIP of the cross build,
+# unpacked; the consumer cross-compiled against its header and import library
+# (by hand and with find_package) and run under wine beside the packaged DLL.
+#
+# Everything goes to build/consumer/, which is made afresh on each run.
+set -eu
+cd "$(dirname "$0")/../.."
+root="$PWD"
+work="$root/build/consumer"
+jobs="${VOREL_CONSUMER_JOBS:-4}"
+
+fail() {
+    echo "consumer test FAILED: $*" >&2
+    exit 1
+}
+step() { echo "== $*"; }
+
+version="$(sed -n 's/^project(vorel VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)"
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
+major="${version%%.*}"
+
+# The round's results need the candidate set; until it is part of the tree the
+# consumers check only that every call returns 0 and that tav5 and tav6 work.
+game_flag="--game"
+if [ -e src/candidates/pending_candidates.cpp ]; then
+    game_flag=""
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# ---------------------------------------------------------------- native
+step "native: build and install vorel $version"
+cmake -S . -B "$work/native-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVOREL_BUILD_TESTS=OFF -DVOREL_WERROR=ON >"$work/native-configure.log" ||
+    { cat "$work/native-configure.log"; fail "native configure"; }
+cmake --build "$work/native-build" -j "$jobs" >"$work/native-build.log" ||
+    { cat "$work/native-build.log"; fail "native build"; }
+cmake --install "$work/native-build" --prefix "$work/staging" >/dev/null
+mv "$work/staging" "$work/prefix"  # a moved tree must still work
+prefix="$work/prefix"
+
+step "native: installed files"
+for f in include/vorel.h include/vorel_version.h lib/cmake/vorel/vorelConfig.cmake \
+         lib/cmake/vorel/vorelConfigVersion.cmake lib/cmake/vorel/vorelTargets.cmake lib/pkgconfig/vorel.pc \
+         "lib/libvorel.so.$version"; do
+    [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+[ "$(readlink "$prefix/lib/libvorel.so")" = "libvorel.so.$major" ] || fail "libvorel.so does not link to libvorel.so.$major"
+[ "$(readlink "$prefix/lib/libvorel.so.$major")" = "libvorel.so.$version" ] || fail "libvorel.so.$major does not link to libvorel.so.$version"
+readelf -d "$prefix/lib/libvorel.so.$version" | grep -q "SONAME.*\[libvorel.so.$major\]" || fail "SONAME is not libvorel.so.$major"
+grep -qx 'prefix=${pcfiledir}/../..' "$prefix/lib/pkgconfig/vorel.pc" || fail "vorel.pc does not find its prefix from its own folder"
+if grep -rq "$work/staging" "$prefix/lib/cmake" "$prefix/lib/pkgconfig"; then
+    fail "package files name the install prefix"
+fi
+
+step "native: find_package(vorel)"
+cmake -S tests/consumer -B "$work/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+      -DVOREL_EXPECTED_VERSION="$version" >"$work/cmake-consumer.log" ||
+    { cat "$work/cmake-consumer.log"; fail "consumer configure"; }
+cmake --build "$work/cmake-consumer" >>"$work/cmake-consumer.log" ||
+    { cat "$work/cmake-consumer.log"; fail "consumer build"; }
+(cd "$work" && ./cmake-consumer/vorel_consumer $game_flag) || fail "find_package consumer"
+
+step "native: pkg-config and a plain compiler command"
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+[ "$(pkg-config --modversion vorel)" = "$version" ] || fail "vorel.pc version is not $version"
+libdir="$(pkg-config --variable=libdir vorel)"
+# shellcheck disable=SC2046 # the flags are meant to split
+"${CC:-cc}" -std=c99 -Wall -Wextra -Wpedantic -Werror -DVOREL_EXPECTED_VERSION="\"$version\"" \
+   tests/consumer/consumer.c $(pkg-config --cflags --libs vorel) -Wl,-rpath,"$libdir" \
+   -o "$work/plain-consumer" || fail "plain compiler command"
+(cd "$work" && ./plain-consumer $game_flag) || fail "pkg-config consumer"
+
+if [ -x "$prefix/bin/vorel" ]; then
+    step "native: vorel --version"
+    "$prefix/bin/vorel" --version | grep -qF "$version" || fail "vorel --version does not report $version"
+fi
+
+# ---------------------------------------------------------------- Windows
+step "windows: build the DLL and its ZIP package"
+cmake -S . -B "$work/windows-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      --toolchain "$root/cmake/toolchain-i686-w64-mingw32.cmake" \
+      -DVOREL_BUILD_TESTS=OFF -DVOREL_WERROR=ON >"$work/windows-configure.log" ||
+    { cat "$work/windows-configure.log"; fail "windows configure"; }
+cmake --build "$work/windows-build" -j "$jobs" >"$work/windows-build.log" ||
+    { cat "$work/windows-build.log"; fail "windows build"; }
+(cd "$work/windows-build" && cpack >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack"; }
+zip="$work/windows-build/packages/vorel-$version-win32.zip"
+[ -f "$zip" ] || fail "no package $zip"
+mkdir -p "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+package="$work/unpacked/vorel-$version-win32"
+
+step "windows: package contents"
+for f in bin/vorel.dll lib/libvorel.dll.a lib/vorel.def include/vorel.h include/vorel_version.h README-dll.txt \
+         lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc; do
+    [ -f "$package/$f" ] || fail "not in the package: $f"
+done
+imports="$(i686-w64-mingw32-objdump -p "$package/bin/vorel.dll" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')"
+[ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "vorel.dll imports $imports"
+
+step "windows: consumers under wine"
+run="$work/windows-run"
+mkdir -p "$run"
+cp "$package/bin/vorel.dll" "$run/"
+i686-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -Wpedantic -Werror -DVOREL_EXPECTED_VERSION="\"$version\"" \
+    -I"$package/include" tests/consumer/consumer.c "$package/lib/libvorel.dll.a" -static \
+    -o "$run/plain-consumer.exe" || fail "cross compiler command"
+cmake -S tests/consumer -B "$work/windows-cmake-consumer" -G Ninja \
+      --toolchain "$root/cmake/toolchain-i686-w64-mingw32.cmake" -Dvorel_DIR="$package/lib/cmake/vorel" \
+      -DVOREL_EXPECTED_VERSION="$version" >"$work/windows-cmake-consumer.log" ||
+    { cat "$work/windows-cmake-consumer.log"; fail "cross consumer configure"; }
+cmake --build "$work/windows-cmake-consumer" >>"$work/windows-cmake-consumer.log" ||
+    { cat "$work/windows-cmake-consumer.log"; fail "cross consumer build"; }
+cp "$work/windows-cmake-consumer/vorel_consumer.exe" "$run/cmake-consumer.exe"
+
+export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all
+wine wineboot >/dev/null 2>&1 </dev/null || true
+# Output goes to files: wine's helper processes would hold a pipe open.
+status=0
+for exe in plain-consumer.exe cmake-consumer.exe; do
+    (cd "$run" && wine "$exe" $game_flag >"$exe.out" 2>&1) || status=1
+    tr -d '\r' <"$run/$exe.out"
+done
+if [ -f "$package/bin/vorel.exe" ]; then
+    cp "$package/bin/vorel.exe" "$run/"
+    (cd "$run" && wine vorel.exe --version >version.out 2>&1) || status=1
+    grep -qF "$version" "$run/version.out" || { cat "$run/version.out"; status=1; }
+fi
+wineserver -k 2>/dev/null || true
+[ "$status" -eq 0 ] || fail "windows consumers"
+
+echo "consumer tests passed (vorel $version)"
