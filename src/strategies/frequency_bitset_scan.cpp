@@ -6,7 +6,7 @@
 // positions 1 and up is taken once for each run of codes that differ only at
 // position 0 (when the first of them reaches the best score), and each code's
 // distance follows from it in a few steps. Clear bytes of the bitset are skipped
-// eight codes at a time (whole clear words at once), moving the digits down
+// eight codes at a time (runs of clear words at once), moving the digits down
 // by the number of codes skipped.
 #include <algorithm>
 #include <cstring>
@@ -97,15 +97,26 @@ struct Odometer {
     }
 };
 
-// The number of clear bytes from `top` downward, at most `limit`.
+uint64_t load_word(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The number of clear bytes from `top` downward, at most `limit`: byte by byte
+// to a word boundary, then 32 bytes at a time while they are all clear.
 int32_t clear_bytes_below(const uint8_t* bits, int32_t top, int32_t limit) {
     int32_t run = 0;
     while (run < limit) {
         const int32_t byte = top - run;
-        if (((byte + 1) & 7) == 0 && limit - run >= 8) {
-            uint64_t word;
-            std::memcpy(&word, bits + byte - 7, sizeof word);
-            if (word == 0) {
+        if (((byte + 1) & 7) == 0) {
+            const uint8_t* end = bits + byte + 1;  // one past the bytes still to examine
+            if (limit - run >= 32 &&
+                (load_word(end - 8) | load_word(end - 16) | load_word(end - 24) | load_word(end - 32)) == 0) {
+                run += 32;
+                continue;
+            }
+            if (limit - run >= 8 && load_word(end - 8) == 0) {
                 run += 8;
                 continue;
             }
