@@ -7,7 +7,7 @@
 // position 0 (when the first of them reaches the best score), and each code's
 // distance follows from it in a few steps. Clear bytes of the bitset are skipped
 // eight codes at a time (runs of clear words at once), moving the digits down
-// by the number of codes skipped.
+// by the number of codes skipped with a division or two per run, not per code.
 #include <algorithm>
 #include <cstring>
 
@@ -77,23 +77,21 @@ struct Odometer {
         }
     }
 
-    // `count` codes down, to `index`: short runs by borrowing, long ones by division.
-    void skip_down(int32_t count, int32_t index) {
-        if (count >= 64) {
-            set(index);
-            return;
-        }
+    // `count` codes down at once. Each digit takes its borrow with one
+    // division, and only the digits that change touch the upper score.
+    void skip_down(int32_t count) {
         int32_t borrow = count;
         for (int32_t p = 0; p < positions && borrow != 0; ++p) {
             int32_t d = digits[p] - borrow;
             borrow = 0;
-            while (d < 0) {
-                d += colours;
-                ++borrow;
+            if (d < 0) {
+                borrow = (colours - 1 - d) / colours;
+                d += borrow * colours;
             }
+            if (p > 0) upper_score += engine.cell_counts[d][p] - engine.cell_counts[digits[p]][p];
             digits[p] = d;
         }
-        refresh_upper_score();
+        upper_profile_stale = true;
     }
 };
 
@@ -154,7 +152,7 @@ bool scan_bitset_codes(FrequencyRanking& ranking, int32_t budget) {
                 const int32_t skipped = 8 * clear_bytes_below(bits, byte_index, room >> 3);
                 cursor -= skipped;
                 budget -= skipped;
-                odometer.skip_down(skipped, cursor);
+                odometer.skip_down(skipped);
             } else {
                 for (int32_t bit = 7; bit >= 0; --bit) {
                     --cursor;
