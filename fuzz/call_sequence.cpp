@@ -106,7 +106,9 @@ private:
             colours = 6;
         }
         status_[0] = flags;
-        checked("tav1 start", kNone, [&] { return tav1(status_, positions, max_repeat, colours); });
+        // tav1 reads its second argument as the selector: only 1 or more starts a game.
+        const Writes writes = positions >= 1 ? kNone : (positions == 0 ? kWordZero : kReport);
+        checked("tav1 start", writes, [&] { return tav1(status_, positions, max_repeat, colours); });
     }
 
     // Calls `call` with a fresh budget while word 0 reads -1, at most `limit` times.
