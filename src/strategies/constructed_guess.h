@@ -1,0 +1,36 @@
+// What the constructed guesses (opening and last-position) share: picking the
+// n-th still available choice, and handing the finished guess back.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine_state.h"
+
+namespace vorel {
+
+// The index of the (rank+1)-th entry among 0 .. count-1 that `available`
+// accepts, or -1 when there are not that many (which a consistent analysis
+// never lets happen).
+template <typename Available>
+int32_t nth_available(int32_t count, int32_t rank, Available available) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (!available(i)) continue;
+        if (rank == 0) return i;
+        --rank;
+    }
+    return -1;
+}
+
+// The guess's index becomes current_code and word 1; word 0 the candidate
+// count. The index is accumulated unsigned so that a game beyond the limits
+// wraps instead of overflowing.
+inline void hand_back_guess(int32_t* status, const int32_t* digits, int32_t positions) {
+    uint32_t index = 0;
+    for (int32_t p = positions - 1; p >= 0; --p)
+        index = index * static_cast<uint32_t>(engine.colours) + static_cast<uint32_t>(digits[p]);
+    engine.current_code = static_cast<int32_t>(index);
+    status[0] = engine.candidate_count;
+    status[1] = engine.current_code;
+}
+
+}  // namespace vorel
