@@ -1,0 +1,14 @@
+#!/bin/sh
+# Ctrl-C during a long evaluation: the run stops, prints the partial figures
+# and exits with 130.
+program=$1
+out=$2
+"$program" evaluate -n 5 -q 8 -s codes --json --quiet >"$out" 2>"$out.err" &
+pid=$!
+sleep 2
+kill -INT "$pid"
+wait "$pid"
+rc=$?
+cat "$out" "$out.err"
+[ "$rc" -eq 130 ] || { echo "exit code $rc, expected 130"; exit 1; }
+grep -q '"interrupted": true' "$out" || { echo "no partial figures"; exit 1; }
