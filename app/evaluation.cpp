@@ -22,14 +22,14 @@ EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& option
     } catch (const Interrupted&) {
         walker.totals().interrupted = true;
     }
-    EvaluationResult result{walker.totals(), {}, secret_count, engine.calls()};
+    EvaluationResult result{walker.totals(), {}, secret_count};
     if (options.keep_tree) result.tree = canonical_order(walker.nodes());
     return result;
 }
 
 EvaluationResult play_games(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
     GameSession session(engine, options.session);
-    EvaluationResult result{{}, {}, static_cast<int64_t>(secrets.size()), 0};
+    EvaluationResult result{{}, {}, static_cast<int64_t>(secrets.size())};
     for (const int32_t secret : secrets) {
         if (interrupt_requested()) {
             result.totals.interrupted = true;
@@ -47,7 +47,6 @@ EvaluationResult play_games(EngineClient& engine, const EvaluationOptions& optio
         }
         if (options.on_done) options.on_done(1);
     }
-    result.engine_calls = engine.calls();
     return result;
 }
 

@@ -29,7 +29,6 @@ struct EvaluationResult {
     WalkTotals totals;
     std::vector<TreeNode> tree;  // canonical order; empty unless kept
     int64_t secrets = 0;         // secrets asked for
-    int64_t engine_calls = 0;
 };
 
 // The guess a deterministic strategy makes at a node: the history replayed
