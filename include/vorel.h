@@ -123,7 +123,18 @@ VOREL_API int32_t VOREL_CALL tav3(int32_t *status, int32_t direction, int32_t sc
  * marker pass; word 1 holds the guess when word 0 stops reading -1). Types 5
  * and 6 construct a guess in one call (word 0 stays -1 when none applies).
  * Type 10: a = 0 randomness off, 1 on, -1 seed with b & 0x7FFF. Any other type
- * does nothing. */
+ * does nothing, not even to word 0.
+ * Types 0-3: a preparation writes only word 0: -1 when refused (its code table
+ * would not fit in the work area, in bitset or list mode, or no game is set
+ * up), else 0 (types 0, 1) or the candidate count (types 2, 3). Continuation
+ * budgets: types 2 and 3 in guesses / codes of the lap; types 0 and 1 ignore
+ * word 0 and evaluate one pattern per call. In list mode types 0 and 1 take
+ * the candidates from the list and propose the same pattern as in bitset mode.
+ * A continuation call with no prepared, unfinished search of its type (none
+ * prepared, refused, already completed, or another pass ran in between) sets
+ * word 0 to -1 and changes nothing else: prepare again. When no guess could be
+ * taken at all (no candidates for type 2, no admissible code or pattern), word
+ * 1 repeats the code last handed back. */
 VOREL_API int32_t VOREL_CALL tav4(int32_t *status, int32_t a, int32_t type, int32_t b);
 
 /* tav5: value file. values[0] is the result (0 success, -1 failure),

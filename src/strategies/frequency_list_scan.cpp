@@ -12,7 +12,7 @@ bool scan_list_entries(FrequencyRanking& ranking, int32_t budget, int32_t length
         // List entries are not consecutive, so each one is split by division.
         digits_of_index(static_cast<uint32_t>(engine.candidate_list[cursor]), ranking.positions, ranking.colours,
                         digits);
-        ranking.consider(frequency_score(digits, ranking.positions), digits, cursor);
+        ranking.consider(frequency_score(digits), digits, cursor);
         if (++cursor == length) cursor = 0;
         --budget;
         if (cursor == origin) {

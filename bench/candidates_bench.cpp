@@ -1,0 +1,259 @@
+// The candidate passes of the largest game (8 positions, 10 colours,
+// 100,000,000 codes, a 12.5 MB bitset), each timed beside a plain memory scan
+// of that bitset and beside two reference odometers, so that the counter
+// vs_scan reads as "times the cost of just reading the bitset once".
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "engine/downward_sweep.h"
+#include "engine/engine_state.h"
+#include "engine/scoring.h"
+#include "support/game_driver.h"
+#include "vorel.h"
+
+namespace {
+
+using vorel::engine;
+using vorel::testing::Status;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t positions = 8;
+constexpr int32_t colours = 10;
+constexpr int32_t space = 100'000'000;
+constexpr int32_t bytes = space / 8;
+const int32_t first_guess = 76'543'210;  // colours 0..7 at positions 0..7
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// OR of every 64-bit word of the bitset: the floor for any pass that reads it.
+uint64_t scan_bitset() {
+    const uint8_t* bits = vorel::candidate_bits();
+    uint64_t acc[4] = {};
+    for (int32_t i = 0; i < bytes; i += 32) {
+        for (int j = 0; j < 4; ++j) {
+            uint64_t w;
+            std::memcpy(&w, bits + i + 8 * j, 8);
+            acc[j] |= w;
+        }
+    }
+    return acc[0] | acc[1] | acc[2] | acc[3];
+}
+
+// The best of ten plain scans, taken next to each timed pass so that both see
+// the same machine.
+double plain_scan_seconds() {
+    double best = 1e9;
+    for (int i = 0; i < 10; ++i) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(scan_bitset());
+        best = std::min(best, seconds_since(start));
+    }
+    return best;
+}
+
+// Runs `work` per iteration after `prepare` (untimed) and reports the mean
+// against the plain scan.
+void timed(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& work,
+           double units_per_iteration) {
+    double total = 0;
+    const double scan = plain_scan_seconds();
+    for (auto _ : state) {
+        prepare();
+        const auto start = Clock::now();
+        work();
+        const double t = seconds_since(start);
+        state.SetIterationTime(t);
+        total += t;
+    }
+    const double mean = total / static_cast<double>(state.iterations());
+    state.counters["vs_scan"] = mean / scan;
+    state.counters["scan_ms"] = scan * 1e3;
+    state.counters["M_units_per_s"] = units_per_iteration / mean / 1e6;
+}
+
+void new_game(int32_t max_repeat) {
+    Status status;
+    vorel::testing::start_game(status, positions, max_repeat, colours);
+}
+
+void filter_pass(int32_t guess, int32_t exact, int32_t total) {
+    Status status;
+    const int32_t length = engine.list_mode ? engine.candidate_count : space;
+    status[0] = 0;
+    tav2(status.data(), guess, exact, total);
+    status[0] = length;
+    tav2(status.data(), 0, 0, 0);
+}
+
+std::vector<uint8_t>& saved_bits() {
+    static std::vector<uint8_t> copy(static_cast<size_t>(bytes));
+    return copy;
+}
+
+void BM_PlainScan(benchmark::State& state) {
+    new_game(8);
+    timed(state, [] {}, [] { benchmark::DoNotOptimize(scan_bitset()); }, bytes);
+}
+
+// Reference: the sweep of the engine, one code at a time, testing the repeat limit.
+void BM_OdometerCodeByCode(benchmark::State& state) {
+    new_game(8);
+    const int32_t limit = static_cast<int32_t>(state.range(0));
+    timed(state, [] {}, [limit] {
+        int32_t digits[vorel::digit_slots], tally[vorel::max_colours], counter = 0, admissible = 0;
+        vorel::sweep_start(digits, tally, counter);
+        while (counter > 0) {
+            vorel::sweep_step(digits, tally, counter);
+            bool ok = true;
+            for (int32_t c = 0; c < colours; ++c) ok &= tally[c] <= limit;
+            admissible += ok;
+        }
+        benchmark::DoNotOptimize(admissible);
+    }, space);
+}
+
+// Reference: a tight odometer that handles position 0 in blocks of `colours`
+// codes and keeps, per digit change, the number of colours over the limit and
+// the number with room for position 0.
+void BM_OdometerBlocked(benchmark::State& state) {
+    const int32_t limit = static_cast<int32_t>(state.range(0));
+    timed(state, [] {}, [limit] {
+        int32_t digit[positions] = {}, tally[colours] = {};
+        for (int32_t p = 1; p < positions; ++p) digit[p] = colours - 1;
+        tally[colours - 1] = positions - 1;
+        int32_t over = 0, room = 0;
+        for (int32_t c = 0; c < colours; ++c) over += tally[c] > limit, room += tally[c] < limit;
+        auto leave = [&](int32_t c) { --tally[c]; over -= tally[c] == limit; room += tally[c] == limit - 1; };
+        auto enter = [&](int32_t c) { ++tally[c]; over += tally[c] == limit + 1; room -= tally[c] == limit; };
+        int64_t admissible = 0;
+        for (int32_t block = space / colours - 1;; --block) {
+            if (over == 0) admissible += room;
+            if (block == 0) break;
+            for (int32_t p = 1; p < positions; ++p) {
+                const int32_t d = digit[p];
+                leave(d);
+                if (d != 0) {
+                    digit[p] = d - 1;
+                    enter(d - 1);
+                    break;
+                }
+                digit[p] = colours - 1;
+                enter(colours - 1);
+            }
+        }
+        benchmark::DoNotOptimize(admissible);
+    }, space);
+}
+
+void BM_CodeSweepBuild(benchmark::State& state) {
+    const int32_t limit = static_cast<int32_t>(state.range(0));
+    Status status;
+    timed(state, [&] {
+        status[0] = 0;
+        tav1(status.data(), positions, limit, colours);
+        status[0] = bytes;
+        tav1(status.data(), 0, 0, 0);
+    }, [&] {
+        status[0] = space;
+        tav1(status.data(), -1, 0, 0);
+    }, space);
+    state.counters["candidates"] = status[0];
+}
+
+// The subset sweep's whole build pass (28 calls of 10,000,000 codes for max_repeat 1).
+void BM_SubsetSweepBuild(benchmark::State& state) {
+    const int32_t limit = static_cast<int32_t>(state.range(0));
+    Status status;
+    timed(state, [&] {
+        status[0] = VOREL_SETUP_SUBSET_SWEEP;
+        tav1(status.data(), positions, limit, colours);
+        status[0] = bytes;
+        tav1(status.data(), 0, 0, 0);
+    }, [&] {
+        do {
+            tav1(status.data(), -1, 0, 0);
+        } while (status[0] == -1);
+    }, space);
+    state.counters["candidates"] = status[0];
+}
+
+// Right after setup with every code admissible; the answer keeps 13% (1 exact, 4 total)
+// or 0.8% (0 exact, 2 total).
+void BM_FilterDense(benchmark::State& state) {
+    const int32_t exact = static_cast<int32_t>(state.range(0)), total = static_cast<int32_t>(state.range(1));
+    new_game(8);
+    timed(state, [] { std::memset(vorel::candidate_bits(), 0xFF, bytes); }, [&] { filter_pass(first_guess, exact, total); },
+          space);
+    state.counters["candidates"] = engine.candidate_count;
+}
+
+// The second guess (colours 8, 9, 0, 1, 8, 9, 2, 3) answered for a secret among the candidates.
+constexpr int32_t second_guess = 32'981'098;
+
+// After one answer (0 exact, 2 total: 794,416 candidates, 0.8% of the bits).
+void BM_FilterSparse(benchmark::State& state) {
+    new_game(8);
+    filter_pass(first_guess, 0, 2);
+    std::memcpy(saved_bits().data(), vorel::candidate_bits(), bytes);
+    const int32_t count = engine.candidate_count;
+    const vorel::Answer answer = vorel::score_indexes(second_guess, engine.candidate_list[4321], positions, colours);
+    timed(state, [&] {
+        std::memcpy(vorel::candidate_bits(), saved_bits().data(), bytes);
+        engine.candidate_count = count;
+    }, [&] { filter_pass(second_guess, answer.exact, answer.total); }, space);
+    state.counters["candidates"] = engine.candidate_count;
+}
+
+// List mode over 500,000 entries (the first 500,000 of the 565,656 left by 1 exact, 2 total).
+void BM_FilterList(benchmark::State& state) {
+    new_game(8);
+    filter_pass(first_guess, 1, 2);
+    static std::vector<int32_t> list(engine.candidate_list, engine.candidate_list + vorel::candidate_list_capacity);
+    engine.list_mode = 1;
+    const vorel::Answer answer = vorel::score_indexes(second_guess, list[4321], positions, colours);
+    timed(state, [] {
+        std::copy(list.begin(), list.end(), engine.candidate_list);
+        engine.candidate_count = vorel::candidate_list_capacity;
+    }, [&] { filter_pass(second_guess, answer.exact, answer.total); }, vorel::candidate_list_capacity);
+    state.counters["candidates"] = engine.candidate_count;
+    engine.list_mode = 0;
+}
+
+// A full lap of skip calls around a bitset with a single candidate.
+void BM_SkipNavigation(benchmark::State& state) {
+    new_game(8);
+    filter_pass(first_guess, 8, 8);
+    Status status;
+    timed(state, [] {}, [&] {
+        status[1] = first_guess;
+        tav3(status.data(), 0, 0, 0);
+        status[0] = bytes;
+        tav3(status.data(), 0, 1, 0);
+    }, bytes);
+    state.counters["found"] = status[1] == first_guess;
+}
+
+// Other work on the machine only ever slows a run down: five repetitions,
+// with the median and the best ("_min") of each figure.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+void configure(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", fastest);
+}
+
+BENCHMARK(BM_PlainScan)->Apply(configure);
+BENCHMARK(BM_OdometerCodeByCode)->Arg(2)->Apply(configure);
+BENCHMARK(BM_OdometerBlocked)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
+BENCHMARK(BM_CodeSweepBuild)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
+BENCHMARK(BM_SubsetSweepBuild)->Arg(1)->Arg(7)->Apply(configure);
+BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
+BENCHMARK(BM_FilterSparse)->Apply(configure);
+BENCHMARK(BM_FilterList)->Apply(configure);
+BENCHMARK(BM_SkipNavigation)->Apply(configure);
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Guess-search benchmarks. Every figure is reported per (guess, candidate)
+// pair or per candidate, next to a bare loop over the same records measured
+// in the same run (counter "bare_ns"), whose ratio is "x_bare".
+#include <benchmark/benchmark.h>
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/engine_state.h"
+#include "strategies/code_table.h"
+#include "strategies/partition_kernels.h"
+#include "strategies/search_preparation.h"
+#include "support/game_driver.h"
+#include "support/search_fixture.h"
+#include "vorel.h"
+
+namespace vorel {
+namespace {
+
+using testing::fixture_answer;
+using testing::fixture_game;
+using testing::Status;
+
+// One unaligned 16-byte load per record, summed: the least any evaluation
+// has to do to touch every record once. The fastest of several passes, so
+// that a busy machine disturbs the reference as little as possible.
+double bare_ns_per_record(const uint8_t* records, int32_t count, int32_t record_bytes) {
+    double best = 1e30;
+    for (int rep = 0; rep < 15; ++rep) {
+        constexpr int rounds = 10;
+        __m128i acc = _mm_setzero_si128();
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < rounds; ++k) {
+            const uint8_t* r = records;
+            for (int32_t i = 0; i < count; ++i, r += record_bytes)
+                acc = _mm_add_epi8(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(r)));
+            benchmark::DoNotOptimize(acc);
+        }
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ns / (static_cast<double>(rounds) * count));
+    }
+    return best;
+}
+
+// The bare loop of the sweeps without a table: every set bit of the bitset visited once.
+double bare_ns_per_set_bit() {
+    const auto* bits = candidate_bits();
+    double best = 1e30;
+    for (int rep = 0; rep < 7; ++rep) {
+        int64_t sum = 0, visited = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t i = engine.bitset_bytes - 1; i >= 0; --i)
+            for (uint32_t b = bits[i]; b != 0; b &= b - 1, ++visited) sum += i * 8 + __builtin_ctz(b);
+        benchmark::DoNotOptimize(sum);
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ns / static_cast<double>(visited));
+    }
+    return best;
+}
+
+// Times the benchmark loop itself so that the ratio to the bare loop can be
+// printed beside the figure.
+class PairClock {
+public:
+    PairClock() : start_(std::chrono::steady_clock::now()) {}
+    void report(benchmark::State& state, double pairs_per_iteration, double bare_ns) const {
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start_).count();
+        const double per_pair = ns / (pairs_per_iteration * static_cast<double>(state.iterations()));
+        state.counters["ns_per_pair"] = per_pair;
+        state.counters["bare_ns"] = bare_ns;
+        state.counters["x_bare"] = bare_ns > 0 ? per_pair / bare_ns : 0;
+    }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+// ---------------------------------------------------------------------------
+// Kernels alone, no rejection: every record of the table as the guess.
+
+using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t, int32_t, int32_t*);
+
+// Random codes of an n x q game, `count` records, as a table behind the padding rule.
+const uint8_t* random_records(int32_t n, int32_t q, int32_t count) {
+    engine.positions = n;
+    engine.colours = q;
+    std::mt19937 rng(7);
+    uint8_t* out = engine.work_area;
+    for (int32_t i = 0; i < count; ++i, out += n + q) {
+        std::memset(out, 0, static_cast<size_t>(n + q));
+        for (int32_t p = 0; p < n; ++p) {
+            const auto colour = static_cast<uint8_t>(rng() % static_cast<uint32_t>(q));
+            out[p] = colour;
+            out[n + colour] = static_cast<uint8_t>(out[n + colour] + 16);
+        }
+    }
+    std::memset(out, 0, table_padding_bytes);
+    return engine.work_area;
+}
+
+void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, int32_t count, int32_t guesses) {
+    const int32_t record_bytes = n + q;
+    const uint8_t* records = random_records(n, q, count);
+    const double bare = bare_ns_per_record(records, count, record_bytes);
+    int32_t cells[256];
+    const PairClock clock;
+    for (auto _ : state) {
+        for (int32_t g = 0; g < guesses; ++g) {
+            GuessPattern guess;
+            pattern_from_record(records + static_cast<int64_t>(g) * record_bytes, n, record_bytes, guess);
+            benchmark::DoNotOptimize(kernel(guess, records, count, count + 1, cells));
+        }
+    }
+    clock.report(state, static_cast<double>(guesses) * count, bare);
+}
+
+#define KERNEL_BENCHES(NAME, KERNEL)                                                                           \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_4x6, KERNEL, 4, 6, 1296, 1296)->Unit(benchmark::kMillisecond);      \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_5x8, KERNEL, 5, 8, 20000, 100)->Unit(benchmark::kMillisecond);      \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_8x8, KERNEL, 8, 8, 100000, 20)->Unit(benchmark::kMillisecond);      \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_8x10, KERNEL, 8, 10, 100000, 20)->Unit(benchmark::kMillisecond);    \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_8x20, KERNEL, 8, 20, 100000, 20)->Unit(benchmark::kMillisecond);
+
+KERNEL_BENCHES(scalar, evaluate_guess_scalar)
+KERNEL_BENCHES(sse2, evaluate_guess_sse2)
+#if defined(VOREL_HAVE_AVX2_KERNEL)
+KERNEL_BENCHES(avx2, evaluate_guess_avx2)
+#endif
+KERNEL_BENCHES(dispatched, evaluate_guess)
+
+// ---------------------------------------------------------------------------
+// Whole searches through tav4, with their early rejection. Pairs are the
+// nominal guesses x candidates, so the figure shows what rejection saves.
+
+void type2_4x6_all(benchmark::State& state) {
+    fixture_game(4, 4, 6);
+    Status status;
+    tav4(status.data(), 0, 2, 0);
+    const double bare = bare_ns_per_record(engine.work_area + engine.code_table, 1296, 10);
+    const PairClock clock;
+    for (auto _ : state) testing::run_search(status, 2);
+    clock.report(state, 1296.0 * 1296.0, bare);
+}
+BENCHMARK(type2_4x6_all)->Unit(benchmark::kMicrosecond);
+
+void type3_5x8_after_answer(benchmark::State& state) {
+    fixture_game(5, 5, 8);
+    fixture_answer(0 + 0 * 8 + 1 * 64 + 1 * 512 + 2 * 4096, 1, 2);  // first guess 0 0 1 1 2, one exact, one colour hit
+    const int32_t count = engine.candidate_count;
+    Status status;
+    tav4(status.data(), 0, 3, 0);
+    const double bare = bare_ns_per_record(engine.work_area + engine.code_table, count, 13);
+    const PairClock clock;
+    for (auto _ : state) testing::run_search(status, 3);
+    clock.report(state, 32768.0 * count, bare);
+    state.counters["candidates"] = count;
+}
+BENCHMARK(type3_5x8_after_answer)->Unit(benchmark::kMillisecond);
+
+void type1_6x9_all(benchmark::State& state) {
+    fixture_game(6, 6, 9);
+    Status status;
+    int32_t patterns = 0;
+    const double bare = bare_ns_per_set_bit();
+    const PairClock clock;
+    for (auto _ : state) {
+        tav4(status.data(), 0, 1, 0);
+        patterns = 0;
+        do {
+            tav4(status.data(), 1, 1, 0);
+            ++patterns;
+        } while (status[0] == -1);
+    }
+    // Type 1 has no table; its bare loop is a pass over the bitset's set bits.
+    clock.report(state, static_cast<double>(patterns) * engine.candidate_count, bare);
+    state.counters["patterns"] = patterns;
+    state.counters["result"] = status[1];
+}
+BENCHMARK(type1_6x9_all)->Unit(benchmark::kMillisecond);
+
+void type0_6x9_all(benchmark::State& state) {
+    fixture_game(6, 6, 9);
+    Status status;
+    tav4(status.data(), 0, 0, 0);
+    const double bare = bare_ns_per_record(engine.work_area + engine.bitset_bytes, engine.candidate_count, 12);
+    const PairClock clock;
+    for (auto _ : state) testing::run_search(status, 0);
+    clock.report(state, 11.0 * engine.candidate_count, bare);  // 11 partitions of 6
+    state.counters["result"] = status[1];
+}
+BENCHMARK(type0_6x9_all)->Unit(benchmark::kMillisecond);
+
+// The table build for a set near the largest whose table fits beside the
+// bitset: 7 positions, 8 colours, about 813,700 candidates (room for 815,857).
+void preparation_7x8_near_limit(benchmark::State& state) {
+    fixture_game(7, 7, 8, [](int32_t index) { return index % 1000 < 388; });
+    const int32_t count = engine.candidate_count;
+    // Bare: writing the same bytes of table, the fastest of a few passes.
+    double bare = 1e30;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memset(engine.work_area + engine.bitset_bytes, rep, static_cast<size_t>(count) * 15);
+        benchmark::ClobberMemory();
+        bare = std::min(bare, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count);
+    }
+    Status status;
+    const PairClock clock;
+    for (auto _ : state) {
+        tav4(status.data(), 0, 2, 0);
+        benchmark::DoNotOptimize(status[0]);
+    }
+    clock.report(state, count, bare);  // "pairs" here are candidates written
+    state.counters["candidates"] = count;
+    state.counters["refused"] = status[0] == -1;
+}
+BENCHMARK(preparation_7x8_near_limit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vorel

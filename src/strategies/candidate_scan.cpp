@@ -1,0 +1,86 @@
+// Type 2: every candidate tried as the guess, in table order, ranked by
+// worst case (smaller), part count (larger), frequency score (larger); the
+// guesses equal on all three are collected and one is drawn when
+// `randomize` is set. The budget of a continuation call is in guesses.
+#include "engine/engine_state.h"
+#include "strategies/best_guess.h"
+#include "strategies/code_table.h"
+#include "strategies/frequency_score.h"
+#include "strategies/guess_searches.h"
+#include "strategies/partition_evaluation.h"
+#include "strategies/search_preparation.h"
+#include "strategies/search_session.h"
+#include "vorel.h"
+
+namespace vorel {
+namespace {
+
+const uint8_t* record_at(int32_t record) {
+    return engine.work_area + search_session.table_offset +
+           static_cast<int64_t>(record) * search_session.record_bytes;
+}
+
+// The lexicographic take rule; the frequency score is computed only for
+// guesses that are not already worse on the first two criteria.
+void try_guess(int32_t record) {
+    const uint8_t* guess_record = record_at(record);
+    GuessPattern guess;
+    pattern_from_record(guess_record, engine.positions, search_session.record_bytes, guess);
+    const PartitionOutcome outcome =
+        evaluate_guess(guess, record_at(0), search_session.record_count, engine.best_worst, engine.partition_table);
+    if (outcome.rejected) return;
+    const bool equal_worst = outcome.worst == engine.best_worst;
+    if (equal_worst && outcome.parts < engine.best_part_count) return;
+    const int32_t score = frequency_score(guess_record);
+    const bool equal_parts = equal_worst && outcome.parts == engine.best_part_count;
+    if (equal_parts && score < engine.best_score) return;
+    if (!(equal_parts && score == engine.best_score)) {
+        clear_ties();
+        engine.best_worst = outcome.worst;
+        engine.best_part_count = outcome.parts;
+        engine.best_score = score;
+    }
+    add_tie(record);
+}
+
+void complete(int32_t* status) {
+    // With no candidates nothing was taken; current_code is reported as it stands.
+    if (best_guess_taken()) {
+        const int32_t record = chosen_tie(search_session.record_count);
+        if (record >= 0 && record < search_session.record_count) engine.current_code = index_of_record(record_at(record));
+    }
+    status[0] = engine.candidate_count;
+    status[1] = engine.current_code;
+    close_search();
+}
+
+void continue_scan(int32_t* status) {
+    int32_t budget = status[0];
+    status[0] = -1;
+    if (!search_continues(VOREL_STRATEGY_CANDIDATE_SCAN)) return;
+    const int32_t count = search_session.record_count;
+    if (engine.cursor < 0 || engine.cursor > count) return;
+    if (budget > engine.cursor) budget = engine.cursor;
+    for (; budget > 0; --budget) {
+        const int32_t record = count - engine.cursor;
+        --engine.cursor;
+        try_guess(record);
+    }
+    if (engine.cursor == 0) {
+        complete(status);
+    } else {
+        keep_search_cursor();
+    }
+}
+
+}  // namespace
+
+void candidate_scan(int32_t* status, int32_t a) {
+    if (a == 0) {
+        prepare_code_table_search(status, VOREL_STRATEGY_CANDIDATE_SCAN);
+    } else {
+        continue_scan(status);
+    }
+}
+
+}  // namespace vorel

@@ -1,0 +1,42 @@
+// The partition evaluation: how the candidates of a code table would answer
+// one guess, with early rejection of guesses that can no longer win.
+//
+// This is the engine's hottest loop. evaluate_guess picks, once per call, the
+// fastest kernel the processor supports (partition_kernels.h); every kernel
+// gives the same outcome and the same partition as the record-by-record
+// definition in partition_kernel_scalar.cpp.
+#pragma once
+
+#include <cstdint>
+
+namespace vorel {
+
+// A guess in record form: n digit bytes, then m count bytes (16 x count),
+// zero from byte n + m on.
+struct GuessPattern {
+    alignas(32) uint8_t bytes[32];
+    int32_t positions;     // n
+    int32_t record_bytes;  // n + m
+};
+
+struct PartitionOutcome {
+    int32_t worst;   // largest part (meaningful when not rejected)
+    int32_t parts;   // number of non-empty parts (meaningful when not rejected)
+    bool rejected;   // some part grew beyond the rejection bound
+};
+
+// Counts, for each answer, the records that give it against `guess`, in
+// partition[16 x total + exact] (rows and columns 0 .. n are cleared first).
+// The guess is rejected as soon as a part exceeds `reject_above`; otherwise
+// the whole partition is left in `partition`. Records must be followed by
+// the table padding (code_table.h).
+PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                int32_t reject_above, int32_t* partition);
+
+// Builds a guess pattern from digits, with `colour_bytes` scaled counts.
+void pattern_from_digits(const int32_t* digits, int32_t positions, int32_t colour_bytes, GuessPattern& guess);
+
+// Builds a guess pattern from a table record.
+void pattern_from_record(const uint8_t* record, int32_t positions, int32_t record_bytes, GuessPattern& guess);
+
+}  // namespace vorel

@@ -1,0 +1,111 @@
+// SSE2 kernel: the baseline of the 32-bit Windows build.
+//
+// One record is one or two unaligned 16-byte loads; XOR with the digit
+// pattern, min_epu8 with the count pattern and sad_epu8 give its cell index
+// (partition_kernels.h). Each value is used once, so the two-operand SSE
+// forms need no register copies: the loop fits the eight vector registers
+// of 32-bit x86.
+#include "strategies/partition_kernels.h"
+
+#if defined(VOREL_HAVE_SSE2_KERNEL)
+
+#include <emmintrin.h>
+
+#include "strategies/partial_partition.h"
+
+namespace vorel {
+namespace {
+
+PartialTables tables;
+
+// The two halves of a guess pattern for records of more than 16 bytes: the
+// first load covers bytes 0..15, the second bytes L-16..L-1, whose bytes
+// below 16 were counted by the first and are neutral in the second.
+struct SplitPattern {
+    __m128i count_lo, digit_lo, count_hi;  // the second half holds no digits (n <= 8)
+};
+
+SplitPattern split_pattern(const GuessPattern& guess) {
+    const int32_t n = guess.positions;
+    const int32_t record_bytes = guess.record_bytes;
+    alignas(16) uint8_t count[2][16] = {};
+    alignas(16) uint8_t digit[16] = {};
+    for (int32_t i = 0; i < 16; ++i) {
+        if (i < n) {
+            digit[i] = guess.bytes[i];
+            count[0][i] = 1;
+        } else if (i < record_bytes) {
+            count[0][i] = guess.bytes[i];
+        }
+        const int32_t j = record_bytes - 16 + i;  // record byte under lane i of the second load
+        if (j >= 16 && j < record_bytes) count[1][i] = guess.bytes[j];
+    }
+    return {_mm_load_si128(reinterpret_cast<const __m128i*>(count[0])),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(digit)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(count[1]))};
+}
+
+template <bool kTwoLoads>
+inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPattern& g) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    __m128i bytes = _mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo);
+    if constexpr (kTwoLoads) {
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + record_bytes - 16));
+        bytes = _mm_add_epi8(bytes, _mm_min_epu8(hi, g.count_hi));
+    }
+    return _mm_sad_epu8(bytes, _mm_setzero_si128());  // two partial sums, one per 8-byte half
+}
+
+// Hot loop: four records per round, one partial table each, so increments of
+// the same cell by neighbouring records do not wait on each other; the
+// rejection check runs only when the watch says a part could have passed
+// the bound (partial_partition.h).
+template <bool kTwoLoads>
+PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                     int32_t* partition) {
+    const int32_t n = guess.positions;
+    const int32_t record_bytes = guess.record_bytes;
+    const SplitPattern g = split_pattern(guess);
+    tables.clear(n);
+    RejectionWatch watch(reject_above);
+    const uint8_t* r = records;
+    int32_t i = 0;
+    alignas(16) uint32_t cells[4];
+    for (; i + 4 <= count; i += 4, r += 4 * record_bytes) {
+        const __m128i s0 = cell_halves<kTwoLoads>(r, record_bytes, g);
+        const __m128i s1 = cell_halves<kTwoLoads>(r + record_bytes, record_bytes, g);
+        const __m128i s2 = cell_halves<kTwoLoads>(r + 2 * record_bytes, record_bytes, g);
+        const __m128i s3 = cell_halves<kTwoLoads>(r + 3 * record_bytes, record_bytes, g);
+        const __m128i c01 = _mm_add_epi64(_mm_unpacklo_epi64(s0, s1), _mm_unpackhi_epi64(s0, s1));
+        const __m128i c23 = _mm_add_epi64(_mm_unpacklo_epi64(s2, s3), _mm_unpackhi_epi64(s2, s3));
+        // dwords: record 0, 2, 1, 3. One clamp for four cells (as 16-bit
+        // halves of each dword: the sums stay far below 2^15): valid
+        // records never pass 17n, and a record that is no code (outside
+        // the protocol) still stays in the table.
+        const __m128i merged = _mm_or_si128(c01, _mm_slli_epi64(c23, 32));
+        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_min_epi16(merged, _mm_set1_epi32(0xFF)));
+        ++tables.cell[0][cells[0]];
+        ++tables.cell[1][cells[2]];
+        ++tables.cell[2][cells[1]];
+        ++tables.cell[3][cells[3]];
+        if (watch.due(i + 4) && watch.check(tables, n, i + 4)) return {0, 0, true};
+    }
+    for (; i < count; ++i, r += record_bytes) {
+        const __m128i s = cell_halves<kTwoLoads>(r, record_bytes, g);
+        const auto cell = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
+        ++tables.cell[0][cell & 0xFF];
+    }
+    return tables.finish(n, reject_above, partition);
+}
+
+}  // namespace
+
+PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                     int32_t reject_above, int32_t* partition) {
+    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition);
+    return run<false>(guess, records, count, reject_above, partition);
+}
+
+}  // namespace vorel
+
+#endif

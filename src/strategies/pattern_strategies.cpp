@@ -1,0 +1,102 @@
+// Types 0 and 1: the best canonical pattern, one admissible pattern per
+// continuation call, masks examined from 2^(n-1) - 1 down to 0.
+//
+// Type 0 evaluates over a table of its own (min(n, q) count bytes per
+// record); type 1 over the candidate set directly. In list mode, where
+// candidate_bits is stale, type 0 builds its table from candidate_list and
+// type 1 walks the list, so both give the same pattern as in bitset mode.
+#include "engine/engine_state.h"
+#include "strategies/best_guess.h"
+#include "strategies/canonical_pattern.h"
+#include "strategies/code_table.h"
+#include "strategies/guess_searches.h"
+#include "strategies/partition_evaluation.h"
+#include "strategies/pattern_sweep.h"
+#include "strategies/search_preparation.h"
+#include "strategies/search_session.h"
+#include "vorel.h"
+
+namespace vorel {
+namespace {
+
+int32_t pattern_colours() { return engine.positions < engine.colours ? engine.positions : engine.colours; }
+
+void prepare(int32_t* status, int32_t type) {
+    status[0] = -1;
+    int32_t offset = 0;
+    if (type == VOREL_STRATEGY_PATTERNS_TABLE) {
+        offset = build_candidate_table(pattern_colours());
+    } else if (!game_is_well_formed()) {
+        offset = -1;  // no game to search: refused like a table that does not fit
+    }
+    if (offset < 0) {
+        close_search();
+        return;
+    }
+    engine.cursor = top_pattern_mask(engine.positions);
+    reset_best_guess();
+    status[0] = 0;
+    open_search(type, offset, engine.candidate_count, engine.positions + pattern_colours());
+}
+
+PartitionOutcome evaluate(int32_t type, const CanonicalPattern& pattern) {
+    if (type == VOREL_STRATEGY_PATTERNS_SWEEP)
+        return evaluate_pattern_by_sweep(pattern, engine.best_worst, engine.partition_table);
+    GuessPattern guess;
+    pattern_from_digits(pattern.digits, engine.positions, pattern_colours(), guess);
+    return evaluate_guess(guess, engine.work_area + search_session.table_offset, search_session.record_count,
+                          engine.best_worst, engine.partition_table);
+}
+
+void take_if_better(int32_t mask, const PartitionOutcome& outcome) {
+    if (outcome.rejected) return;
+    const bool better = outcome.worst < engine.best_worst ||
+                        (outcome.worst == engine.best_worst && outcome.parts >= engine.best_part_count);
+    if (!better) return;
+    engine.current_code = mask;
+    engine.best_worst = outcome.worst;
+    engine.best_part_count = outcome.parts;
+}
+
+void complete(int32_t* status) {
+    // With no admissible mask nothing was taken and current_code is no mask;
+    // it is reported as it stands.
+    if (best_guess_taken()) {
+        const CanonicalPattern best = pattern_of_mask(engine.current_code);
+        int32_t index = 0;
+        for (int32_t p = engine.positions - 1; p >= 0; --p) index = index * engine.colours + best.digits[p];
+        engine.current_code = index;
+    }
+    status[0] = engine.candidate_count;
+    status[1] = engine.current_code;
+    close_search();
+}
+
+void continue_scan(int32_t* status, int32_t type) {
+    status[0] = -1;
+    if (!search_continues(type) || engine.cursor < 0 || engine.cursor > top_pattern_mask(engine.positions)) return;
+    for (;;) {
+        const int32_t mask = engine.cursor;
+        const CanonicalPattern pattern = pattern_of_mask(mask);
+        --engine.cursor;
+        if (pattern.admissible) take_if_better(mask, evaluate(type, pattern));
+        if (mask == 0) break;
+        if (pattern.admissible) {
+            keep_search_cursor();
+            return;
+        }
+    }
+    complete(status);
+}
+
+}  // namespace
+
+void pattern_search(int32_t* status, int32_t a, int32_t type) {
+    if (a == 0) {
+        prepare(status, type);
+    } else {
+        continue_scan(status, type);
+    }
+}
+
+}  // namespace vorel

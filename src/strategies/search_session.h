@@ -1,0 +1,50 @@
+// Which guess search is prepared, and the facts a continuation call relies on.
+//
+// The continuation calls of types 0 to 3 read a code table, a cursor and
+// scratch digits that a preparation left behind. Any other pass in between
+// (or no preparation at all) leaves them meaningless, so the preparation
+// records what it built and every continuation call first checks that nothing
+// has moved. A failed check makes the call a no-op apart from word 0 = -1:
+// out-of-protocol calls stay inside the engine's storage and terminate.
+#pragma once
+
+#include <cstdint>
+
+namespace vorel {
+
+struct SearchSession {
+    int32_t type = -1;  // prepared strategy type, -1 when none is open
+    // The game and candidate set the search was prepared for.
+    int32_t positions = 0;
+    int32_t colours = 0;
+    int32_t code_space = 0;
+    int32_t candidate_count = 0;
+    int32_t list_mode = 0;
+    // Where the last call of this search left `cursor` and `current_code`.
+    int32_t cursor = 0;
+    int32_t current_code = 0;
+    // The records the search evaluates against (types 0, 2, 3).
+    int32_t table_offset = 0;
+    int32_t record_count = 0;
+    int32_t record_bytes = 0;
+};
+
+extern SearchSession search_session;
+
+// True when a game inside the engine's limits is set up (parameters and the
+// derived sizes agree); guess searches refuse to prepare otherwise.
+bool game_is_well_formed();
+
+// Opens a search of `type` over the current candidate set; cursor as left by the preparation.
+void open_search(int32_t type, int32_t table_offset, int32_t record_count, int32_t record_bytes);
+
+// True when a search of `type` is open and nothing else has changed the state it relies on.
+bool search_continues(int32_t type);
+
+// Remembers the cursor and current_code this call leaves, for the next continuation to check.
+void keep_search_cursor();
+
+// Closes the open search: after completion or a refused preparation.
+void close_search();
+
+}  // namespace vorel

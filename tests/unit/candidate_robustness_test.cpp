@@ -1,0 +1,140 @@
+// Calls outside the protocol: they may give meaningless results, but must stay
+// inside the engine's storage (UBSan checks the array bounds) and end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "candidate_model.h"
+
+namespace vorel {
+namespace {
+
+using testing::Status;
+
+void reset_engine() { std::memset(static_cast<void*>(&engine), 0, sizeof engine); }
+
+TEST(CandidateRobustness, CallsBeforeAnyGame) {
+    reset_engine();
+    Status status;
+    status[0] = 50;
+    tav2(status.data(), 0, 0, 0);  // continuation with no pass
+    EXPECT_EQ(status[0], 0);
+    for (int32_t operation : {0, 1, 2}) {
+        status[0] = 10;
+        status[1] = 5;
+        tav3(status.data(), 1, 1, operation);
+        tav3(status.data(), 0, 0, operation);
+    }
+    status[0] = 10;
+    tav2(status.data(), 0, 0, 0);  // list mode now, nothing listed
+    EXPECT_EQ(status[0], 0);
+    status[0] = 10;
+    tav1(status.data(), 0, 0, 0);
+    EXPECT_EQ(status[0], 0);
+    status[0] = 10;
+    tav1(status.data(), -1, 0, 0);
+    EXPECT_EQ(status[0], 0);
+}
+
+struct Refused { int32_t n, k, q; };
+
+TEST(CandidateRobustness, GamesOutsideTheLimitsAreEmpty) {
+    for (const Refused r : {Refused{9, 2, 4}, Refused{4, 2, 0}, Refused{4, 2, 21}, Refused{8, 8, 11},
+                            Refused{3, 1, -6}, Refused{40, 1, 2}}) {
+        for (int32_t flags : {0, 1}) {
+            Status status;
+            const int calls = testing::start_game(status, r.n, r.k, r.q, flags);
+            if (flags == VOREL_SETUP_SUBSET_SWEEP) {
+                EXPECT_EQ(calls, 1);
+            }
+            EXPECT_EQ(status[0], 0);
+            EXPECT_EQ(engine.code_space, 0);
+            EXPECT_EQ(status[2], Status()[2]);  // no position is reported
+            testing::apply_answer(status, 5, 1, 1, 1);
+            EXPECT_EQ(status[0], 0);
+            status[1] = 3;
+            tav3(status.data(), 0, 0, 0);
+            EXPECT_EQ(status[0], -1);
+        }
+    }
+}
+
+TEST(CandidateRobustness, ExtremeRepeatLimits) {
+    struct Case { int32_t k, count; };
+    for (const Case c : {Case{-1, 0}, Case{INT32_MIN, 0}, Case{INT32_MAX, 1296}, Case{100, 1296}}) {
+        for (int32_t flags : {0, 1}) {
+            Status status;
+            testing::start_game(status, 4, c.k, 6, flags);
+            EXPECT_EQ(status[0], c.count) << c.k;
+            EXPECT_EQ(testing::engine_members(), testing::CandidateModel::admissible(4, c.k, 6).member);
+            for (int32_t colour = 0; colour < 6; ++colour) {
+                EXPECT_GE(status[VOREL_STATUS_COLOUR_MIN + colour], 0);
+                EXPECT_LE(status[VOREL_STATUS_COLOUR_MIN + colour], 4);
+            }
+        }
+    }
+}
+
+TEST(CandidateRobustness, ListEntriesFromAnOlderGameAreDropped) {
+    Status status;
+    testing::start_game(status, 4, 4, 6);
+    testing::apply_answer(status, 0, 0, -1, 1296);  // 625 codes without colour 0 in place
+    testing::start_game(status, 2, 2, 3);           // 9 codes; the list still holds the old ones
+    tav3(status.data(), 0, 0, 1);                   // list mode without a filter pass
+    engine.candidate_count = 625;
+    testing::apply_answer(status, 0, 0, -1, 625);
+    EXPECT_EQ(status[0], 0);
+}
+
+// Random calls of all three exports with random arguments, budgets, cursors
+// and scratch, on small games and on refused ones.
+TEST(CandidateRobustness, RandomCallSequences) {
+    std::mt19937 random(2024);
+    auto pick = [&](std::initializer_list<int32_t> values) {
+        return *(values.begin() + random() % values.size());
+    };
+    Status status;
+    testing::start_game(status, 3, 2, 4);
+    for (int step = 0; step < 20'000; ++step) {
+        const int32_t any = pick({0, 1, -1, 2, 7, 100, 5000, -7, INT32_MAX, INT32_MIN});
+        status[0] = pick({0, 1, 3, 64, 1000, -1, -100, INT32_MAX, INT32_MIN});
+        status[1] = any;
+        const uint32_t call = random() % 12;
+        int32_t operation = -1;
+        bool in_list = false;
+        switch (call) {
+            case 0:
+                tav1(status.data(), pick({1, 2, 3, 4, 5, 9, INT32_MAX}), pick({0, 1, 2, 5, -1, INT32_MIN}),
+                     pick({1, 2, 3, 6, 9, 0, 21, -3}));
+                break;
+            case 1: case 2: tav1(status.data(), pick({0, -1, INT32_MIN}), any, any); break;
+            case 3: case 4: case 5: tav2(status.data(), any, pick({0, 1, 2, -1, 9}), pick({0, 1, 3, -1, 9})); break;
+            case 6: case 7: case 8:
+                operation = pick({0, 0, 1, 2});
+                in_list = engine.list_mode != 0;
+                tav3(status.data(), pick({0, 1, -1, 7, INT32_MIN}), pick({0, 1}), operation);
+                break;
+            case 9: engine.cursor = any; break;
+            case 10: engine.guess_digits[random() % digit_slots] = any; engine.code_digits[random() % digit_slots] = any; break;
+            default:
+                engine.list_end = any;
+                engine.list_length = pick({0, 5, 600'000, -1});
+                engine.candidate_count = pick({0, 3, 600'000, -1});
+                break;
+        }
+        // Only a completed setup promises clear bits past the code space (a start
+        // call leaves the old bitset until the fill pass), but a move never hands
+        // back a code outside the game.
+        const bool moved = operation == 0 && !in_list && status[0] != -1;
+        if (moved && engine.code_space > 0) {
+            ASSERT_GE(status[1], 0) << step;
+            ASSERT_LT(status[1], engine.code_space) << step;
+        }
+        ASSERT_LE(engine.positions, max_positions);
+        ASSERT_LE(engine.colours, max_colours);
+    }
+}
+
+}  // namespace
+}  // namespace vorel

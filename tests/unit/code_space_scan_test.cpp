@@ -1,0 +1,130 @@
+// Type 3: one lap of the code space from scan_origin, its take rule and budget.
+#include <gtest/gtest.h>
+
+#include "engine/code_numbering.h"
+#include "engine/engine_state.h"
+#include "strategies/random_choice.h"
+#include "support/game_driver.h"
+#include "support/search_fixture.h"
+#include "support/search_reference.h"
+#include "vorel.h"
+
+namespace vorel {
+namespace {
+
+using testing::fixture_answer;
+using testing::fixture_enter_list_mode;
+using testing::fixture_game;
+using testing::reference_type3;
+using testing::run_search;
+using testing::Status;
+
+struct Game {
+    int32_t n, k, q;
+    int32_t guess, exact, total;  // one answer applied, or guess -1 for none
+};
+
+TEST(CodeSpaceScan, MatchesTheRulesFromAnyOrigin) {
+    const Game games[] = {{3, 3, 4, -1, 0, 0},        {4, 2, 4, 1 + 2 * 4, 1, 1}, {4, 4, 6, 7, 1, 1},
+                          {3, 1, 5, 3, 1, 1},         {1, 1, 6, -1, 0, 0},        {4, 2, 5, 6 + 2 * 125, 0, 2},
+                          {2, 2, 3, 4, 2, 2},         {2, 2147483647, 3, -1, 0, 0}};  // a limit beyond n acts as n
+    for (const Game& g : games)
+        for (bool list_mode : {false, true}) {
+            fixture_game(g.n, g.k, g.q);
+            if (g.guess >= 0) fixture_answer(g.guess, g.exact, g.total);
+            if (list_mode) fixture_enter_list_mode();
+            for (int32_t randomize : {0, 1}) {
+                seed_random(5);
+                const int32_t origin = randomize != 0 ? random_below(engine.code_space) : 0;
+                const int32_t want = reference_type3(origin);
+                for (int32_t budget : {1, 9, 1 << 30}) {
+                    SCOPED_TRACE(::testing::Message() << g.n << "x" << g.q << " list " << list_mode << " origin "
+                                                      << origin << " budget " << budget);
+                    engine.randomize = randomize;
+                    seed_random(5);
+                    Status status;
+                    ASSERT_TRUE(run_search(status, 3, budget));  // preparation, then the continuations
+                    engine.randomize = 0;
+                    EXPECT_EQ(engine.scan_origin, origin);
+                    EXPECT_EQ(status[0], engine.candidate_count);
+                    EXPECT_EQ(status[1], want);
+                    EXPECT_EQ(engine.cursor, origin);  // stopped where the lap began, nothing examined twice
+                }
+            }
+        }
+}
+
+TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
+    fixture_game(4, 4, 6);
+    fixture_answer(7, 1, 1);
+    engine.randomize = 1;
+    for (uint32_t seed : {3u, 8u, 21u}) {
+        seed_random(seed);
+        Status status;
+        tav4(status.data(), 0, 3, 0);
+        const int32_t origin = engine.scan_origin;
+        status[0] = 1;
+        tav4(status.data(), 1, 3, 0);
+        EXPECT_EQ(status[0], -1);
+        const int32_t first = origin == 0 ? engine.code_space - 1 : origin - 1;
+        EXPECT_EQ(engine.cursor, first);
+        int32_t digits[digit_slots], tally[max_colours];
+        split_index(first, 4, 6, digits, tally);
+        for (int32_t p = 0; p < 4; ++p) EXPECT_EQ(engine.code_digits[p], digits[p]);
+        for (int32_t c = 0; c < 6; ++c) EXPECT_EQ(engine.colour_tally[c], 16 * tally[c]);
+        // A budget of 0 makes no progress.
+        status[0] = 0;
+        tav4(status.data(), 1, 3, 0);
+        EXPECT_EQ(engine.cursor, first);
+    }
+    engine.randomize = 0;
+}
+
+TEST(CodeSpaceScan, CandidatePreferredAndAdmissibleOnly) {
+    // Candidates 0 1 and 1 0 of a 2 x 2 game (limit 1): the guesses 0 0 and
+    // 1 1 are inadmissible; 0 1 and 1 0 both split the pair; the candidate
+    // flag keeps them ahead, and the lowest index (1 = "1 0") wins.
+    fixture_game(2, 1, 2);
+    Status status;
+    run_search(status, 3);
+    EXPECT_EQ(status[0], 2);
+    EXPECT_EQ(status[1], 1);
+    EXPECT_EQ(engine.best_is_candidate, 1);
+
+    // 2 x 3, candidates 8, 6, 4, 3, 0: the candidate 0 splits them 2/3 parts,
+    // the non-candidates 1 and 2 split them with worst case 2 and 4 parts; 0 wins.
+    fixture_game(2, 2, 3, [](int32_t index) { return index == 8 || index == 6 || index == 4 || index == 3 || index == 0; });
+    run_search(status, 3);
+    EXPECT_EQ(status[1], 0);
+    EXPECT_EQ(engine.best_worst, 2);
+    EXPECT_EQ(engine.best_part_count, 3);
+    EXPECT_EQ(engine.best_is_candidate, 1);
+
+    // No candidates: every admissible code ties at worst 0, the last of the lap wins.
+    fixture_game(3, 2, 3, [](int32_t) { return false; });
+    run_search(status, 3);
+    EXPECT_EQ(status[0], 0);
+    EXPECT_EQ(status[1], 1);  // code 0 0 0 is inadmissible, 1 0 0 is the last admissible one
+}
+
+TEST(CodeSpaceScan, OutOfProtocolContinuations) {
+    fixture_game(3, 3, 4);
+    Status status;
+    tav4(status.data(), 0, 3, 0);
+    // Scratch digits spoiled by another pass (the cursor still agrees): no step is made.
+    engine.code_digits[0] = 77;
+    status[0] = 5;
+    tav4(status.data(), 1, 3, 0);
+    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(engine.cursor, 0);
+    engine.code_digits[0] = 0;
+    run_search(status, 3);
+    const int32_t result = status[1];
+    status[0] = 5;
+    tav4(status.data(), 1, 3, 0);
+    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(engine.current_code, result);
+}
+
+}  // namespace
+}  // namespace vorel

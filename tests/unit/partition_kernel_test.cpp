@@ -1,0 +1,123 @@
+// Every vector kernel against the scalar definition, on random tables.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/code_numbering.h"
+#include "engine/engine_state.h"
+#include "strategies/code_table.h"
+#include "strategies/partition_kernels.h"
+
+namespace vorel {
+namespace {
+
+using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t, int32_t, int32_t*);
+
+std::vector<Kernel> vector_kernels() {
+    std::vector<Kernel> kernels;
+#if defined(VOREL_HAVE_SSE2_KERNEL)
+    kernels.push_back(evaluate_guess_sse2);
+#endif
+#if defined(VOREL_HAVE_AVX2_KERNEL)
+    if (processor_has_avx2()) kernels.push_back(evaluate_guess_avx2);
+#endif
+    return kernels;
+}
+
+// Random codes of an n x q game as a table of records with m count bytes,
+// placed at `offset` and followed by the padding the builders write.
+void random_table(std::mt19937& rng, int32_t n, int32_t q, int32_t m, int32_t count, int32_t offset) {
+    engine.positions = n;
+    engine.colours = q;
+    uint8_t* out = engine.work_area + offset;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t digits[digit_slots], tally[max_colours];
+        for (int32_t p = 0; p < n; ++p) digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(m < q ? m : q));
+        for (int32_t c = 0; c < max_colours; ++c) tally[c] = 0;
+        for (int32_t p = 0; p < n; ++p) tally[digits[p]] += 16;
+        for (int32_t p = 0; p < n; ++p) out[p] = static_cast<uint8_t>(digits[p]);
+        for (int32_t c = 0; c < m; ++c) out[n + c] = static_cast<uint8_t>(tally[c]);
+        out += n + m;
+    }
+    std::memset(out, 0, table_padding_bytes);
+}
+
+void expect_same(const PartitionOutcome& want, const int32_t* want_cells, const PartitionOutcome& got,
+                 const int32_t* got_cells, int32_t n) {
+    ASSERT_EQ(got.rejected, want.rejected);
+    if (want.rejected) return;
+    EXPECT_EQ(got.worst, want.worst);
+    EXPECT_EQ(got.parts, want.parts);
+    for (int32_t r = 0; r <= n; ++r)
+        for (int32_t e = 0; e <= n; ++e) ASSERT_EQ(got_cells[16 * r + e], want_cells[16 * r + e]) << r << " " << e;
+}
+
+TEST(PartitionKernels, VectorKernelsMatchScalar) {
+    const std::vector<Kernel> kernels = vector_kernels();
+    if (kernels.empty()) GTEST_SKIP() << "no vector kernel on this target";
+    std::mt19937 rng(2024);
+    struct Shape {
+        int32_t n, q, m;
+    };
+    // Record lengths 2 .. 28: one load, two overlapping loads, one or two records per 256-bit register.
+    const Shape shapes[] = {{1, 1, 1}, {4, 6, 6}, {4, 6, 4}, {5, 8, 8}, {8, 8, 8}, {6, 9, 9},
+                            {8, 10, 10}, {8, 20, 20}, {7, 9, 7}, {3, 13, 13}, {8, 8, 1}};
+    const int32_t counts[] = {0, 1, 3, 7, 8, 9, 31, 100, 257, 1000};
+    for (const Shape& s : shapes) {
+        for (int32_t count : counts) {
+            // At the very end of work_area too, so loads past the last record use the slack.
+            const int32_t record_bytes = s.n + s.m;
+            for (int32_t offset : {3, work_area_bytes - record_bytes * count}) {
+                random_table(rng, s.n, s.q, s.m, count, offset);
+                const uint8_t* records = engine.work_area + offset;
+                for (int trial = 0; trial < 6; ++trial) {
+                    GuessPattern guess;
+                    int32_t digits[digit_slots];
+                    for (int32_t p = 0; p < s.n; ++p)
+                        digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.m < s.q ? s.m : s.q));
+                    pattern_from_digits(digits, s.n, s.m, guess);
+                    int32_t want_cells[256], got_cells[256];
+                    const PartitionOutcome free_run = evaluate_guess_scalar(guess, records, count, count + 1, want_cells);
+                    // Bounds: none, the exact worst (kept), one below it (rejected), random.
+                    for (int32_t bound : {count + 1, free_run.worst, free_run.worst - 1,
+                                          static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
+                        const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells);
+                        for (Kernel kernel : kernels) {
+                            std::memset(got_cells, 0x55, sizeof got_cells);
+                            SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " m" << s.m << " count " << count << " bound " << bound << " worst " << want.worst);
+                            expect_same(want, want_cells, kernel(guess, records, count, bound, got_cells), got_cells, s.n);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(PartitionKernels, OneColourInEightPositions) {
+    // A candidate holding one colour eight times has the colour byte 128 and
+    // counts as 8 total hits against a guess of that colour.
+    engine.positions = 8;
+    engine.colours = 8;
+    uint8_t* records = engine.work_area + 5;
+    std::memset(records, 3, 8);
+    std::memset(records + 8, 0, 8 + table_padding_bytes);
+    records[8 + 3] = 128;
+    GuessPattern guess;
+    const int32_t digits[8] = {3, 3, 3, 3, 3, 3, 3, 3};
+    pattern_from_digits(digits, 8, 8, guess);
+    int32_t cells[256];
+    const PartitionOutcome scalar = evaluate_guess_scalar(guess, records, 1, 2, cells);
+    EXPECT_EQ(cells[16 * 8 + 8], 1);
+    EXPECT_EQ(scalar.worst, 1);
+    for (Kernel kernel : vector_kernels()) {
+        std::memset(cells, 0, sizeof cells);
+        kernel(guess, records, 1, 2, cells);
+        EXPECT_EQ(cells[16 * 8 + 8], 1);
+    }
+}
+
+}  // namespace
+}  // namespace vorel

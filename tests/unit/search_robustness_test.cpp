@@ -1,0 +1,47 @@
+// Out-of-protocol call sequences of the guess searches: preparations and
+// continuations of mixed types, with other passes spoiling the shared
+// scratch in between. Everything must stay inside the engine (the sanitizers
+// watch) and every call must return; word 0 ends either -1 or a result.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/engine_state.h"
+#include "support/game_driver.h"
+#include "support/search_fixture.h"
+#include "vorel.h"
+
+namespace vorel {
+namespace {
+
+using testing::fixture_game;
+using testing::Status;
+
+TEST(SearchRobustness, MixedCallsStayInBounds) {
+    std::mt19937 rng(77);
+    const auto pick = [&](int32_t bound) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(bound)); };
+    const int32_t spoilers[] = {-1, 0, 1, 7, 255, 1 << 20, -100000, 2147483647, -2147483647 - 1};
+    for (int round = 0; round < 40; ++round) {
+        fixture_game(1 + pick(4), 1 + pick(4), 1 + pick(6), [&](int32_t) { return pick(3) != 0; });
+        if (pick(4) == 0) testing::fixture_enter_list_mode();
+        Status status;
+        for (int call = 0; call < 60; ++call) {
+            switch (pick(7)) {
+                case 0: engine.cursor = spoilers[pick(9)]; break;
+                case 1: engine.current_code = spoilers[pick(9)]; break;
+                case 2: engine.code_digits[pick(9)] = spoilers[pick(9)]; break;
+                case 3: engine.scan_origin = spoilers[pick(9)]; break;
+                case 4: engine.tie_end = spoilers[pick(9)]; engine.tie_count = spoilers[pick(9)]; break;
+                case 5: engine.randomize = pick(2); break;
+                default: break;
+            }
+            status[0] = spoilers[pick(9)];
+            tav4(status.data(), pick(3) == 0 ? 0 : spoilers[pick(9)], pick(4), 0);
+            ASSERT_TRUE(status[0] == -1 || status[0] >= 0);
+        }
+    }
+    engine.randomize = 0;
+}
+
+}  // namespace
+}  // namespace vorel
