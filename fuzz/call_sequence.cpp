@@ -119,7 +119,9 @@ private:
             checked(name, writes, call);
             if (status_[0] != -1) return;
         }
-        fail(std::string(name) + " did not end");
+        fail(std::string(name) + " did not end (budget " + std::to_string(budget) + ", " +
+             std::to_string(limit) + " calls, game " + std::to_string(engine.positions) + "x" +
+             std::to_string(engine.colours) + ", " + std::to_string(engine.candidate_count) + " candidates)");
     }
 
     void drive_counted(const char* name, int32_t budget, int64_t length, Writes writes,

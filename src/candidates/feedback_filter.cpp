@@ -46,6 +46,7 @@ void start_filter(int32_t guess, int32_t exact, int32_t total) {
         sweep_start(engine.code_digits, engine.colour_tally, engine.cursor);
         engine.candidate_count = 0;
         engine.list_end = 0;
+        engine.list_holds_every_candidate = 0;  // the list is rebuilt from its first entry
     } else {
         engine.cursor = 0;
         engine.list_length = std::clamp(engine.candidate_count, 0, candidate_list_capacity);
@@ -102,6 +103,7 @@ void filter_call(int32_t* status, int32_t guess, int32_t exact, int32_t total) {
     if (!complete) return;
     if (engine.list_mode != 0 && engine.candidate_count > 0)
         engine.current_code = engine.candidate_list[engine.candidate_count - 1];
+    if (engine.list_mode == 0) engine.list_holds_every_candidate = engine.candidate_count <= candidate_list_capacity;
     report_status(status);
 }
 

@@ -34,12 +34,15 @@ void store_empty_game() {
     engine.code_space = 0;
     engine.bitset_bytes = 0;
     engine.cursor = 0;
+    // Nothing of an older game may be taken for this one's candidates.
+    engine.candidate_count = 0;
 }
 
 }  // namespace
 
 void start_game(int32_t setup_flags, int32_t positions, int32_t max_repeat, int32_t colours) {
     engine.list_mode = 0;
+    engine.list_holds_every_candidate = 0;
     engine.subset_sweep = setup_flags & VOREL_SETUP_SUBSET_SWEEP ? 1 : 0;
     engine.track_colour_bounds = setup_flags & VOREL_SETUP_TRACK_COLOUR_BOUNDS ? 1 : 0;
     const int32_t space = code_space_within_limits(positions, colours);

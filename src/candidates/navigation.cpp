@@ -39,10 +39,13 @@ void found(int32_t* status, int32_t code) {
     status[VOREL_STATUS_CODE] = code;
 }
 
+// A refused game has no codes at all: the move ends at once, finding nothing.
+void no_game(int32_t* status) { status[VOREL_STATUS_RESULT] = 0; }
+
 void step_call(int32_t* status, bool forward) {
     status[VOREL_STATUS_RESULT] = -1;
     const int32_t space = engine.code_space;
-    if (space <= 0) return;
+    if (space <= 0) return no_game(status);
     int32_t code = std::clamp(status[VOREL_STATUS_CODE], 0, space - 1);
     if (forward) {
         code = code + 1 == space ? 0 : code + 1;
@@ -51,6 +54,7 @@ void step_call(int32_t* status, bool forward) {
     }
     const int32_t byte_index = code >> 3;
     engine.cursor = byte_index;
+    engine.navigation_lap_bytes = 0;
     const int32_t bit = code & 7;
     const uint32_t byte = candidate_byte(byte_index);
     if (forward) {
@@ -89,13 +93,15 @@ void skip_call(int32_t* status, bool forward) {
     int32_t units = status[VOREL_STATUS_RESULT];
     status[VOREL_STATUS_RESULT] = -1;
     const int32_t bytes = engine.bitset_bytes;
-    if (bytes <= 0 || engine.code_space <= 0) return;
+    if (bytes <= 0 || engine.code_space <= 0) return no_game(status);
     engine.current_code = std::clamp(status[VOREL_STATUS_CODE], 0, engine.code_space - 1);
     int32_t index = std::clamp(engine.cursor, 0, bytes - 1);
     // One lap examines every byte; should it find nothing, further units only
     // turn the cursor, which is done arithmetically so that no budget can hang.
     const int32_t beyond_lap = units > bytes ? units - bytes : 0;
     units -= beyond_lap;
+    const int32_t lap_before = std::clamp(engine.navigation_lap_bytes, 0, bytes);
+    engine.navigation_lap_bytes = std::min(bytes, lap_before + std::max(units, 0));
     while (units > 0) {
         index = pass_empty_groups(index, forward, bytes, units);
         if (units == 0) break;
@@ -118,6 +124,9 @@ void skip_call(int32_t* status, bool forward) {
         index = index - turn < 0 ? index - turn + bytes : index - turn;
     }
     engine.cursor = index;
+    // A whole lap without a candidate: the set is empty, so end the move with a
+    // count of 0 and word 1 left at the code moved from.
+    if (engine.navigation_lap_bytes >= bytes) status[VOREL_STATUS_RESULT] = 0;
 }
 
 // Entries 0 .. size-1 descend. Forward: the smallest entry above `from`, else
@@ -180,7 +189,9 @@ void navigation_call(int32_t* status, int32_t direction, int32_t scan, int32_t o
             skip_call(status, forward);
         }
     } else if (operation == 1) {
-        engine.list_mode = 1;
+        // Switching is one-way, so it is refused while the list is incomplete
+        // (no filter pass since setup, or more candidates than the list holds).
+        if (engine.list_holds_every_candidate != 0) engine.list_mode = 1;
     } else {
         pick(status, direction);
     }

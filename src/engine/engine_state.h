@@ -31,12 +31,18 @@ struct EngineState {
     int32_t current_code;
     int32_t cursor;
     int32_t scan_origin;
+    // Bytes a bitset-mode move has examined since its step call: a lap that
+    // finds nothing ends the move instead of leaving the caller's loop spinning.
+    int32_t navigation_lap_bytes;
 
     // Filter bookkeeping.
     int32_t answer_exact;
     int32_t answer_total;
     int32_t list_length;
     int32_t list_end;  // next free entry of candidate_list
+    // 1 once a completed filter pass has recorded every candidate in
+    // candidate_list; only then may the engine switch to list mode.
+    int32_t list_holds_every_candidate;
 
     // Search bookkeeping.
     int32_t best_worst;

@@ -55,7 +55,8 @@ TEST(CandidateRobustness, GamesOutsideTheLimitsAreEmpty) {
             EXPECT_EQ(status[0], 0);
             status[1] = 3;
             tav3(status.data(), 0, 0, 0);
-            EXPECT_EQ(status[0], -1);
+            EXPECT_EQ(status[0], 0);  // no code at all: the move ends at once
+            EXPECT_EQ(status[1], 3);
         }
     }
 }
@@ -81,7 +82,7 @@ TEST(CandidateRobustness, ListEntriesFromAnOlderGameAreDropped) {
     testing::start_game(status, 4, 4, 6);
     testing::apply_answer(status, 0, 0, -1, 1296);  // 625 codes without colour 0 in place
     testing::start_game(status, 2, 2, 3);           // 9 codes; the list still holds the old ones
-    tav3(status.data(), 0, 0, 1);                   // list mode without a filter pass
+    engine.list_mode = 1;                           // as if switched without a filter pass
     engine.candidate_count = 625;
     testing::apply_answer(status, 0, 0, -1, 625);
     EXPECT_EQ(status[0], 0);
@@ -126,7 +127,9 @@ TEST(CandidateRobustness, RandomCallSequences) {
         // Only a completed setup promises clear bits past the code space (a start
         // call leaves the old bitset until the fill pass), but a move never hands
         // back a code outside the game.
-        const bool moved = operation == 0 && !in_list && status[0] != -1;
+        // A lap that finds nothing ends the move with word 1 left as it was.
+        const bool lap_ended = engine.navigation_lap_bytes >= engine.bitset_bytes;
+        const bool moved = operation == 0 && !in_list && status[0] != -1 && !lap_ended;
         if (moved && engine.code_space > 0) {
             ASSERT_GE(status[1], 0) << step;
             ASSERT_LT(status[1], engine.code_space) << step;

@@ -196,23 +196,41 @@ TEST(Navigation, PickSeventhOfFive) {
     EXPECT_EQ(status[1], 3);  // the third largest
 }
 
-TEST(Navigation, EmptySetComesBackWithMinusOne) {
+TEST(Navigation, EmptySetEndsTheMoveAfterOneLap) {
     Status status;
     testing::start_game(status, 3, 1, 2);  // no admissible code
     status[1] = 3;
     tav3(status.data(), 0, 0, 0);
     EXPECT_EQ(status[0], -1);
+    // The skip calls examine every byte once; finding nothing, the move ends
+    // with a count of 0 so that the caller's loop stops.
     status[0] = 100;
     tav3(status.data(), 0, 1, 0);
-    EXPECT_EQ(status[0], -1);
-    EXPECT_EQ(status[1], 3);
-    tav3(status.data(), 0, 0, 1);
-    tav3(status.data(), 0, 0, 0);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(status[1], 3);
+    // No filter pass has recorded the candidates: the switch is refused.
+    tav3(status.data(), 0, 0, 1);
+    EXPECT_EQ(engine.list_mode, 0);
     status[1] = 42;
     tav3(status.data(), 5, 0, 2);
     EXPECT_EQ(status[1], 42);
+}
+
+TEST(Navigation, EmptySetLapSpreadOverSkipCalls) {
+    Status status;
+    testing::start_game(status, 5, 1, 3);  // 243 codes, 31 bytes, none admissible
+    status[1] = 100;
+    tav3(status.data(), 1, 0, 0);
+    ASSERT_EQ(status[0], -1);
+    int calls = 0;
+    do {
+        status[0] = 4;
+        tav3(status.data(), 1, 1, 0);
+        ++calls;
+    } while (status[0] == -1);
+    EXPECT_EQ(status[0], 0);
+    EXPECT_EQ(calls, 8);  // 31 bytes in budgets of 4
+    EXPECT_EQ(status[1], 100);
 }
 
 // Past a full lap only the cursor turns; a huge budget must not take long.
@@ -226,7 +244,7 @@ TEST(Navigation, HugeSkipBudgetOnAnEmptySetEnds) {
         ASSERT_EQ(engine.cursor, 12);
         status[0] = INT32_MAX;
         tav3(status.data(), forward ? 0 : 1, 1, 0);
-        EXPECT_EQ(status[0], -1);
+        EXPECT_EQ(status[0], 0);  // a lap found nothing
         const int64_t turned = forward ? 12 + int64_t{INT32_MAX} : 12 - int64_t{INT32_MAX};
         EXPECT_EQ(engine.cursor, ((turned % 31) + 31) % 31);
     }
