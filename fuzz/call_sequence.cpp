@@ -100,7 +100,7 @@ private:
     void start_game(int32_t flags, int32_t positions, int32_t max_repeat, int32_t colours) {
         // Keep the games that are played for real small enough to be driven to
         // their end quickly; games outside the limits stay as they are.
-        const bool inside = positions >= 1 && positions <= 8 && colours >= 1 && colours <= 20 && max_repeat >= 0;
+        const bool inside = positions >= 1 && positions <= 8 && colours >= 1 && colours <= 20;
         if (inside && space_of(positions, colours) > 2000) {
             positions = 4;
             colours = 6;
@@ -126,6 +126,8 @@ private:
 
     void drive_counted(const char* name, int32_t budget, int64_t length, Writes writes,
                        int32_t(VOREL_CALL* call)(int32_t*, int32_t, int32_t, int32_t), int32_t a) {
+        // Any split of the length is allowed; a few thousand calls are enough to test it.
+        if (length / budget > 4096) budget = static_cast<int32_t>(length / 4096 + 1);
         do {
             const int32_t share = static_cast<int32_t>(length < budget ? (length > 0 ? length : 1) : budget);
             status_[0] = share;

@@ -5,20 +5,12 @@
 #include "candidates/setup_passes.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/game_limits.h"
 #include "vorel.h"
 
 namespace vorel {
 
 namespace {
-
-// colours^positions when the game lies within the limits, else 0.
-int32_t code_space_within_limits(int32_t positions, int32_t colours) {
-    if (positions < 1 || positions > max_positions || colours < 1 || colours > max_colours) return 0;
-    int64_t space = 1;
-    for (int32_t p = 0; p < positions; ++p) space *= colours;
-    return space <= max_code_space ? static_cast<int32_t>(space) : 0;
-}
 
 // Ones in exactly the bits of the last byte that stand for codes.
 uint8_t last_byte_of_full_set() {
@@ -45,11 +37,11 @@ void start_game(int32_t setup_flags, int32_t positions, int32_t max_repeat, int3
     engine.list_holds_every_candidate = 0;
     engine.subset_sweep = setup_flags & VOREL_SETUP_SUBSET_SWEEP ? 1 : 0;
     engine.track_colour_bounds = setup_flags & VOREL_SETUP_TRACK_COLOUR_BOUNDS ? 1 : 0;
-    const int32_t space = code_space_within_limits(positions, colours);
-    if (space == 0) {
+    if (!game_within_limits(positions, max_repeat, colours)) {
         store_empty_game();
         return;
     }
+    const int32_t space = bounded_code_space(positions, colours);
     engine.positions = positions;
     engine.max_repeat = max_repeat;
     engine.colours = colours;

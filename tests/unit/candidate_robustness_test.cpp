@@ -68,6 +68,10 @@ TEST(CandidateRobustness, ExtremeRepeatLimits) {
             Status status;
             testing::start_game(status, 4, c.k, 6, flags);
             EXPECT_EQ(status[0], c.count) << c.k;
+            if (c.k < 0) {  // a negative limit is outside the limits: the game is refused
+                EXPECT_EQ(engine.code_space, 0);
+                continue;
+            }
             EXPECT_EQ(testing::engine_members(), testing::CandidateModel::admissible(4, c.k, 6).member);
             for (int32_t colour = 0; colour < 6; ++colour) {
                 EXPECT_GE(status[VOREL_STATUS_COLOUR_MIN + colour], 0);
