@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "strategies/random_choice.h"
+#include "strategies/search_session.h"
 #include "vorel.h"
 
 namespace vorel::fuzzing {
@@ -141,7 +143,9 @@ private:
 
     void drive_new_game(Reader& in) {
         const int32_t flags = in.byte() & 3;
-        start_game(flags, in.value(), in.value(), in.value());
+        // Separate declarations: the arguments of one call are read in no fixed order.
+        const int32_t positions = in.value(), max_repeat = in.value(), colours = in.value();
+        start_game(flags, positions, max_repeat, colours);
         const int32_t budget = in.budget();
         drive_marker("tav1 fill", budget, bitset_bytes() / budget + 2, kWordZero,
                      [&] { return tav1(status_, 0, 0, 0); });
@@ -165,8 +169,11 @@ private:
         static constexpr int32_t kTypes[] = {0, 1, 2, 3, 4};
         const int32_t type = kTypes[in.byte() % 5];
         const int32_t budget = in.budget();
-        checked("tav4 prepare", kWordsZeroOne, [&] { return tav4(status_, 0, type, 0); });
-        if (type != 4 && status_[0] == -1) return;  // refused
+        // Sometimes the continuation loop runs with no preparation at all: it must still end.
+        if ((in.byte() & 3) != 0) {
+            checked("tav4 prepare", kWordsZeroOne, [&] { return tav4(status_, 0, type, 0); });
+            if (type != 4 && status_[0] == -1) return;  // refused
+        }
         const int64_t units = type <= 1 ? 260 : (type == 2 ? 500'000 : code_space());
         drive_marker("tav4 search", budget, units / budget + 260, kWordsZeroOne,
                      [&] { return tav4(status_, 1, type, 0); });
@@ -203,12 +210,17 @@ private:
         record.width = width;
         record.height = height;
         record.pixels = bytes ? pixels.data() : nullptr;
-        if (tav6(&record, in.value(), in.value(), in.value()) != 0) fail("tav6 returned non-zero");
+        const int32_t red = in.value(), green = in.value(), blue = in.value();
+        if (tav6(&record, red, green, blue) != 0) fail("tav6 returned non-zero");
     }
 
     void step(Reader& in) {
         switch (in.byte() % 14) {
-            case 0: start_game(in.byte(), in.value(), in.value(), in.value()); break;
+            case 0: {
+                const int32_t flags = in.byte(), positions = in.value(), max_repeat = in.value(), colours = in.value();
+                start_game(flags, positions, max_repeat, colours);
+                break;
+            }
             case 1: {
                 const int32_t budget = in.value();
                 status_[0] = budget;
@@ -262,6 +274,11 @@ private:
 }  // namespace
 
 std::string run_call_sequence(const uint8_t* data, size_t size, const SequenceOptions& options) {
+    // Every sequence starts from the state of a freshly loaded library, so that
+    // a failing input replays on its own.
+    std::memset(static_cast<void*>(&engine), 0, sizeof engine);
+    search_session = SearchSession{};
+    seed_random(1);
     Reader in(data, size);
     Session session(options);
     return session.run(in);

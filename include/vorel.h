@@ -24,6 +24,70 @@
  *
  * Codes are numbered 0 .. colours^positions - 1: the colour at position p is
  * digit p (position 0 least significant) of the index in base `colours`.
+ *
+ * Calls outside the limits or the protocol
+ * -----------------------------------------
+ * No call, with any arguments and in any order, reads or writes outside the
+ * engine's own state and the caller's memory as documented (a status block of
+ * 210 words, a value array of count + 1 words, a bitmap and its pixels), and
+ * every call ends after work bounded by its budget or the game's size. Such
+ * calls give results without meaning; what they are is fixed here so that a
+ * caller's loop "call again while word 0 reads -1" always stops:
+ *
+ *  situation                                  what the engine does
+ *  -----------------------------------------  --------------------------------
+ *  tav1 start outside the limits: positions   the game is refused: a game with
+ *  not 1..8, colours not 1..20, a code space  no codes and no candidates. The
+ *  above 100,000,000, max_repeat below 0      fill pass ends in its first call
+ *                                             (word 0 = 0), the build pass in
+ *                                             its first call with a report of
+ *                                             0 candidates (words 0 and 1
+ *                                             only), filter passes report 0,
+ *                                             navigation ends at once with
+ *                                             word 0 = 0, tav4 types 0-3 refuse
+ *                                             their preparation (word 0 = -1),
+ *                                             type 4 completes with 0, types 5
+ *                                             and 6 make no guess
+ *  tav1 fill or build call out of order, or   the pass carries on from its
+ *  a build call after the build pass ended    position clamped into range; a
+ *                                             build call after the end repeats
+ *                                             the completion and its report
+ *  tav2 continuation with no pass started,    works on the clamped state; a
+ *  or a negative guess                        guess is taken modulo the code
+ *                                             space; list entries outside the
+ *                                             code space are dropped
+ *  tav3 with word 1 outside the code space    word 1 is clamped into
+ *                                             0 .. code space - 1
+ *  tav3 skip calls over an empty set (or a    after one full lap without a
+ *  set emptied by an abandoned pass)          candidate the move ends: word 0 =
+ *                                             0, word 1 unchanged
+ *  tav3 pick with a negative number           taken modulo the count into
+ *                                             0 .. count - 1
+ *  tav3 operation 1 before a filter pass has  refused: the engine stays in
+ *  recorded every candidate (none since the   bitset mode
+ *  game began, or more than 500,000 left)
+ *  tav3 list move with an empty list          word 0 = 0, word 1 unchanged
+ *  tav4 types 0-3: a continuation with no     the call ends as a completed
+ *  search to continue (none prepared, a       search: word 0 = candidate count,
+ *  refused preparation, after completion, or  word 1 = the code last handed
+ *  another pass in between)                   back
+ *  tav4 type 2 with no candidates, or types   completes with word 0 = 0 and
+ *  0, 1, 3 when no pattern or code qualifies  word 1 = the code last handed back
+ *  tav4 type 2 with more than 500,000 ties    the tie list keeps the first
+ *                                             500,000; without randomness the
+ *                                             last tied guess still wins
+ *  tav4 types 0, 2, 3 in list mode when the   refused like in bitset mode
+ *  code table would not fit                   (word 0 = -1)
+ *  tav4 types 0 and 1 in list mode            the candidates are taken from the
+ *                                             list; the result is the one
+ *                                             bitset mode gives for the same set
+ *  tav4 type 4 in list mode with an empty     completes at once: word 0 = 0,
+ *  list, or a continuation never prepared     word 1 = the code last handed back
+ *  tav5 read error during a load, a failed    word 0 = -1; a folder given as the
+ *  flush or close during a save               file name fails on every platform
+ *  tav5 with a negative count                 taken as 0 values
+ *  tav6 with a width or height of 0 or less,  the picture is left alone
+ *  or pixel data beyond the address space
  */
 #ifndef VOREL_H
 #define VOREL_H

@@ -57,9 +57,9 @@ void complete(int32_t* status) {
 void continue_scan(int32_t* status) {
     int32_t budget = status[0];
     status[0] = -1;
-    if (!search_continues(VOREL_STRATEGY_CANDIDATE_SCAN)) return;
     const int32_t count = search_session.record_count;
-    if (engine.cursor < 0 || engine.cursor > count) return;
+    if (!search_continues(VOREL_STRATEGY_CANDIDATE_SCAN) || engine.cursor < 0 || engine.cursor > count)
+        return end_without_open_search(status);
     if (budget > engine.cursor) budget = engine.cursor;
     for (; budget > 0; --budget) {
         const int32_t record = count - engine.cursor;

@@ -81,8 +81,10 @@ void try_code() {
 void continue_lap(int32_t* status) {
     const int32_t budget = status[0];
     status[0] = -1;
-    if (!search_continues(VOREL_STRATEGY_CODE_SPACE_SCAN) || !sweep_position_intact()) return;
-    if (engine.scan_origin < 0 || engine.scan_origin >= engine.code_space) return;  // the lap could never end
+    // A lap from an origin outside the code space could never end.
+    if (!search_continues(VOREL_STRATEGY_CODE_SPACE_SCAN) || !sweep_position_intact() || engine.scan_origin < 0 ||
+        engine.scan_origin >= engine.code_space)
+        return end_without_open_search(status);
     bool lap_done = false;
     for (int32_t taken = 0; taken < budget && !lap_done; ++taken) {
         if (engine.cursor == 0) sweep_start<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);

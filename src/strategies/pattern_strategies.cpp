@@ -74,7 +74,8 @@ void complete(int32_t* status) {
 
 void continue_scan(int32_t* status, int32_t type) {
     status[0] = -1;
-    if (!search_continues(type) || engine.cursor < 0 || engine.cursor > top_pattern_mask(engine.positions)) return;
+    if (!search_continues(type) || engine.cursor < 0 || engine.cursor > top_pattern_mask(engine.positions))
+        return end_without_open_search(status);
     for (;;) {
         const int32_t mask = engine.cursor;
         const CanonicalPattern pattern = pattern_of_mask(mask);

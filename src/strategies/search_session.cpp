@@ -35,4 +35,9 @@ void keep_search_cursor() {
 
 void close_search() { search_session.type = -1; }
 
+void end_without_open_search(int32_t* status) {
+    status[0] = engine.candidate_count;
+    status[1] = engine.current_code;
+}
+
 }  // namespace vorel

@@ -4,8 +4,9 @@
 // scratch digits that a preparation left behind. Any other pass in between
 // (or no preparation at all) leaves them meaningless, so the preparation
 // records what it built and every continuation call first checks that nothing
-// has moved. A failed check makes the call a no-op apart from word 0 = -1:
-// out-of-protocol calls stay inside the engine's storage and terminate.
+// has moved. A failed check ends the call as a completed search that proposes
+// the code last handed back, so out-of-protocol calls stay inside the engine's
+// storage and a caller's "continue while word 0 reads -1" loop still stops.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,9 @@ void keep_search_cursor();
 
 // Closes the open search: after completion or a refused preparation.
 void close_search();
+
+// Answers a continuation call that has no open search to continue: word 0 =
+// candidate_count, word 1 = current_code, as a completed search reports.
+void end_without_open_search(int32_t* status);
 
 }  // namespace vorel

@@ -143,16 +143,18 @@ TEST(CandidateScan, OutOfProtocolContinuations) {
     fixture_game(3, 3, 4);
     run_search(status, 2);
     const int32_t result = status[1];
-    // After completion, after a refused preparation, after another pass: -1, nothing else.
+    // After completion, after a refused preparation, after another pass: the call
+    // ends at once, proposing the code last handed back, and changes nothing else.
     status[0] = 10;
     tav4(status.data(), 1, 2, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
+    EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, result);
     tav4(status.data(), 0, 2, 0);
     engine.cursor = 1000;  // as another pass would leave it
     status[0] = 10;
     tav4(status.data(), 1, 2, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, 1000);
     // A navigation call moving current_code (the best record so far) in between ends the search too.
     tav4(status.data(), 0, 2, 0);
@@ -161,14 +163,15 @@ TEST(CandidateScan, OutOfProtocolContinuations) {
     engine.current_code = 1 << 30;
     status[0] = 1000;
     tav4(status.data(), 1, 2, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
+    EXPECT_EQ(status[1], 1 << 30);
     EXPECT_EQ(engine.current_code, 1 << 30);
     engine.candidate_count = 12'000'000;  // no table of that size fits: refused
     tav4(status.data(), 0, 2, 0);
     EXPECT_EQ(status[0], -1);
     status[0] = 10;
     tav4(status.data(), 1, 2, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
 }
 
 TEST(TieList, FullListKeepsItsEntriesAndTheLatestGuess) {

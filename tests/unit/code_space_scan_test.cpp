@@ -111,18 +111,20 @@ TEST(CodeSpaceScan, OutOfProtocolContinuations) {
     fixture_game(3, 3, 4);
     Status status;
     tav4(status.data(), 0, 3, 0);
-    // Scratch digits spoiled by another pass (the cursor still agrees): no step is made.
+    // Scratch digits spoiled by another pass (the cursor still agrees): no step is
+    // made and the call ends at once.
     engine.code_digits[0] = 77;
     status[0] = 5;
     tav4(status.data(), 1, 3, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, 0);
     engine.code_digits[0] = 0;
     run_search(status, 3);
     const int32_t result = status[1];
     status[0] = 5;
     tav4(status.data(), 1, 3, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
+    EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, result);
 }
 

@@ -152,22 +152,22 @@ TEST(PatternStrategies, OutOfProtocolCallsStayHarmless) {
     for (int32_t type : {0, 1}) {
         run_search(status, type);
         ASSERT_EQ(status[1], 7);
-        // After completion, and again later: word 0 reads -1, nothing moves.
+        // After completion, and again later: the same proposal again, nothing moves.
         for (int i = 0; i < 3; ++i) {
             status[0] = 5;
             status[1] = 99;
             tav4(status.data(), 1, type, 0);
-            EXPECT_EQ(status[0], -1);
-            EXPECT_EQ(status[1], 99);
+            EXPECT_EQ(status[0], engine.candidate_count);
+            EXPECT_EQ(status[1], 7);
             EXPECT_EQ(engine.cursor, -1);
             EXPECT_EQ(engine.current_code, 7);
         }
     }
-    // A continuation of the other type than the one prepared does nothing.
+    // A continuation of the other type than the one prepared ends at once.
     tav4(status.data(), 0, 0, 0);
     const int32_t cursor = engine.cursor;
     tav4(status.data(), 1, 1, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, cursor);
     // Another pass moving the cursor ends the search.
     engine.cursor = 1000;
@@ -179,7 +179,7 @@ TEST(PatternStrategies, OutOfProtocolCallsStayHarmless) {
     tav4(status.data(), 0, 1, 0);
     EXPECT_EQ(status[0], -1);
     tav4(status.data(), 1, 1, 0);
-    EXPECT_EQ(status[0], -1);
+    EXPECT_EQ(status[0], engine.candidate_count);
 }
 
 }  // namespace

@@ -49,19 +49,7 @@ int32_t play(const GameCase& c, Status& status) {
     return status[0] == -1 ? -1 : status[1];
 }
 
-// The games need the candidate passes; where this branch is built without
-// them, tav1 leaves the status block alone and these tests have nothing to drive.
-bool candidate_passes_present() {
-    Status status;
-    testing::start_game(status, 3, 1, 3);  // 6 candidates among 27 codes
-    return status[0] == 6;
-}
-
-#define SKIP_WITHOUT_CANDIDATE_PASSES() \
-    if (!candidate_passes_present()) GTEST_SKIP() << "candidate passes not built"
-
 TEST(StrategyGames, WorkedProposals) {
-    SKIP_WITHOUT_CANDIDATE_PASSES();
     const std::vector<Answered> one_one = {{7, 1, 1}};
     // Leaves exactly the codes 5, 3, 3, x for x = 0 to 4: one open position.
     const std::vector<Answered> last_open = {{1211, 3, 3}, {1293, 0, 2}};
@@ -93,7 +81,6 @@ TEST(StrategyGames, WorkedProposals) {
 
 // A single candidate: types 5 and 6 refuse, type 4 proposes it.
 TEST(StrategyGames, SingleCandidateLeft) {
-    SKIP_WITHOUT_CANDIDATE_PASSES();
     const std::vector<Answered> solved = {{100, 4, 4}};
     for (int32_t type : {VOREL_STRATEGY_OPENING, VOREL_STRATEGY_LAST_POSITION, VOREL_STRATEGY_FREQUENCY}) {
         Status status;
@@ -105,7 +92,6 @@ TEST(StrategyGames, SingleCandidateLeft) {
 // With randomize, the game's state through the exports gives the same guess
 // as the same candidate set put into the engine directly.
 TEST(StrategyGames, RandomLastPositionMatchesTheDirectState) {
-    SKIP_WITHOUT_CANDIDATE_PASSES();
     const GameCase c{"last position, random", 4, 4, 6, {{1211, 3, 3}, {1293, 0, 2}}, false,
                      VOREL_STRATEGY_LAST_POSITION, true, 0};
     testing::set_candidates(4, 4, 6, [](int32_t i, const int32_t*) {
