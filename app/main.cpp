@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "decision_tree.h"
 #include "engine_client.h"
+#include "vorel.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void add_common(CLI::App& command, CommonOptions& common) {
 int main(int argc, char** argv) {
     CLI::App app{"vorel: a code-breaking game on the vorel engine"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "vorel " VOREL_VERSION_STRING);
 
     SolveOptions solve;
     auto* solve_command = app.add_subcommand("solve", "the engine breaks a code");
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
         return app.exit(help);
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
         fmt::print(stderr, "vorel: error: {}\n", error.what());
         return kExitBadInput;
