@@ -3,6 +3,7 @@
 // is evaluated, candidate or not. Ranked by worst case (smaller), being a
 // candidate (preferred), part count (larger); among equals the last in lap
 // order wins. The budget of a continuation call is in codes of the lap.
+#include "engine/candidate_bitset.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
 #include "strategies/best_guess.h"
@@ -58,7 +59,41 @@ bool code_is_admissible() {
     return true;
 }
 
+// True when the code at `cursor` is a candidate: its bit in bitset mode; in
+// list mode a bisection of the descending candidate_list the table was made of.
+bool cursor_is_candidate() {
+    if (engine.list_mode == 0) return bit_test(engine.cursor);
+    int32_t low = 0, high = search_session.record_count;
+    while (low < high) {
+        const int32_t mid = low + (high - low) / 2;
+        const int32_t entry = engine.candidate_list[mid];
+        if (entry == engine.cursor) return true;
+        if (entry > engine.cursor) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return false;
+}
+
+// No guess can split the candidates into more parts than there are answers
+// (at most (n+1)(n+2)/2 pairs of total and exact hits), so every guess has a
+// part of at least ceil(count / answers) codes. Once the best guess is a
+// candidate with a worst case that small, a code that is no candidate can at
+// best tie on the worst case and then loses on the candidate flag: it need not
+// be evaluated. This matters for small sets, where the cost of a guess lies in
+// its setup more than in its records.
+bool only_candidates_can_win() {
+    if (engine.best_is_candidate == 0) return false;
+    const int32_t n = engine.positions;
+    const int32_t answers = (n + 1) * (n + 2) / 2;
+    const int32_t least_worst = (search_session.record_count + answers - 1) / answers;
+    return engine.best_worst <= least_worst;
+}
+
 void try_code() {
+    if (only_candidates_can_win() && !cursor_is_candidate()) return;
     const int32_t n = engine.positions;
     GuessPattern guess;
     pattern_from_digits(engine.code_digits, n, engine.colours, guess);

@@ -29,14 +29,20 @@ struct PartialTables {
     // protocol) lands in some cell of the 256 and at worst wraps a counter.
     alignas(64) uint32_t cell[partial_table_count][partition_side * partition_side];
 
+    // How many of the tables this evaluation counts in: a table set too
+    // small for one vector round takes every record in table 0 alone.
+    int32_t used = partial_table_count;
+
     // Cells 0 .. 17n hold every answer of an n-position game.
-    void clear(int32_t n) {
-        for (auto& table : cell) std::memset(table, 0, sizeof(uint32_t) * static_cast<size_t>(17 * n + 1));
+    void clear(int32_t n, int32_t tables) {
+        used = tables;
+        for (int32_t t = 0; t < used; ++t)
+            std::memset(cell[t], 0, sizeof(uint32_t) * static_cast<size_t>(17 * n + 1));
     }
 
     uint32_t sum(int32_t index) const {
         uint32_t total = 0;
-        for (const auto& table : cell) total += table[index];
+        for (int32_t t = 0; t < used; ++t) total += cell[t][index];
         return total;
     }
 

@@ -28,6 +28,7 @@ void pattern_from_record(const uint8_t* record, int32_t positions, int32_t recor
 
 PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                 int32_t reject_above, int32_t* partition) {
+    if (count <= small_set_records) return evaluate_guess_small(guess, records, count, reject_above, partition);
 #if defined(VOREL_HAVE_AVX2_KERNEL)
     if (processor_has_avx2()) return evaluate_guess_avx2(guess, records, count, reject_above, partition);
 #endif

@@ -11,6 +11,7 @@
 #include <immintrin.h>
 
 #include "strategies/partial_partition.h"
+#include "strategies/split_guess_pattern.h"
 
 #define VOREL_AVX2 __attribute__((target("avx2")))
 
@@ -25,24 +26,11 @@ struct WidePattern {
 };
 
 // The 16-byte patterns repeated in both lanes, so each 256-bit register
-// holds two records; the tail pattern covers what the first 16 bytes of a
-// longer record leave out.
+// holds two records.
 VOREL_AVX2 WidePattern wide_pattern(const GuessPattern& guess) {
-    alignas(32) uint8_t count[32] = {};
-    alignas(32) uint8_t digit[32] = {};
-    alignas(32) uint8_t tail[32] = {};
-    const int32_t n = guess.positions;
-    const int32_t record_bytes = guess.record_bytes;
-    for (int32_t i = 0; i < 32; ++i) {
-        const int32_t j = i & 15;
-        digit[i] = j < n ? guess.bytes[j] : 0;
-        count[i] = j < n ? 1 : j < record_bytes ? guess.bytes[j] : 0;
-        const int32_t k = record_bytes - 16 + j;  // record byte under lane byte j of the tail load
-        tail[i] = k >= 16 && k < record_bytes ? guess.bytes[k] : 0;
-    }
-    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(count)),
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(digit)),
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(tail))};
+    const SplitPattern split = split_guess_pattern(guess);
+    return {_mm256_broadcastsi128_si256(split.count_lo), _mm256_broadcastsi128_si256(split.digit_lo),
+            _mm256_broadcastsi128_si256(split.count_hi)};
 }
 
 VOREL_AVX2 inline __m256i load_pair(const uint8_t* p, int32_t record_bytes) {
@@ -88,7 +76,7 @@ VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* record
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const WidePattern g = wide_pattern(guess);
-    tables.clear(n);
+    tables.clear(n, count >= 8 ? partial_table_count : 1);
     RejectionWatch watch(reject_above);
     const uint8_t* r = records;
     int32_t i = 0;

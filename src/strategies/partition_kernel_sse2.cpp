@@ -12,38 +12,12 @@
 #include <emmintrin.h>
 
 #include "strategies/partial_partition.h"
+#include "strategies/split_guess_pattern.h"
 
 namespace vorel {
 namespace {
 
 PartialTables tables;
-
-// The two halves of a guess pattern for records of more than 16 bytes: the
-// first load covers bytes 0..15, the second bytes L-16..L-1, whose bytes
-// below 16 were counted by the first and are neutral in the second.
-struct SplitPattern {
-    __m128i count_lo, digit_lo, count_hi;  // the second half holds no digits (n <= 8)
-};
-
-SplitPattern split_pattern(const GuessPattern& guess) {
-    const int32_t n = guess.positions;
-    const int32_t record_bytes = guess.record_bytes;
-    alignas(16) uint8_t count[2][16] = {};
-    alignas(16) uint8_t digit[16] = {};
-    for (int32_t i = 0; i < 16; ++i) {
-        if (i < n) {
-            digit[i] = guess.bytes[i];
-            count[0][i] = 1;
-        } else if (i < record_bytes) {
-            count[0][i] = guess.bytes[i];
-        }
-        const int32_t j = record_bytes - 16 + i;  // record byte under lane i of the second load
-        if (j >= 16 && j < record_bytes) count[1][i] = guess.bytes[j];
-    }
-    return {_mm_load_si128(reinterpret_cast<const __m128i*>(count[0])),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(digit)),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(count[1]))};
-}
 
 template <bool kTwoLoads>
 inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPattern& g) {
@@ -65,8 +39,8 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
                      int32_t* partition) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
-    const SplitPattern g = split_pattern(guess);
-    tables.clear(n);
+    const SplitPattern g = split_guess_pattern(guess);
+    tables.clear(n, count >= 4 ? partial_table_count : 1);
     RejectionWatch watch(reject_above);
     const uint8_t* r = records;
     int32_t i = 0;

@@ -24,6 +24,12 @@ namespace vorel {
 PartitionOutcome evaluate_guess_scalar(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                        int32_t reject_above, int32_t* partition);
 
+// Tables of at most this many records go to the small-set kernel, which
+// counts parts among the records' cells instead of in counter tables.
+inline constexpr int32_t small_set_records = 16;
+PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                      int32_t reject_above, int32_t* partition);
+
 #if defined(__SSE2__)
 #define VOREL_HAVE_SSE2_KERNEL 1
 PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,

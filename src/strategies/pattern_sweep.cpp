@@ -99,7 +99,7 @@ class PartCounter {
 public:
     PartCounter(int32_t reject_above, int32_t* partition)
         : bound_(reject_above), partition_(partition), watch_(reject_above) {
-        tables.clear(engine.positions);
+        tables.clear(engine.positions, partial_table_count);
     }
 
     // Returns false once the guess is rejected.

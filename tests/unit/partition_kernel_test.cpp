@@ -17,6 +17,7 @@ using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t
 
 std::vector<Kernel> vector_kernels() {
     std::vector<Kernel> kernels;
+    kernels.push_back(evaluate_guess_small);  // only tables of up to small_set_records are given to it
 #if defined(VOREL_HAVE_SSE2_KERNEL)
     kernels.push_back(evaluate_guess_sse2);
 #endif
@@ -64,7 +65,7 @@ TEST(PartitionKernels, VectorKernelsMatchScalar) {
     // Record lengths 2 .. 28: one load, two overlapping loads, one or two records per 256-bit register.
     const Shape shapes[] = {{1, 1, 1}, {4, 6, 6}, {4, 6, 4}, {5, 8, 8}, {8, 8, 8}, {6, 9, 9},
                             {8, 10, 10}, {8, 20, 20}, {7, 9, 7}, {3, 13, 13}, {8, 8, 1}};
-    const int32_t counts[] = {0, 1, 3, 7, 8, 9, 31, 100, 257, 1000};
+    const int32_t counts[] = {0, 1, 3, 7, 8, 9, 16, 31, 100, 257, 1000};
     for (const Shape& s : shapes) {
         for (int32_t count : counts) {
             // At the very end of work_area too, so loads past the last record use the slack.
@@ -85,6 +86,7 @@ TEST(PartitionKernels, VectorKernelsMatchScalar) {
                                           static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
                         const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells);
                         for (Kernel kernel : kernels) {
+                            if (kernel == evaluate_guess_small && count > small_set_records) continue;
                             std::memset(got_cells, 0x55, sizeof got_cells);
                             SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " m" << s.m << " count " << count << " bound " << bound << " worst " << want.worst);
                             expect_same(want, want_cells, kernel(guess, records, count, bound, got_cells), got_cells, s.n);

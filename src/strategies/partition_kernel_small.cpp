@@ -1,0 +1,76 @@
+// Kernel for small candidate sets: with a handful of records the cost of a
+// guess lies in clearing and summing counter tables, not in the records. Here
+// each record's cell is computed alone and the parts are counted among the
+// cells themselves, so a guess costs little more than its records.
+#include <cstring>
+
+#include "engine/limits.h"
+#include "strategies/partition_kernels.h"
+#include "strategies/split_guess_pattern.h"
+
+namespace vorel {
+namespace {
+
+#if defined(__SSE2__)
+// 16 x total + (n - exact), as the vector kernels count it (partition_kernels.h).
+inline uint32_t mirrored_cell(const uint8_t* r, const GuessPattern& guess, const SplitPattern& g) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    __m128i bytes = _mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo);
+    if (guess.record_bytes > 16) {
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + guess.record_bytes - 16));
+        bytes = _mm_add_epi8(bytes, _mm_min_epu8(hi, g.count_hi));
+    }
+    const __m128i s = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
+}
+#endif
+
+// 16 x total + exact, record by record.
+inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
+    uint32_t cell = 0;
+    for (int32_t p = 0; p < guess.positions; ++p) cell += r[p] == guess.bytes[p];
+    for (int32_t b = guess.positions; b < guess.record_bytes; ++b)
+        cell += r[b] < guess.bytes[b] ? r[b] : guess.bytes[b];
+    return cell;
+}
+
+}  // namespace
+
+PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                      int32_t reject_above, int32_t* partition) {
+    const int32_t n = guess.positions;
+    const int32_t records_here = count < small_set_records ? count : small_set_records;
+    uint32_t cells[small_set_records];
+#if defined(__SSE2__)
+    const SplitPattern g = split_guess_pattern(guess);
+    for (int32_t i = 0; i < records_here; ++i) {
+        const uint32_t mirrored = mirrored_cell(records + i * guess.record_bytes, guess, g);
+        // Turn the column back to exact hits; a record that is no code of the game
+        // (outside the protocol) is kept inside the 16 x 16 table.
+        const uint32_t column = mirrored & 15u;
+        cells[i] = ((mirrored & ~15u) + (static_cast<uint32_t>(n) - column)) & 0xFFu;
+    }
+#else
+    for (int32_t i = 0; i < records_here; ++i) cells[i] = direct_cell(records + i * guess.record_bytes, guess) & 0xFFu;
+#endif
+    // Record by record, as the definition has it: a part grows by one with each
+    // record of its answer, and the guess is rejected at the first that passes the bound.
+    int32_t worst = 0, parts = 0;
+    for (int32_t i = 0; i < records_here; ++i) {
+        int32_t part = 1;
+        for (int32_t j = 0; j < i; ++j) part += cells[j] == cells[i];
+        parts += part == 1;
+        if (part > worst) {
+            worst = part;
+            if (worst > reject_above) return {worst, parts, true};
+        }
+    }
+    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    for (int32_t i = 0; i < records_here; ++i) {
+        const uint32_t row = cells[i] >> 4, column = cells[i] & 15u;
+        if (row <= static_cast<uint32_t>(n) && column <= static_cast<uint32_t>(n)) ++partition[cells[i]];
+    }
+    return {worst, parts, false};
+}
+
+}  // namespace vorel
