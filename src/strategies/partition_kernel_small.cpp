@@ -34,6 +34,9 @@ inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
     return cell;
 }
 
+// Zero between calls; at most small_set_records of them are ever non-zero.
+uint8_t part_sizes[partition_side * partition_side];
+
 }  // namespace
 
 PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
@@ -54,17 +57,20 @@ PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* 
     for (int32_t i = 0; i < records_here; ++i) cells[i] = direct_cell(records + i * guess.record_bytes, guess) & 0xFFu;
 #endif
     // Record by record, as the definition has it: a part grows by one with each
-    // record of its answer, and the guess is rejected at the first that passes the bound.
-    int32_t worst = 0, parts = 0;
-    for (int32_t i = 0; i < records_here; ++i) {
-        int32_t part = 1;
-        for (int32_t j = 0; j < i; ++j) part += cells[j] == cells[i];
+    // record of its answer, and the guess is rejected at the first that passes the
+    // bound. The counters are put back to zero cell by cell, never cleared whole.
+    int32_t worst = 0, parts = 0, counted = 0;
+    bool rejected = false;
+    while (counted < records_here && !rejected) {
+        const int32_t part = ++part_sizes[cells[counted++]];
         parts += part == 1;
         if (part > worst) {
             worst = part;
-            if (worst > reject_above) return {worst, parts, true};
+            rejected = worst > reject_above;
         }
     }
+    for (int32_t i = 0; i < counted; ++i) part_sizes[cells[i]] = 0;
+    if (rejected) return {worst, parts, true};
     for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
     for (int32_t i = 0; i < records_here; ++i) {
         const uint32_t row = cells[i] >> 4, column = cells[i] & 15u;
