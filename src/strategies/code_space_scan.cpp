@@ -3,7 +3,10 @@
 // is evaluated, candidate or not. Ranked by worst case (smaller), being a
 // candidate (preferred), part count (larger); among equals the last in lap
 // order wins. The budget of a continuation call is in codes of the lap.
+#include <climits>
+
 #include "engine/candidate_bitset.h"
+#include "engine/code_numbering.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
 #include "strategies/best_guess.h"
@@ -19,7 +22,42 @@ namespace {
 
 constexpr int32_t tally_unit = 16;
 
+// The smallest worst case among the candidates themselves, found before the
+// lap when the set is small enough to try every candidate within the
+// preparation call. It ranks the lap's codes before they are evaluated: a code
+// whose worst case exceeds it (or, for a code that is no candidate, reaches
+// it) ranks below that best candidate, so it can never be the lap's result
+// and is rejected as soon as a part grows that large.
+struct CandidateBound {
+    bool known = false;
+    int32_t worst = 0;
+};
+CandidateBound candidate_bound;
+
+// Enough to pay for itself on small sets while keeping the preparation short
+// (at most this many squared record comparisons).
+constexpr int32_t candidate_bound_records = 4096;
+
+const uint8_t* table_records() { return engine.work_area + search_session.table_offset; }
+
+void find_candidate_bound() {
+    const int32_t count = search_session.record_count;
+    candidate_bound.known = count > 0 && count <= candidate_bound_records;
+    if (!candidate_bound.known) return;
+    int32_t least = count;  // no part holds more than every candidate
+    int32_t scratch[partition_side * partition_side];
+    for (int32_t i = 0; i < count; ++i) {
+        GuessPattern guess;
+        pattern_from_record(table_records() + static_cast<int64_t>(i) * search_session.record_bytes,
+                            engine.positions, search_session.record_bytes, guess);
+        const PartitionOutcome outcome = evaluate_guess(guess, table_records(), count, least, scratch);
+        if (!outcome.rejected && outcome.worst < least) least = outcome.worst;
+    }
+    candidate_bound.worst = least;
+}
+
 void start_lap() {
+    find_candidate_bound();
     engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
     engine.cursor = engine.scan_origin;
     auto rest = static_cast<uint32_t>(engine.scan_origin);
@@ -59,23 +97,37 @@ bool code_is_admissible() {
     return true;
 }
 
-// True when the code at `cursor` is a candidate: its bit in bitset mode; in
-// list mode a bisection of the descending candidate_list the table was made of.
-bool cursor_is_candidate() {
-    if (engine.list_mode == 0) return bit_test(engine.cursor);
-    int32_t low = 0, high = search_session.record_count;
-    while (low < high) {
-        const int32_t mid = low + (high - low) / 2;
-        const int32_t entry = engine.candidate_list[mid];
-        if (entry == engine.cursor) return true;
-        if (entry > engine.cursor) {
-            low = mid + 1;
-        } else {
-            high = mid;
+// Whether the code at `cursor` is a candidate: its bit in bitset mode. In
+// list mode the table was made from the descending candidate_list, and the
+// lap descends too, so a probe into the list moves along with the cursor:
+// placed once per call by bisection, then advanced a step at a time.
+class CandidateProbe {
+public:
+    void place() {
+        if (engine.list_mode == 0) return;
+        int32_t low = 0, high = search_session.record_count;  // entries above cursor: 0 .. low-1
+        while (low < high) {
+            const int32_t mid = low + (high - low) / 2;
+            if (engine.candidate_list[mid] > engine.cursor) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
         }
+        next_ = low;
     }
-    return false;
-}
+    void restart() { next_ = 0; }  // the lap passed from code 0 to the top
+    bool holds_cursor() {
+        if (engine.list_mode == 0) return bit_test(engine.cursor);
+        const int32_t count = search_session.record_count;
+        while (next_ < count && engine.candidate_list[next_] > engine.cursor) ++next_;
+        return next_ < count && engine.candidate_list[next_] == engine.cursor;
+    }
+
+private:
+    int32_t next_ = 0;
+};
+CandidateProbe candidate_probe;
 
 // No guess can split the candidates into more parts than there are answers
 // (at most (n+1)(n+2)/2 pairs of total and exact hits), so every guess has a
@@ -84,22 +136,35 @@ bool cursor_is_candidate() {
 // best tie on the worst case and then loses on the candidate flag: it need not
 // be evaluated. This matters for small sets, where the cost of a guess lies in
 // its setup more than in its records.
-bool only_candidates_can_win() {
-    if (engine.best_is_candidate == 0) return false;
+int32_t least_possible_worst() {
     const int32_t n = engine.positions;
     const int32_t answers = (n + 1) * (n + 2) / 2;
-    const int32_t least_worst = (search_session.record_count + answers - 1) / answers;
-    return engine.best_worst <= least_worst;
+    return (search_session.record_count + answers - 1) / answers;
+}
+
+bool only_candidates_can_win() { return engine.best_is_candidate != 0 && engine.best_worst <= least_possible_worst(); }
+
+// The rejection bound for the code at `cursor`, or -1 when it cannot win at all.
+int32_t rejection_bound() {
+    int32_t bound = engine.best_worst;
+    if (candidate_bound.known) {
+        const int32_t limit = candidate_probe.holds_cursor() ? candidate_bound.worst : candidate_bound.worst - 1;
+        if (limit < least_possible_worst()) return -1;
+        if (limit < bound) bound = limit;
+    } else if (only_candidates_can_win() && !candidate_probe.holds_cursor()) {
+        return -1;
+    }
+    return bound;
 }
 
 void try_code() {
-    if (only_candidates_can_win() && !cursor_is_candidate()) return;
+    const int32_t bound = rejection_bound();
+    if (bound < 0) return;
     const int32_t n = engine.positions;
     GuessPattern guess;
     pattern_from_digits(engine.code_digits, n, engine.colours, guess);
     const PartitionOutcome outcome =
-        evaluate_guess(guess, engine.work_area + search_session.table_offset, search_session.record_count,
-                       engine.best_worst, engine.partition_table);
+        evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table);
     if (outcome.rejected) return;
     const int32_t flag = engine.partition_table[partition_side * n + n];
     const bool better = outcome.worst < engine.best_worst ||
@@ -113,6 +178,101 @@ void try_code() {
     engine.best_part_count = outcome.parts;
 }
 
+// Takes up to `budget` codes of the lap one by one; true when the lap is done.
+bool step_through_codes(int32_t budget) {
+    bool lap_done = false;
+    candidate_probe.place();
+    for (int32_t taken = 0; taken < budget && !lap_done; ++taken) {
+        if (engine.cursor == 0) {
+            sweep_start<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
+            candidate_probe.restart();
+        }
+        sweep_step<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
+        if (code_is_admissible()) try_code();
+        lap_done = engine.cursor == engine.scan_origin;
+    }
+    return lap_done;
+}
+
+// When even the best candidate's worst case lies at the least any guess can
+// reach, no code that is no candidate can win, and the lap need only visit the
+// candidates: it moves from one to the next (in lap order) at once. Every code
+// passed over still takes its unit of the budget, and at the end of a call the
+// cursor, digits and tally stand exactly where the code-by-code lap would leave them.
+bool only_candidates_in_lap() {
+    return candidate_bound.known && candidate_bound.worst - 1 < least_possible_worst();
+}
+
+// The highest candidate below `code`, or -1.
+int32_t highest_candidate_below(int32_t code) {
+    if (code <= 0) return -1;
+    if (engine.list_mode != 0) {
+        int32_t low = 0, high = search_session.record_count;  // entries at or above code: 0 .. low-1
+        while (low < high) {
+            const int32_t mid = low + (high - low) / 2;
+            if (engine.candidate_list[mid] >= code) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
+        }
+        return low < search_session.record_count ? engine.candidate_list[low] : -1;
+    }
+    const int32_t last = code - 1;
+    int32_t byte = last >> 3;
+    uint32_t bits = candidate_bits()[byte] & (0xFFu >> (7 - (last & 7)));
+    while (bits == 0) {
+        if (--byte < 0) return -1;
+        bits = candidate_bits()[byte];
+    }
+    return 8 * byte + 31 - __builtin_clz(bits);
+}
+
+// Codes of the lap still to take from `cursor` (a fresh lap stands at its origin).
+int32_t lap_codes_left() {
+    const int32_t left = engine.cursor - engine.scan_origin;
+    return left > 0 ? left : left + engine.code_space;
+}
+
+// Codes from `cursor` to the next candidate in lap order (wrapping past code 0), or INT32_MAX.
+int64_t codes_to_next_candidate() {
+    const int32_t below = highest_candidate_below(engine.cursor);
+    if (below >= 0) return engine.cursor - below;
+    const int32_t top = highest_candidate_below(engine.code_space);
+    if (top < 0) return INT32_MAX;
+    return static_cast<int64_t>(engine.cursor) + engine.code_space - top;
+}
+
+// Moves the cursor `codes` on in lap order, with the digits and scaled tally of its code.
+void advance_lap(int64_t codes) {
+    int64_t code = engine.cursor - codes;
+    if (code < 0) code += engine.code_space;
+    engine.cursor = static_cast<int32_t>(code);
+    split_index(engine.cursor, engine.positions, engine.colours, engine.code_digits, engine.colour_tally, tally_unit);
+    engine.code_digits[engine.positions] = 0;  // past the first step of a sweep the stop digit is spent
+}
+
+bool jump_between_candidates(int32_t budget) {
+    int64_t units = budget;
+    while (units > 0) {
+        int64_t codes = codes_to_next_candidate();
+        const bool reaches_candidate = codes <= lap_codes_left();
+        if (!reaches_candidate) codes = lap_codes_left();
+        if (codes > units) {
+            advance_lap(units);
+            return false;
+        }
+        advance_lap(codes);
+        units -= codes;
+        if (reaches_candidate && code_is_admissible()) {
+            candidate_probe.place();
+            try_code();
+        }
+        if (engine.cursor == engine.scan_origin) return true;
+    }
+    return false;
+}
+
 void continue_lap(int32_t* status) {
     const int32_t budget = status[0];
     status[0] = -1;
@@ -120,13 +280,7 @@ void continue_lap(int32_t* status) {
     if (!search_continues(VOREL_STRATEGY_CODE_SPACE_SCAN) || !sweep_position_intact() || engine.scan_origin < 0 ||
         engine.scan_origin >= engine.code_space)
         return end_without_open_search(status);
-    bool lap_done = false;
-    for (int32_t taken = 0; taken < budget && !lap_done; ++taken) {
-        if (engine.cursor == 0) sweep_start<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
-        sweep_step<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
-        if (code_is_admissible()) try_code();
-        lap_done = engine.cursor == engine.scan_origin;
-    }
+    const bool lap_done = only_candidates_in_lap() ? jump_between_candidates(budget) : step_through_codes(budget);
     if (!lap_done) {
         keep_search_cursor();
         return;

@@ -3,6 +3,7 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
+#include "engine/scoring.h"
 #include "strategies/random_choice.h"
 #include "support/game_driver.h"
 #include "support/search_fixture.h"
@@ -52,6 +53,44 @@ TEST(CodeSpaceScan, MatchesTheRulesFromAnyOrigin) {
                 }
             }
         }
+}
+
+// Small sets, where the best candidate often reaches the least worst case any
+// guess can have and the lap only visits candidates, moving straight from one
+// to the next (also across the wrap from code 0 to the top); the result and
+// the cursor must be those of the code-by-code lap.
+TEST(CodeSpaceScan, SmallSetsFromAnyOrigin) {
+    struct Shape { int32_t n, q; };
+    for (const Shape shape : {Shape{4, 6}, Shape{5, 4}, Shape{3, 7}})
+        for (int32_t secret : {5, 200, 333, 1000})
+            for (bool list_mode : {false, true}) {
+                fixture_game(shape.n, shape.n, shape.q);
+                const int32_t code = secret % engine.code_space;
+                // Answers to a fixed run of guesses until at most six candidates are left.
+                for (int32_t k = 1; k <= 8 && engine.candidate_count > 6; ++k) {
+                    const int32_t guess = (code * 7 + k * 131) % engine.code_space;
+                    const Answer answer = score_indexes(guess, code, shape.n, shape.q);
+                    fixture_answer(guess, answer.exact, answer.total);
+                }
+                if (list_mode) fixture_enter_list_mode();
+                for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+                    seed_random(seed);
+                    const int32_t origin = random_below(engine.code_space);
+                    const int32_t want = reference_type3(origin);
+                    for (int32_t budget : {1, 5, 37, 1 << 30}) {
+                        SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " secret " << code << " count "
+                                                          << engine.candidate_count << " list " << list_mode
+                                                          << " origin " << origin << " budget " << budget);
+                        engine.randomize = 1;
+                        seed_random(seed);
+                        Status status;
+                        ASSERT_TRUE(run_search(status, 3, budget));
+                        engine.randomize = 0;
+                        EXPECT_EQ(status[1], want);
+                        EXPECT_EQ(engine.cursor, origin);
+                    }
+                }
+            }
 }
 
 TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
