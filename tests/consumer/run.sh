@@ -26,12 +26,8 @@ version="$(sed -n 's/^project(vorel VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 major="${version%%.*}"
 
-# The round's results need the candidate set; until it is part of the tree the
-# consumers check only that every call returns 0 and that tav5 and tav6 work.
+# Every consumer also plays a setup-and-filter round and checks its figures.
 game_flag="--game"
-if [ -e src/candidates/pending_candidates.cpp ]; then
-    game_flag=""
-fi
 
 rm -rf "$work"
 mkdir -p "$work"
