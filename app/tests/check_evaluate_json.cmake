@@ -4,15 +4,7 @@
 #   PROGRAM, EMULATOR, POSITIONS, COLOURS, REPEAT, STRATEGIES
 # Output goes through files: wine's helper processes keep pipes open for
 # seconds after the program has ended.
-if(NOT CAPTURE)
-    message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
-endif()
-# Lists arrive joined by @@ (a ; would not survive the test command line).
-foreach(list_variable ARGS EXPECT STRATEGIES GAME)
-    if(DEFINED ${list_variable})
-        string(REPLACE "@@" ";" ${list_variable} "${${list_variable}}")
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/script_arguments.cmake)
 math(EXPR space "1")
 foreach(p RANGE 1 ${POSITIONS})
     math(EXPR space "${space} * ${COLOURS}")

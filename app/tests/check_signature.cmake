@@ -5,15 +5,7 @@
 #   write what was seen), STRATEGIES, GAME (;-list of game options)
 # Output goes through files: wine's helper processes keep pipes open for
 # seconds after the program has ended.
-if(NOT CAPTURE)
-    message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
-endif()
-# Lists arrive joined by @@ (a ; would not survive the test command line).
-foreach(list_variable ARGS EXPECT STRATEGIES GAME)
-    if(DEFINED ${list_variable})
-        string(REPLACE "@@" ";" ${list_variable} "${${list_variable}}")
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/script_arguments.cmake)
 set(seen "")
 foreach(strategy IN LISTS STRATEGIES)
     execute_process(COMMAND ${EMULATOR} ${PROGRAM} evaluate ${GAME} -s ${strategy} --json --quiet --limit 30

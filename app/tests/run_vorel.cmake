@@ -4,15 +4,7 @@
 #   regex for stderr; a bad-input error must be exactly one line).
 # Output goes through files: wine's helper processes keep pipes open for
 # seconds after the program has ended.
-if(NOT CAPTURE)
-    message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
-endif()
-# Lists arrive joined by @@ (a ; would not survive the test command line).
-foreach(list_variable ARGS EXPECT STRATEGIES GAME)
-    if(DEFINED ${list_variable})
-        string(REPLACE "@@" ";" ${list_variable} "${${list_variable}}")
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/script_arguments.cmake)
 if(INPUT)
     set(input_option INPUT_FILE ${INPUT})
 else()
