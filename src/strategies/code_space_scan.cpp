@@ -8,8 +8,11 @@
 #include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
 #include "engine/downward_sweep.h"
+#include "engine/limits.h"
 #include "engine/engine_state.h"
 #include "strategies/best_guess.h"
+#include "strategies/code_table.h"
+#include "strategies/digit_block_evaluation.h"
 #include "strategies/guess_searches.h"
 #include "strategies/partition_evaluation.h"
 #include "strategies/random_choice.h"
@@ -157,15 +160,10 @@ int32_t rejection_bound() {
     return bound;
 }
 
-void try_code() {
-    const int32_t bound = rejection_bound();
-    if (bound < 0) return;
-    const int32_t n = engine.positions;
-    GuessPattern guess;
-    pattern_from_digits(engine.code_digits, n, engine.colours, guess);
-    const PartitionOutcome outcome =
-        evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table);
+// Takes an evaluated guess at `cursor` when it ranks at least as high as the best so far.
+void consider_outcome(const PartitionOutcome& outcome) {
     if (outcome.rejected) return;
+    const int32_t n = engine.positions;
     const int32_t flag = engine.partition_table[partition_side * n + n];
     const bool better = outcome.worst < engine.best_worst ||
                         (outcome.worst == engine.best_worst &&
@@ -178,17 +176,87 @@ void try_code() {
     engine.best_part_count = outcome.parts;
 }
 
-// Takes up to `budget` codes of the lap one by one; true when the lap is done.
+void try_code() {
+    const int32_t bound = rejection_bound();
+    if (bound < 0) return;
+    GuessPattern guess;
+    pattern_from_digits(engine.code_digits, engine.positions, engine.colours, guess);
+    consider_outcome(evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table));
+}
+
+// The codes from `cursor` down through the next `run` codes share every digit
+// but the first (the run stays inside one block). They are taken in lap order
+// with the block evaluation; the cursor, digits and tally end on the last.
+void take_block_run(int32_t run) {
+    const int32_t top = engine.code_digits[0];
+    const int32_t top_code = engine.cursor;
+    int32_t rest_counts[max_colours];
+    const int32_t repeat = engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions;
+    const int32_t limit = tally_unit * repeat;
+    bool rest_admissible = true;
+    for (int32_t c = 0; c < engine.colours; ++c) {
+        rest_counts[c] = engine.colour_tally[c] - (c == top ? tally_unit : 0);
+        rest_admissible = rest_admissible && rest_counts[c] <= limit;
+    }
+    bool rest_set = false;
+    for (int32_t k = 0; k < run && rest_admissible; ++k) {
+        const int32_t x = top - k;
+        if (rest_counts[x] + tally_unit > limit) continue;
+        engine.cursor = top_code - k;
+        const int32_t bound = rejection_bound();
+        if (bound < 0) continue;
+        if (!rest_set) {
+            set_digit_block_rest(engine.code_digits, rest_counts);
+            rest_set = true;
+        }
+        consider_outcome(evaluate_digit_block_guess(x, bound, engine.partition_table));
+    }
+    const int32_t last = top - (run - 1);
+    engine.cursor = top_code - (run - 1);
+    engine.code_digits[0] = last;
+    engine.colour_tally[top] -= tally_unit;
+    engine.colour_tally[last] += tally_unit;
+}
+
+// The table's columns go into work_area behind the table and its padding,
+// when there is room; they are copied afresh on every call.
+bool load_block_columns() {
+    const int64_t table_end = search_session.table_offset +
+                              static_cast<int64_t>(search_session.record_count) * search_session.record_bytes +
+                              table_padding_bytes;
+    const int64_t start = (table_end + 63) / 64 * 64;
+    if (start + digit_block_table_bytes(search_session.record_count, search_session.record_bytes) > work_area_bytes)
+        return false;
+    load_digit_block_table(table_records(), search_session.record_count, engine.positions, engine.colours,
+                           engine.work_area + start);
+    return true;
+}
+
+// Takes up to `budget` codes of the lap; true when the lap is done. Blocks of
+// codes are taken at once when the table's columns fit, else one code at a time.
 bool step_through_codes(int32_t budget) {
     bool lap_done = false;
     candidate_probe.place();
-    for (int32_t taken = 0; taken < budget && !lap_done; ++taken) {
+    const bool blocks = load_block_columns();
+    int32_t taken = 0;
+    while (taken < budget && !lap_done) {
         if (engine.cursor == 0) {
             sweep_start<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
             candidate_probe.restart();
         }
         sweep_step<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
-        if (code_is_admissible()) try_code();
+        if (blocks) {
+            // Down to the block's code with first digit 0, within the budget and the lap.
+            int32_t run = engine.code_digits[0] + 1;
+            if (run > budget - taken) run = budget - taken;
+            const int32_t to_origin = engine.cursor - engine.scan_origin;
+            if (to_origin >= 0 && to_origin < run) run = to_origin + 1;
+            take_block_run(run);
+            taken += run;
+        } else {
+            if (code_is_admissible()) try_code();
+            ++taken;
+        }
         lap_done = engine.cursor == engine.scan_origin;
     }
     return lap_done;

@@ -23,6 +23,9 @@ struct PartitionOutcome {
     int32_t worst;   // largest part (meaningful when not rejected)
     int32_t parts;   // number of non-empty parts (meaningful when not rejected)
     bool rejected;   // some part grew beyond the rejection bound
+    // Pads the outcome to 16 bytes, which GCC returns built in two registers;
+    // at 12 bytes it goes through the stack and stalls the loads that read it back.
+    int32_t unused = 0;
 };
 
 // Counts, for each answer, the records that give it against `guess`, in

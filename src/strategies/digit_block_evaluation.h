@@ -1,0 +1,42 @@
+// Partition evaluation for the codes of one digit block: codes that differ
+// only at position 0, as the code-space lap visits them one after another.
+//
+// Against one candidate, the guess (x, rest) gives the answer of the rest
+// alone (positions 1 .. n-1, with their colour counts), plus
+//   one exact hit when the candidate holds x at position 0, and
+//   one total hit when the candidate holds colour x more often than the rest,
+// since min(r, g + 1) = min(r, g) + [r > g]. So the rest's cells are worked
+// out once per block, and each guess of the block costs two comparisons per
+// candidate before its parts are counted. The table is copied into columns
+// (one byte per candidate for each record byte), so that a vector register
+// takes 16 candidates at once.
+//
+// Cells are kept in the mirrored form of the vector kernels, 16 x total +
+// (n - exact) (partition_kernels.h), so that large sets can count them in the
+// same partial tables.
+#pragma once
+
+#include <cstdint>
+
+#include "strategies/partition_evaluation.h"
+
+namespace vorel {
+
+// Bytes the columns of `count` records of `record_bytes` bytes take.
+int64_t digit_block_table_bytes(int32_t count, int32_t record_bytes);
+
+// Copies the records of a code table into columns in `area`, which must hold
+// digit_block_table_bytes and be 16-byte aligned. The columns stay in use
+// until the next load.
+void load_digit_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
+                            uint8_t* area);
+
+// Works out every candidate's cell against the rest of the guess: `digits`
+// 1 .. n-1 and `rest_counts` (16 x count of each colour over those positions).
+void set_digit_block_rest(const int32_t* digits, const int32_t* rest_counts);
+
+// The outcome of guess (x, rest), as evaluate_guess gives it, with the
+// partition left in `partition` when the guess is not rejected.
+PartitionOutcome evaluate_digit_block_guess(int32_t x, int32_t reject_above, int32_t* partition);
+
+}  // namespace vorel
