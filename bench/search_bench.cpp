@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/scoring.h"
 #include "strategies/code_table.h"
 #include "strategies/partition_kernels.h"
 #include "strategies/search_preparation.h"
@@ -161,6 +162,42 @@ void type3_5x8_after_answer(benchmark::State& state) {
     state.counters["candidates"] = count;
 }
 BENCHMARK(type3_5x8_after_answer)->Unit(benchmark::kMillisecond);
+
+// Type 3 late in a game: the whole lap of 32,768 codes against a small set,
+// the sets a decision-tree walk meets by the thousand. Answers to a fixed
+// sequence of guesses against one secret cut the set down to about the size
+// asked for; the figure is per code of the lap.
+void type3_5x8_small_set(benchmark::State& state) {
+    const auto target = static_cast<int32_t>(state.range(0));
+    constexpr int32_t secret = 21'713;
+    struct Turn {
+        int32_t guess;
+        Answer answer;
+    };
+    std::vector<Turn> kept;
+    const auto replay = [&] {
+        fixture_game(5, 5, 8);
+        for (const Turn& t : kept) fixture_answer(t.guess, t.answer.exact, t.answer.total);
+    };
+    replay();
+    uint32_t guess = 12'345;
+    while (engine.candidate_count > target) {
+        guess = (guess * 1'103'515'245u + 12'345u) % 32'768u;
+        const Turn turn{static_cast<int32_t>(guess), score_indexes(static_cast<int32_t>(guess), secret, 5, 8)};
+        fixture_answer(turn.guess, turn.answer.exact, turn.answer.total);
+        if (engine.candidate_count < target * 2 / 3) {
+            replay();  // overshot: the set without this guess
+        } else {
+            kept.push_back(turn);
+        }
+    }
+    Status status;
+    for (auto _ : state) testing::run_search(status, 3, 1024);
+    state.counters["candidates"] = engine.candidate_count;
+    state.counters["ns_per_code"] = benchmark::Counter(32768.0 * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(type3_5x8_small_set)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void type1_6x9_all(benchmark::State& state) {
     fixture_game(6, 6, 9);

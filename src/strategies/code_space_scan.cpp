@@ -145,14 +145,17 @@ int32_t least_possible_worst() {
     return (search_session.record_count + answers - 1) / answers;
 }
 
-bool only_candidates_can_win() { return engine.best_is_candidate != 0 && engine.best_worst <= least_possible_worst(); }
+// least_possible_worst() of the current call's table, worked out once per call.
+int32_t least_worst = 0;
+
+bool only_candidates_can_win() { return engine.best_is_candidate != 0 && engine.best_worst <= least_worst; }
 
 // The rejection bound for the code at `cursor`, or -1 when it cannot win at all.
-int32_t rejection_bound() {
+inline int32_t rejection_bound() {
     int32_t bound = engine.best_worst;
     if (candidate_bound.known) {
         const int32_t limit = candidate_probe.holds_cursor() ? candidate_bound.worst : candidate_bound.worst - 1;
-        if (limit < least_possible_worst()) return -1;
+        if (limit < least_worst) return -1;
         if (limit < bound) bound = limit;
     } else if (only_candidates_can_win() && !candidate_probe.holds_cursor()) {
         return -1;
@@ -268,7 +271,7 @@ bool step_through_codes(int32_t budget) {
 // passed over still takes its unit of the budget, and at the end of a call the
 // cursor, digits and tally stand exactly where the code-by-code lap would leave them.
 bool only_candidates_in_lap() {
-    return candidate_bound.known && candidate_bound.worst - 1 < least_possible_worst();
+    return candidate_bound.known && candidate_bound.worst - 1 < least_worst;
 }
 
 // The highest candidate below `code`, or -1.
@@ -348,6 +351,7 @@ void continue_lap(int32_t* status) {
     if (!search_continues(VOREL_STRATEGY_CODE_SPACE_SCAN) || !sweep_position_intact() || engine.scan_origin < 0 ||
         engine.scan_origin >= engine.code_space)
         return end_without_open_search(status);
+    least_worst = least_possible_worst();
     const bool lap_done = only_candidates_in_lap() ? jump_between_candidates(budget) : step_through_codes(budget);
     if (!lap_done) {
         keep_search_cursor();

@@ -1,6 +1,7 @@
 #include "strategies/digit_block_evaluation.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/limits.h"
 #include "strategies/partial_partition.h"
@@ -44,7 +45,21 @@ PartialTables tables;
 inline __m128i load_group(const uint8_t* column, int32_t group) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(column + lane_count * group));
 }
-inline __m128i splat(int32_t value) { return _mm_set1_epi8(static_cast<char>(value)); }
+// A byte repeated over a register: one load from a table instead of the
+// four shuffles SSE2 needs to spread a byte.
+struct SplatTable {
+    alignas(16) uint8_t bytes[256][lane_count];
+};
+constexpr SplatTable make_splat_table() {
+    SplatTable table{};
+    for (int32_t v = 0; v < 256; ++v)
+        for (int32_t j = 0; j < lane_count; ++j) table.bytes[v][j] = static_cast<uint8_t>(v);
+    return table;
+}
+constexpr SplatTable splat_table = make_splat_table();
+inline __m128i splat(int32_t value) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(splat_table.bytes[value & 0xFF]));
+}
 #endif
 
 void compute_rest_cells(const int32_t* digits) {
@@ -54,10 +69,9 @@ void compute_rest_cells(const int32_t* digits) {
         // A match reads all ones (-1) in its byte: adding it takes one off n - exact.
         __m128i cell = splat(n);
         for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(block.column(p), g), splat(digits[p])));
-        for (int32_t c = 0; c < block.colours; ++c) {
-            if (block.rest_count[c] == 0) continue;
+        // Colours the rest lacks add min(r, 0) = 0: cheaper to add than to branch on.
+        for (int32_t c = 0; c < block.colours; ++c)
             cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(block.column(n + c), g), splat(block.rest_count[c])));
-        }
         _mm_store_si128(reinterpret_cast<__m128i*>(block.rest_cell() + lane_count * g), cell);
     }
 #else
@@ -112,6 +126,88 @@ inline void store_group_cells(int32_t x, int32_t group, uint8_t* cells) {
 }
 #endif
 
+// The partition of a guess from its mirrored cells; a record that is no code
+// of the game (outside the protocol) is left out.
+void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* partition) {
+    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t row = cells[i] >> 4, mirrored = cells[i] & 15u;
+        if (row <= static_cast<uint32_t>(n) && mirrored <= static_cast<uint32_t>(n))
+            ++partition[partition_side * row + (n - mirrored)];
+    }
+}
+
+#if defined(__SSE2__)
+// Sets of one lane group (at most 16 records) evaluate every guess of the
+// block at once, without counters. For each record the kernel counts the
+// earlier records in the same cell, comparing the cells with themselves
+// shifted by 1 .. 15 lanes. A part of m records holds one record with m - 1
+// earlier ones and exactly one with none: the largest count plus one is the
+// worst case, and the records with none are the parts. The lanes shifted in
+// read 0, which no valid cell is (16 x total + n - exact is 0 only for n exact
+// hits and no total hit), and a lane never sees the lanes above it, so the
+// lanes past the last record change nothing below them.
+struct OneGroupOutcomes {
+    bool ready = false;  // for the current rest
+    int32_t worst[max_colours] = {};
+    int32_t parts[max_colours] = {};
+    alignas(16) uint8_t cells[max_colours][lane_count] = {};
+};
+OneGroupOutcomes one_group;
+
+template <int... K>
+inline __m128i earlier_in_same_cell(__m128i cells, std::integer_sequence<int, K...>) {
+    __m128i earlier = _mm_setzero_si128();
+    ((earlier = _mm_sub_epi8(earlier, _mm_cmpeq_epi8(cells, _mm_slli_si128(cells, K + 1)))), ...);
+    return earlier;
+}
+
+inline int32_t largest_byte(__m128i v) {
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
+    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
+    return _mm_cvtsi128_si32(v) & 0xFF;
+}
+
+inline int32_t byte_sum(__m128i v) {
+    const __m128i s = _mm_sad_epu8(v, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s)));
+}
+
+// Shifts past the last record compare only with the zeros shifted in, so
+// `shifts` need only reach count - 1.
+template <int shifts>
+void evaluate_one_group_with() {
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i valid = _mm_cmplt_epi8(lane, splat(block.count));
+    const __m128i one = splat(1);
+    for (int32_t x = 0; x < block.colours; ++x) {
+        const __m128i cells = group_cells(x, 0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(one_group.cells[x]), cells);
+        const __m128i earlier = _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
+        one_group.worst[x] = block.count > 0 ? largest_byte(earlier) + 1 : 0;
+        one_group.parts[x] = byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), one));
+    }
+    one_group.ready = true;
+}
+
+void evaluate_one_group() {
+    if (block.count <= 4) return evaluate_one_group_with<3>();
+    if (block.count <= 8) return evaluate_one_group_with<7>();
+    if (block.count <= 12) return evaluate_one_group_with<11>();
+    evaluate_one_group_with<15>();
+}
+
+PartitionOutcome one_group_outcome(int32_t x, int32_t reject_above, int32_t* partition) {
+    if (!one_group.ready) evaluate_one_group();
+    const int32_t worst = one_group.worst[x], parts = one_group.parts[x];
+    if (worst > reject_above) return {worst, parts, true};
+    write_partition(one_group.cells[x], block.count, block.positions, partition);
+    return {worst, parts, false};
+}
+#endif
+
 // Small sets: every cell first, then the parts in byte counters.
 PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partition) {
     const int32_t n = block.positions;
@@ -131,14 +227,7 @@ PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partit
     }
     for (int32_t i = 0; i < counted; ++i) part_sizes[cells[i]] = 0;
     if (worst > reject_above) return {worst, parts, true};
-    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
-    for (int32_t i = 0; i < count; ++i) {
-        // Columns back from n - exact to exact; a record that is no code of the
-        // game (outside the protocol) is left out.
-        const uint32_t row = cells[i] >> 4, mirrored = cells[i] & 15u;
-        if (row <= static_cast<uint32_t>(n) && mirrored <= static_cast<uint32_t>(n))
-            ++partition[partition_side * row + (n - mirrored)];
-    }
+    write_partition(cells, count, n, partition);
     return {worst, parts, false};
 }
 
@@ -179,6 +268,9 @@ int64_t digit_block_table_bytes(int32_t count, int32_t record_bytes) {
 void load_digit_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
                             uint8_t* area) {
     const int32_t record_bytes = positions + colours;
+#if defined(__SSE2__)
+    one_group.ready = false;
+#endif
     block.area = area;
     block.stride = (count + lane_count - 1) / lane_count * lane_count;
     block.count = count;
@@ -194,11 +286,17 @@ void load_digit_block_table(const uint8_t* records, int32_t count, int32_t posit
 }
 
 void set_digit_block_rest(const int32_t* digits, const int32_t* rest_counts) {
+#if defined(__SSE2__)
+    one_group.ready = false;
+#endif
     for (int32_t c = 0; c < block.colours; ++c) block.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
     compute_rest_cells(digits);
 }
 
 PartitionOutcome evaluate_digit_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
+#if defined(__SSE2__)
+    if (block.count <= lane_count) return one_group_outcome(x, reject_above, partition);
+#endif
     if (block.count <= byte_counter_records) return count_in_bytes(x, reject_above, partition);
     return count_in_tables(x, reject_above, partition);
 }
