@@ -1,5 +1,7 @@
 #include "game_session.h"
 
+#include <algorithm>
+
 namespace vorel::app {
 
 bool strategy_allows_list_mode(Strategy strategy) {
@@ -8,7 +10,10 @@ bool strategy_allows_list_mode(Strategy strategy) {
 
 const Report& GameSession::start() {
     turns_.clear();
-    return engine_.new_game(options_.shape, options_.flags);
+    engine_follows_turns_ = false;
+    const Report& report = engine_.new_game(options_.shape, options_.flags);
+    engine_follows_turns_ = true;
+    return report;
 }
 
 const Report& GameSession::apply(Turn turn) {
@@ -18,8 +23,11 @@ const Report& GameSession::apply(Turn turn) {
 }
 
 const Report& GameSession::play(Turn turn) {
+    engine_follows_turns_ = false;
     turns_.push_back(turn);
-    return apply(turn);
+    const Report& report = apply(turn);
+    engine_follows_turns_ = true;
+    return report;
 }
 
 bool GameSession::undo() {
@@ -31,8 +39,17 @@ bool GameSession::undo() {
 
 const Report& GameSession::replay(const std::vector<Turn>& turns) {
     const std::vector<Turn> kept = turns;  // may be turns_ itself, which start() clears
-    start();
-    for (const Turn& turn : kept) play(turn);
+    // A guess search leaves the candidates as they were, so when the game
+    // played so far leads to the one asked for, only the turns past it are
+    // applied (a decision-tree walk goes down one answer at a time).
+    const bool on_the_way = engine_follows_turns_ && kept.size() >= turns_.size() &&
+                            std::equal(turns_.begin(), turns_.end(), kept.begin());
+    size_t next = turns_.size();
+    if (!on_the_way) {
+        start();
+        next = 0;
+    }
+    for (; next < kept.size(); ++next) play(kept[next]);
     return engine_.report();
 }
 

@@ -51,6 +51,9 @@ private:
     EngineClient& engine_;
     SessionOptions options_;
     std::vector<Turn> turns_;
+    // True while the engine holds the game of exactly turns_ (false after a
+    // pass that stopped half way).
+    bool engine_follows_turns_ = false;
 };
 
 }  // namespace vorel::app

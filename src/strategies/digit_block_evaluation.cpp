@@ -202,7 +202,7 @@ void evaluate_one_group() {
 PartitionOutcome one_group_outcome(int32_t x, int32_t reject_above, int32_t* partition) {
     if (!one_group.ready) evaluate_one_group();
     const int32_t worst = one_group.worst[x], parts = one_group.parts[x];
-    if (worst > reject_above) return {worst, parts, true};
+    if (worst > 0 && worst > reject_above) return {worst, parts, true};  // a part must have grown past it
     write_partition(one_group.cells[x], block.count, block.positions, partition);
     return {worst, parts, false};
 }
@@ -217,7 +217,7 @@ PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partit
     // A part never shrinks, so checking the bound every few records rejects
     // exactly the guesses a record-by-record check would.
     int32_t worst = 0, parts = 0, counted = 0;
-    while (counted < count && worst <= reject_above) {
+    while (counted < count && (worst == 0 || worst <= reject_above)) {
         const int32_t stop = counted + check_every < count ? counted + check_every : count;
         for (; counted < stop; ++counted) {
             const int32_t part = ++part_sizes[cells[counted]];
@@ -226,7 +226,7 @@ PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partit
         }
     }
     for (int32_t i = 0; i < counted; ++i) part_sizes[cells[i]] = 0;
-    if (worst > reject_above) return {worst, parts, true};
+    if (worst > 0 && worst > reject_above) return {worst, parts, true};  // a part must have grown past it
     write_partition(cells, count, n, partition);
     return {worst, parts, false};
 }
