@@ -197,7 +197,7 @@ void type3_5x8_small_set(benchmark::State& state) {
     state.counters["ns_per_code"] = benchmark::Counter(32768.0 * static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(type3_5x8_small_set)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(type3_5x8_small_set)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void type1_6x9_all(benchmark::State& state) {
     fixture_game(6, 6, 9);

@@ -24,11 +24,14 @@ bool consistent(int32_t code, const FilterAnswer& answer, const ColourDivider& d
     }
     if (exact != answer.exact) return false;
     for (int32_t c = 0; c < q; ++c) tally[c] = 0;
-    for (int32_t p = 0; p < n; ++p) ++tally[digit[p]];
-    if (!answer.test_total) return true;
+    // The sum over colours of min(tally, guess tally), counted as the tally
+    // grows: each occurrence adds one while the guess still holds as many.
     int32_t total = 0;
-    for (int32_t c = 0; c < q; ++c) total += tally[c] < answer.guess_tally[c] ? tally[c] : answer.guess_tally[c];
-    return total == answer.total;
+    for (int32_t p = 0; p < n; ++p) {
+        const int32_t c = digit[p];
+        total += ++tally[c] <= answer.guess_tally[c];
+    }
+    return !answer.test_total || total == answer.total;
 }
 
 }  // namespace

@@ -15,10 +15,9 @@ namespace {
 
 constexpr int32_t lane_count = 16;
 
-// Up to this many records the parts are counted in byte counters, record by
-// record with a check every few records; larger sets use partial tables.
+// Up to this many records the parts are counted in byte counters, which
+// cannot overflow; larger sets use partial tables.
 constexpr int32_t byte_counter_records = 64;
-constexpr int32_t check_every = 8;
 
 struct DigitBlockTable {
     // column(b)[i]: byte b of record i (n digits, then 16 x each colour's
@@ -138,23 +137,14 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 }
 
 #if defined(__SSE2__)
-// Sets of one lane group (at most 16 records) evaluate every guess of the
-// block at once, without counters. For each record the kernel counts the
-// earlier records in the same cell, comparing the cells with themselves
-// shifted by 1 .. 15 lanes. A part of m records holds one record with m - 1
-// earlier ones and exactly one with none: the largest count plus one is the
-// worst case, and the records with none are the parts. The lanes shifted in
-// read 0, which no valid cell is (16 x total + n - exact is 0 only for n exact
-// hits and no total hit), and a lane never sees the lanes above it, so the
-// lanes past the last record change nothing below them.
-struct OneGroupOutcomes {
-    bool ready = false;  // for the current rest
-    int32_t worst[max_colours] = {};
-    int32_t parts[max_colours] = {};
-    alignas(16) uint8_t cells[max_colours][lane_count] = {};
-};
-OneGroupOutcomes one_group;
-
+// Sets of one lane group (at most 16 records) count no parts. For each
+// record the kernel counts the earlier records in the same cell, comparing
+// the cells with themselves shifted by 1 .. 15 lanes. A part of m records
+// holds one record with m - 1 earlier ones and exactly one with none: the
+// largest count plus one is the worst case, and the records with none are the
+// parts. The lanes shifted in read 0, which no valid cell is (16 x total + n -
+// exact is 0 only for n exact hits and no total hit), and a lane never sees
+// the lanes above it, so the lanes past the last record change nothing below them.
 template <int... K>
 inline __m128i earlier_in_same_cell(__m128i cells, std::integer_sequence<int, K...>) {
     __m128i earlier = _mm_setzero_si128();
@@ -178,57 +168,129 @@ inline int32_t byte_sum(__m128i v) {
 // Shifts past the last record compare only with the zeros shifted in, so
 // `shifts` need only reach count - 1.
 template <int shifts>
-void evaluate_one_group_with() {
+PartitionOutcome one_group_with(int32_t x, int32_t reject_above, int32_t* partition) {
     const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i valid = _mm_cmplt_epi8(lane, splat(block.count));
-    const __m128i one = splat(1);
-    for (int32_t x = 0; x < block.colours; ++x) {
-        const __m128i cells = group_cells(x, 0);
-        _mm_store_si128(reinterpret_cast<__m128i*>(one_group.cells[x]), cells);
-        const __m128i earlier = _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
-        one_group.worst[x] = block.count > 0 ? largest_byte(earlier) + 1 : 0;
-        one_group.parts[x] = byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), one));
-    }
-    one_group.ready = true;
-}
-
-void evaluate_one_group() {
-    if (block.count <= 4) return evaluate_one_group_with<3>();
-    if (block.count <= 8) return evaluate_one_group_with<7>();
-    if (block.count <= 12) return evaluate_one_group_with<11>();
-    evaluate_one_group_with<15>();
+    const __m128i cells = group_cells(x, 0);
+    const __m128i earlier = _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
+    const int32_t worst = block.count > 0 ? largest_byte(earlier) + 1 : 0;
+    const int32_t parts = byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), splat(1)));
+    if (worst > 0 && worst > reject_above) return {worst, parts, true};  // a part must have grown past it
+    alignas(16) uint8_t bytes[lane_count];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), cells);
+    write_partition(bytes, block.count, block.positions, partition);
+    return {worst, parts, false};
 }
 
 PartitionOutcome one_group_outcome(int32_t x, int32_t reject_above, int32_t* partition) {
-    if (!one_group.ready) evaluate_one_group();
-    const int32_t worst = one_group.worst[x], parts = one_group.parts[x];
-    if (worst > 0 && worst > reject_above) return {worst, parts, true};  // a part must have grown past it
-    write_partition(one_group.cells[x], block.count, block.positions, partition);
-    return {worst, parts, false};
+    if (block.count <= 4) return one_group_with<3>(x, reject_above, partition);
+    if (block.count <= 8) return one_group_with<7>(x, reject_above, partition);
+    if (block.count <= 12) return one_group_with<11>(x, reject_above, partition);
+    return one_group_with<15>(x, reject_above, partition);
 }
 #endif
 
-// Small sets: every cell first, then the parts in byte counters.
+// Counts cells[from .. to-1] into the byte counters.
+struct ByteCount {
+    int32_t worst = 0, parts = 0;
+    template <int32_t records>
+    void fixed(const uint8_t* cells) {
+        for (int32_t i = 0; i < records; ++i) one(cells[i]);
+    }
+    void some(const uint8_t* cells, int32_t records) {
+        for (int32_t i = 0; i < records; ++i) one(cells[i]);
+    }
+    void one(uint8_t cell) {
+        const int32_t part = ++part_sizes[cell];
+        parts += part == 1;
+        worst = part > worst ? part : worst;
+    }
+};
+
 PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partition) {
+    constexpr int32_t half = lane_count / 2;
     const int32_t n = block.positions;
     const int32_t count = block.count;
-    alignas(16) uint8_t cells[byte_counter_records];
-    for (int32_t g = 0; g < block.groups(); ++g) store_group_cells(x, g, cells + lane_count * g);
-    // A part never shrinks, so checking the bound every few records rejects
-    // exactly the guesses a record-by-record check would.
-    int32_t worst = 0, parts = 0, counted = 0;
-    while (counted < count && (worst == 0 || worst <= reject_above)) {
-        const int32_t stop = counted + check_every < count ? counted + check_every : count;
-        for (; counted < stop; ++counted) {
-            const int32_t part = ++part_sizes[cells[counted]];
-            parts += part == 1;
-            worst = part > worst ? part : worst;
-        }
+    alignas(16) uint8_t cells[byte_counter_records + lane_count];
+    // A part never shrinks, so checking the bound every half group rejects
+    // exactly the guesses a record-by-record check would; the cells of a
+    // group are worked out only when it is reached.
+    ByteCount tally;
+    int32_t counted = 0;
+    bool over = false;
+    for (const int32_t whole = count / lane_count * lane_count; counted < whole && !over;) {
+        store_group_cells(x, counted / lane_count, cells + counted);
+        tally.fixed<half>(cells + counted);
+        counted += half;
+        if (tally.worst > reject_above) break;
+        tally.fixed<half>(cells + counted);
+        counted += half;
+        over = tally.worst > reject_above;
+    }
+    if (counted < count && tally.worst <= reject_above) {
+        store_group_cells(x, counted / lane_count, cells + counted);
+        tally.some(cells + counted, count - counted);
+        counted = count;
     }
     for (int32_t i = 0; i < counted; ++i) part_sizes[cells[i]] = 0;
-    if (worst > 0 && worst > reject_above) return {worst, parts, true};  // a part must have grown past it
+    // A part must have grown past the bound: an empty table rejects nothing.
+    if (tally.worst > 0 && tally.worst > reject_above) return {tally.worst, tally.parts, true};
     write_partition(cells, count, n, partition);
-    return {worst, parts, false};
+    return {tally.worst, tally.parts, false};
+}
+
+// A lower bound on the worst case of every guess of the block, from the rest
+// cells alone. The records that share a rest cell v and do not hold x at
+// position 0 all end in cell v or in v + 16 (one more total hit), and those
+// that do hold it in v - 1 or v + 15: whichever of a pair gets more holds
+// at least half of them, whatever else joins it. Guesses whose bound passes
+// the rejection bound need not be counted at all. Building the histogram
+// pays on sets of up to a few hundred records, where most guesses of a block
+// go that way.
+constexpr int32_t rest_bound_records = 255;
+
+struct RestHistogram {
+    bool ready = false;  // for the current rest
+    int32_t distinct = 0;
+    int32_t colours = 0;  // of the table the histogram was made for
+    uint8_t cells[256] = {};                                 // the distinct rest cells, as met
+    uint16_t records[256] = {};                              // records per rest cell
+    uint16_t by_first_digit[256][max_colours] = {};         // ... split by their colour at position 0
+};
+RestHistogram rest_histogram;
+
+void build_rest_histogram() {
+    RestHistogram& h = rest_histogram;
+    // Back to zero where the last histogram counted, over the colours of its own table.
+    for (int32_t k = 0; k < h.distinct; ++k) {
+        const uint8_t v = h.cells[k];
+        h.records[v] = 0;
+        for (int32_t c = 0; c < h.colours; ++c) h.by_first_digit[v][c] = 0;
+    }
+    h.distinct = 0;
+    h.colours = block.colours;
+    const uint8_t* rest = block.rest_cell();
+    const uint8_t* first_digit = block.column(0);
+    for (int32_t i = 0; i < block.count; ++i) {
+        const uint8_t v = rest[i];
+        if (h.records[v]++ == 0) h.cells[h.distinct++] = v;
+        // A digit outside the colours (no code of the game, outside the protocol) is left out.
+        if (first_digit[i] < block.colours) ++h.by_first_digit[v][first_digit[i]];
+    }
+    h.ready = true;
+}
+
+int32_t least_worst_of_guess(int32_t x) {
+    if (!rest_histogram.ready) build_rest_histogram();
+    const RestHistogram& h = rest_histogram;
+    int32_t most = 0;
+    for (int32_t k = 0; k < h.distinct; ++k) {
+        const uint8_t v = h.cells[k];
+        const int32_t holding_x = h.by_first_digit[v][x], others = h.records[v] - holding_x;
+        const int32_t larger = holding_x > others ? holding_x : others;
+        most = larger > most ? larger : most;
+    }
+    return (most + 1) / 2;
 }
 
 // Larger sets: a lane group at a time into the partial tables.
@@ -268,9 +330,7 @@ int64_t digit_block_table_bytes(int32_t count, int32_t record_bytes) {
 void load_digit_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
                             uint8_t* area) {
     const int32_t record_bytes = positions + colours;
-#if defined(__SSE2__)
-    one_group.ready = false;
-#endif
+    rest_histogram.ready = false;
     block.area = area;
     block.stride = (count + lane_count - 1) / lane_count * lane_count;
     block.count = count;
@@ -286,9 +346,7 @@ void load_digit_block_table(const uint8_t* records, int32_t count, int32_t posit
 }
 
 void set_digit_block_rest(const int32_t* digits, const int32_t* rest_counts) {
-#if defined(__SSE2__)
-    one_group.ready = false;
-#endif
+    rest_histogram.ready = false;
     for (int32_t c = 0; c < block.colours; ++c) block.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
     compute_rest_cells(digits);
 }
@@ -297,6 +355,7 @@ PartitionOutcome evaluate_digit_block_guess(int32_t x, int32_t reject_above, int
 #if defined(__SSE2__)
     if (block.count <= lane_count) return one_group_outcome(x, reject_above, partition);
 #endif
+    if (block.count <= rest_bound_records && least_worst_of_guess(x) > reject_above) return {0, 0, true};
     if (block.count <= byte_counter_records) return count_in_bytes(x, reject_above, partition);
     return count_in_tables(x, reject_above, partition);
 }

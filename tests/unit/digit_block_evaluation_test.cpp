@@ -13,55 +13,71 @@ namespace {
 
 using testing::random_table;
 
-// Every guess (x, rest) of random blocks, x taken downwards as the lap does,
-// under bounds that keep it, reject it by one, or fall at random: the outcome
-// and the kept partition must be the scalar kernel's. The sizes cover the
-// three ways of counting (one lane group, byte counters, partial tables).
-TEST(DigitBlockEvaluation, MatchesScalarForEveryGuessOfABlock) {
-    std::mt19937 rng(77);
-    struct Shape {
-        int32_t n, q;
-    };
-    // One colour (count byte 128 in eight positions), one position (an empty rest), record lengths to 28.
-    const Shape shapes[] = {{8, 1}, {8, 2}, {1, 5}, {4, 6}, {5, 8}, {8, 10}, {3, 20}, {8, 20}};
-    const int32_t counts[] = {0, 1, 2, 5, 8, 12, 15, 16, 17, 40, 64, 65, 300};
-    for (const Shape& s : shapes)
-        for (const int32_t count : counts) {
-            const int32_t record_bytes = s.n + s.q;
-            random_table(rng, s.n, s.q, s.q, count, 0);
-            const int32_t columns = (record_bytes * count + table_padding_bytes + 63) / 64 * 64;
-            load_digit_block_table(engine.work_area, count, s.n, s.q, engine.work_area + columns);
-            for (int trial = 0; trial < 3; ++trial) {
-                int32_t digits[digit_slots] = {}, rest_counts[max_colours] = {};
-                for (int32_t p = 1; p < s.n; ++p) {
-                    digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.q));
-                    rest_counts[digits[p]] += 16;
-                }
-                set_digit_block_rest(digits, rest_counts);
-                for (int32_t x = s.q - 1; x >= 0; --x) {
-                    digits[0] = x;
-                    GuessPattern guess;
-                    pattern_from_digits(digits, s.n, s.q, guess);
-                    int32_t want_cells[256], got_cells[256];
-                    const int32_t worst =
-                        evaluate_guess_scalar(guess, engine.work_area, count, count + 1, want_cells).worst;
-                    for (const int32_t bound : {count + 1, worst, worst - 1,
-                                                static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
-                        SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " x " << x
-                                                          << " bound " << bound << " worst " << worst);
-                        const PartitionOutcome want = evaluate_guess_scalar(guess, engine.work_area, count, bound, want_cells);
-                        std::fill(std::begin(got_cells), std::end(got_cells), 0x55);
-                        const PartitionOutcome got = evaluate_digit_block_guess(x, bound, got_cells);
-                        ASSERT_EQ(got.rejected, want.rejected);
-                        if (want.rejected) continue;
-                        EXPECT_EQ(got.worst, want.worst);
-                        EXPECT_EQ(got.parts, want.parts);
-                        for (int32_t r = 0; r <= s.n; ++r)
-                            for (int32_t e = 0; e <= s.n; ++e) ASSERT_EQ(got_cells[16 * r + e], want_cells[16 * r + e]);
-                    }
-                }
+struct Shape {
+    int32_t n, q;
+};
+
+// A random table of the shape from `table_seed`, then random rests: every
+// guess (x, rest), x taken downwards as the lap does, under bounds that keep
+// it, reject it by one, or fall at random. The outcome and the kept partition
+// must be the scalar kernel's.
+void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
+    std::mt19937 rng(table_seed);
+    const int32_t record_bytes = s.n + s.q;
+    random_table(rng, s.n, s.q, s.q, count, 0);
+    const int32_t columns = (record_bytes * count + table_padding_bytes + 63) / 64 * 64;
+    load_digit_block_table(engine.work_area, count, s.n, s.q, engine.work_area + columns);
+    for (int trial = 0; trial < 3; ++trial) {
+        int32_t digits[digit_slots] = {}, rest_counts[max_colours] = {};
+        for (int32_t p = 1; p < s.n; ++p) {
+            digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.q));
+            rest_counts[digits[p]] += 16;
+        }
+        set_digit_block_rest(digits, rest_counts);
+        for (int32_t x = s.q - 1; x >= 0; --x) {
+            digits[0] = x;
+            GuessPattern guess;
+            pattern_from_digits(digits, s.n, s.q, guess);
+            int32_t want_cells[256], got_cells[256];
+            const int32_t worst = evaluate_guess_scalar(guess, engine.work_area, count, count + 1, want_cells).worst;
+            for (const int32_t bound :
+                 {count + 1, worst, worst - 1, static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
+                SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " x " << x << " bound "
+                                                  << bound << " worst " << worst);
+                const PartitionOutcome want = evaluate_guess_scalar(guess, engine.work_area, count, bound, want_cells);
+                std::fill(std::begin(got_cells), std::end(got_cells), 0x55);
+                const PartitionOutcome got = evaluate_digit_block_guess(x, bound, got_cells);
+                ASSERT_EQ(got.rejected, want.rejected);
+                if (want.rejected) continue;
+                EXPECT_EQ(got.worst, want.worst);
+                EXPECT_EQ(got.parts, want.parts);
+                for (int32_t r = 0; r <= s.n; ++r)
+                    for (int32_t e = 0; e <= s.n; ++e) ASSERT_EQ(got_cells[16 * r + e], want_cells[16 * r + e]);
             }
         }
+    }
+}
+
+// The sizes cover the ways of counting (one lane group, byte counters,
+// partial tables, with and without the bound from the rest cells).
+TEST(DigitBlockEvaluation, MatchesScalarForEveryGuessOfABlock) {
+    // One colour (count byte 128 in eight positions), one position (an empty rest), record lengths to 28.
+    const Shape shapes[] = {{8, 1}, {8, 2}, {1, 5}, {4, 6}, {5, 8}, {8, 10}, {3, 20}, {8, 20}};
+    const int32_t counts[] = {0, 1, 2, 5, 8, 12, 15, 16, 17, 40, 64, 65, 200, 255, 256, 300};
+    uint32_t seed = 77;
+    for (const Shape& s : shapes)
+        for (const int32_t count : counts) expect_blocks_match_scalar(s, count, ++seed);
+}
+
+// Scratch counts that one table leaves behind must not reach the next: a
+// run of tables of every shape and size, one after another.
+TEST(DigitBlockEvaluation, TablesOneAfterAnother) {
+    std::mt19937 rng(91);
+    const Shape shapes[] = {{4, 6}, {5, 8}, {1, 2}, {4, 2}, {5, 3}, {3, 20}, {8, 1}};
+    for (int table = 0; table < 200; ++table) {
+        const Shape s = shapes[rng() % std::size(shapes)];
+        expect_blocks_match_scalar(s, 17 + static_cast<int32_t>(rng() % 30), rng());
+    }
 }
 
 }  // namespace
