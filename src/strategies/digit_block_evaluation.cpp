@@ -207,7 +207,8 @@ struct ByteCount {
     }
 };
 
-PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partition) {
+// Kept out of line, so that the small sets' path keeps a small stack frame.
+__attribute__((noinline)) PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partition) {
     constexpr int32_t half = lane_count / 2;
     const int32_t n = block.positions;
     const int32_t count = block.count;
@@ -294,11 +295,11 @@ int32_t least_worst_of_guess(int32_t x) {
 }
 
 // Larger sets: a lane group at a time into the partial tables.
-PartitionOutcome count_in_tables(int32_t x, int32_t reject_above, int32_t* partition) {
+__attribute__((noinline)) PartitionOutcome count_in_tables(int32_t x, int32_t reject_above, int32_t* partition) {
     const int32_t n = block.positions;
     const int32_t count = block.count;
     tables.clear(n, partial_table_count);
-    RejectionWatch watch(reject_above);
+    RejectionWatch watch(reject_above, count);
     const int32_t whole_groups = count / lane_count;
     int32_t done = 0;
     for (int32_t g = 0; g < whole_groups; ++g) {

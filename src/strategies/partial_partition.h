@@ -79,7 +79,11 @@ struct PartialTables {
 // Decides when the summed tables must be looked at (see the file comment).
 class RejectionWatch {
 public:
-    explicit RejectionWatch(int32_t reject_above) : bound_(reject_above) { schedule(0, 0); }
+    // `records`: how many the evaluation will count at most, which sets how
+    // far apart the checks may lie.
+    RejectionWatch(int32_t reject_above, int32_t records) : bound_(reject_above), spacing_(spacing_for(records)) {
+        schedule(0, 0);
+    }
 
     bool due(int32_t done) const { return done >= next_check_; }
 
@@ -92,20 +96,30 @@ public:
     }
 
 private:
-    // A check costs a pass over the (n+1)^2 cells of every table; at least
-    // this many records pass between two checks, which delays a rejection a
-    // little but never changes it.
-    static constexpr int64_t min_spacing = 64;
+    // A check costs a pass over the (n+1)^2 cells of every table, about as
+    // much as counting a few dozen records; at least this many records pass
+    // between two checks, which delays a rejection a little but never changes
+    // it. A guess is usually rejected somewhere in the middle of a large
+    // table, and the fewest counted records plus checks come with a spacing
+    // that grows as the square root of the table: sqrt(16 x records), but no
+    // fewer than 64.
+    static int64_t spacing_for(int32_t records) {
+        constexpr int64_t least = 64;
+        int64_t spacing = least;
+        while (spacing * spacing < 16 * static_cast<int64_t>(records)) spacing *= 2;
+        return spacing;
+    }
 
     // 32-bit counters keep the test cheap on 32-bit x86; record counts stay
     // far below 2^31, and the next check is clamped to that range.
     void schedule(int32_t done, int64_t worst) {
         const int64_t safe = static_cast<int64_t>(bound_) - worst + 1;
-        const int64_t next = done + (safe > min_spacing ? safe : min_spacing);
+        const int64_t next = done + (safe > spacing_ ? safe : spacing_);
         next_check_ = next < INT32_MAX ? static_cast<int32_t>(next) : INT32_MAX;
     }
 
     int64_t bound_;
+    int64_t spacing_;
     int32_t next_check_ = 0;
 };
 

@@ -77,7 +77,7 @@ VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* record
     const int32_t record_bytes = guess.record_bytes;
     const WidePattern g = wide_pattern(guess);
     tables.clear(n, count >= 8 ? partial_table_count : 1);
-    RejectionWatch watch(reject_above);
+    RejectionWatch watch(reject_above, count);
     const uint8_t* r = records;
     int32_t i = 0;
     alignas(32) uint32_t cells[8];

@@ -41,7 +41,7 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
     const int32_t record_bytes = guess.record_bytes;
     const SplitPattern g = split_guess_pattern(guess);
     tables.clear(n, count >= 4 ? partial_table_count : 1);
-    RejectionWatch watch(reject_above);
+    RejectionWatch watch(reject_above, count);
     const uint8_t* r = records;
     int32_t i = 0;
     alignas(16) uint32_t cells[4];

@@ -98,7 +98,7 @@ PartialTables tables;
 class PartCounter {
 public:
     PartCounter(int32_t reject_above, int32_t* partition)
-        : bound_(reject_above), partition_(partition), watch_(reject_above) {
+        : bound_(reject_above), partition_(partition), watch_(reject_above, engine.candidate_count) {
         tables.clear(engine.positions, partial_table_count);
     }
 
