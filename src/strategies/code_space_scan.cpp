@@ -120,11 +120,13 @@ public:
         next_ = low;
     }
     void restart() { next_ = 0; }  // the lap passed from code 0 to the top
-    bool holds_cursor() {
-        if (engine.list_mode == 0) return bit_test(engine.cursor);
+    bool holds_cursor() { return holds(engine.cursor); }
+    // Codes asked for descend, as the lap does.
+    bool holds(int32_t code) {
+        if (engine.list_mode == 0) return bit_test(code);
         const int32_t count = search_session.record_count;
-        while (next_ < count && engine.candidate_list[next_] > engine.cursor) ++next_;
-        return next_ < count && engine.candidate_list[next_] == engine.cursor;
+        while (next_ < count && engine.candidate_list[next_] > code) ++next_;
+        return next_ < count && engine.candidate_list[next_] == code;
     }
 
 private:
@@ -150,21 +152,21 @@ int32_t least_worst = 0;
 
 bool only_candidates_can_win() { return engine.best_is_candidate != 0 && engine.best_worst <= least_worst; }
 
-// The rejection bound for the code at `cursor`, or -1 when it cannot win at all.
-inline int32_t rejection_bound() {
+// The rejection bound for a code, or -1 when it cannot win at all.
+inline int32_t rejection_bound_for(bool is_candidate) {
     int32_t bound = engine.best_worst;
     if (candidate_bound.known) {
-        const int32_t limit = candidate_probe.holds_cursor() ? candidate_bound.worst : candidate_bound.worst - 1;
+        const int32_t limit = is_candidate ? candidate_bound.worst : candidate_bound.worst - 1;
         if (limit < least_worst) return -1;
         if (limit < bound) bound = limit;
-    } else if (only_candidates_can_win() && !candidate_probe.holds_cursor()) {
+    } else if (!is_candidate && only_candidates_can_win()) {
         return -1;
     }
     return bound;
 }
 
-// Takes an evaluated guess at `cursor` when it ranks at least as high as the best so far.
-void consider_outcome(const PartitionOutcome& outcome) {
+// Takes an evaluated guess, the code `code`, when it ranks at least as high as the best so far.
+void consider_outcome(const PartitionOutcome& outcome, int32_t code) {
     if (outcome.rejected) return;
     const int32_t n = engine.positions;
     const int32_t flag = engine.partition_table[partition_side * n + n];
@@ -174,17 +176,44 @@ void consider_outcome(const PartitionOutcome& outcome) {
                           (flag == engine.best_is_candidate && outcome.parts >= engine.best_part_count)));
     if (!better) return;
     engine.best_is_candidate = flag;
-    engine.current_code = engine.cursor;
+    engine.current_code = code;
     engine.best_worst = outcome.worst;
     engine.best_part_count = outcome.parts;
 }
 
+// The code at `cursor`, evaluated alone.
 void try_code() {
-    const int32_t bound = rejection_bound();
+    const int32_t bound = rejection_bound_for(candidate_probe.holds_cursor());
     if (bound < 0) return;
     GuessPattern guess;
     pattern_from_digits(engine.code_digits, engine.positions, engine.colours, guess);
-    consider_outcome(evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table));
+    consider_outcome(evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table),
+                     engine.cursor);
+}
+
+// Bit k: whether code `top` - k is a candidate, for k below `run` (at most 32).
+uint32_t run_candidates(int32_t top, int32_t run) {
+    uint32_t bits = 0;
+    if (engine.list_mode != 0) {
+        for (int32_t k = 0; k < run; ++k) bits |= static_cast<uint32_t>(candidate_probe.holds(top - k)) << k;
+        return bits;
+    }
+    // The bitset bytes of codes top - run + 1 .. top, lowest first.
+    const int32_t low = top - run + 1;
+    uint64_t window = 0;
+    for (int32_t byte = top >> 3; byte >= low >> 3; --byte) window = window << 8 | candidate_bits()[byte];
+    window >>= low & 7;
+    for (int32_t k = 0; k < run; ++k) bits |= static_cast<uint32_t>(window >> (top - k - low) & 1) << k;
+    return bits;
+}
+
+// The cursor, digits and tally on the last code of a run.
+void end_block_run(int32_t top, int32_t top_code, int32_t run) {
+    const int32_t last = top - (run - 1);
+    engine.cursor = top_code - (run - 1);
+    engine.code_digits[0] = last;
+    engine.colour_tally[top] -= tally_unit;
+    engine.colour_tally[last] += tally_unit;
 }
 
 // The codes from `cursor` down through the next `run` codes share every digit
@@ -201,24 +230,21 @@ void take_block_run(int32_t run) {
         rest_counts[c] = engine.colour_tally[c] - (c == top ? tally_unit : 0);
         rest_admissible = rest_admissible && rest_counts[c] <= limit;
     }
+    if (!rest_admissible) return end_block_run(top, top_code, run);
+    const uint32_t candidates = run_candidates(top_code, run);
     bool rest_set = false;
-    for (int32_t k = 0; k < run && rest_admissible; ++k) {
+    for (int32_t k = 0; k < run; ++k) {
         const int32_t x = top - k;
         if (rest_counts[x] + tally_unit > limit) continue;
-        engine.cursor = top_code - k;
-        const int32_t bound = rejection_bound();
+        const int32_t bound = rejection_bound_for((candidates >> k & 1) != 0);
         if (bound < 0) continue;
         if (!rest_set) {
             set_digit_block_rest(engine.code_digits, rest_counts);
             rest_set = true;
         }
-        consider_outcome(evaluate_digit_block_guess(x, bound, engine.partition_table));
+        consider_outcome(evaluate_digit_block_guess(x, bound, engine.partition_table), top_code - k);
     }
-    const int32_t last = top - (run - 1);
-    engine.cursor = top_code - (run - 1);
-    engine.code_digits[0] = last;
-    engine.colour_tally[top] -= tally_unit;
-    engine.colour_tally[last] += tally_unit;
+    end_block_run(top, top_code, run);
 }
 
 // The table's columns go into work_area behind the table and its padding,

@@ -147,9 +147,10 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 // the lanes above it, so the lanes past the last record change nothing below them.
 template <int... K>
 inline __m128i earlier_in_same_cell(__m128i cells, std::integer_sequence<int, K...>) {
-    __m128i earlier = _mm_setzero_si128();
-    ((earlier = _mm_sub_epi8(earlier, _mm_cmpeq_epi8(cells, _mm_slli_si128(cells, K + 1)))), ...);
-    return earlier;
+    // Two sums, so that the comparisons do not wait on one another's subtraction.
+    __m128i earlier[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+    ((earlier[K & 1] = _mm_sub_epi8(earlier[K & 1], _mm_cmpeq_epi8(cells, _mm_slli_si128(cells, K + 1)))), ...);
+    return _mm_add_epi8(earlier[0], earlier[1]);
 }
 
 inline int32_t largest_byte(__m128i v) {
@@ -173,9 +174,16 @@ PartitionOutcome one_group_with(int32_t x, int32_t reject_above, int32_t* partit
     const __m128i valid = _mm_cmplt_epi8(lane, splat(block.count));
     const __m128i cells = group_cells(x, 0);
     const __m128i earlier = _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
+    // Most guesses are rejected: a record with at least `reject_above` earlier
+    // ones in its cell settles that without the largest count. A part must have
+    // grown past the bound, so an empty table rejects nothing.
+    if (block.count > 0 && reject_above < lane_count) {
+        const __m128i least = splat(reject_above > 0 ? reject_above : 0);
+        const __m128i over = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(earlier, least), earlier), valid);
+        if (_mm_movemask_epi8(over) != 0) return {0, 0, true};
+    }
     const int32_t worst = block.count > 0 ? largest_byte(earlier) + 1 : 0;
     const int32_t parts = byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), splat(1)));
-    if (worst > 0 && worst > reject_above) return {worst, parts, true};  // a part must have grown past it
     alignas(16) uint8_t bytes[lane_count];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), cells);
     write_partition(bytes, block.count, block.positions, partition);
