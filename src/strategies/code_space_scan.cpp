@@ -16,6 +16,7 @@
 #include "strategies/guess_searches.h"
 #include "strategies/partition_evaluation.h"
 #include "strategies/random_choice.h"
+#include "strategies/repeat_patterns.h"
 #include "strategies/search_preparation.h"
 #include "strategies/search_session.h"
 #include "vorel.h"
@@ -59,8 +60,14 @@ void find_candidate_bound() {
     candidate_bound.worst = least;
 }
 
+RepeatPatternOutcomes repeat_patterns;
+
+int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions; }
+
 void start_lap() {
     find_candidate_bound();
+    repeat_patterns.start(engine.candidate_count ==
+                          admissible_codes(engine.positions, engine.colours, repeat_limit()));
     engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
     engine.cursor = engine.scan_origin;
     auto rest = static_cast<uint32_t>(engine.scan_origin);
@@ -165,11 +172,9 @@ inline int32_t rejection_bound_for(bool is_candidate) {
     return bound;
 }
 
-// Takes an evaluated guess, the code `code`, when it ranks at least as high as the best so far.
-void consider_outcome(const PartitionOutcome& outcome, int32_t code) {
+// Takes the guess `code`, with candidate flag `flag`, when it ranks at least as high as the best so far.
+void consider_outcome(const PartitionOutcome& outcome, int32_t code, int32_t flag) {
     if (outcome.rejected) return;
-    const int32_t n = engine.positions;
-    const int32_t flag = engine.partition_table[partition_side * n + n];
     const bool better = outcome.worst < engine.best_worst ||
                         (outcome.worst == engine.best_worst &&
                          (flag > engine.best_is_candidate ||
@@ -181,14 +186,35 @@ void consider_outcome(const PartitionOutcome& outcome, int32_t code) {
     engine.best_part_count = outcome.parts;
 }
 
+// The candidate flag of the guess just evaluated: whether a record equals it.
+int32_t evaluated_flag() {
+    const int32_t n = engine.positions;
+    return engine.partition_table[partition_side * n + n];
+}
+
 // The code at `cursor`, evaluated alone.
+// While every admissible code is a candidate: the outcome kept for the
+// code's repeat pattern, taken if it can win (true), or false when the
+// pattern has not been met yet this lap and `pattern` is to be evaluated.
+bool take_pattern_outcome(const int32_t* tally, int32_t bound, int32_t code, uint32_t& pattern) {
+    pattern = RepeatPatternOutcomes::pattern_of(tally, engine.colours, tally_unit);
+    const PartitionOutcome* kept = repeat_patterns.find(pattern);
+    if (kept == nullptr) return false;
+    if (!kept->rejected && kept->worst <= bound) consider_outcome(*kept, code, 1);
+    return true;
+}
+
 void try_code() {
     const int32_t bound = rejection_bound_for(candidate_probe.holds_cursor());
     if (bound < 0) return;
+    uint32_t pattern = 0;
+    if (repeat_patterns.active() && take_pattern_outcome(engine.colour_tally, bound, engine.cursor, pattern)) return;
     GuessPattern guess;
     pattern_from_digits(engine.code_digits, engine.positions, engine.colours, guess);
-    consider_outcome(evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table),
-                     engine.cursor);
+    const PartitionOutcome outcome =
+        evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table);
+    if (repeat_patterns.active()) repeat_patterns.keep(pattern, outcome);
+    consider_outcome(outcome, engine.cursor, evaluated_flag());
 }
 
 // Bit k: whether code `top` - k is a candidate, for k below `run` (at most 32).
@@ -223,8 +249,7 @@ void take_block_run(int32_t run) {
     const int32_t top = engine.code_digits[0];
     const int32_t top_code = engine.cursor;
     int32_t rest_counts[max_colours];
-    const int32_t repeat = engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions;
-    const int32_t limit = tally_unit * repeat;
+    const int32_t limit = tally_unit * repeat_limit();
     bool rest_admissible = true;
     for (int32_t c = 0; c < engine.colours; ++c) {
         rest_counts[c] = engine.colour_tally[c] - (c == top ? tally_unit : 0);
@@ -238,11 +263,19 @@ void take_block_run(int32_t run) {
         if (rest_counts[x] + tally_unit > limit) continue;
         const int32_t bound = rejection_bound_for((candidates >> k & 1) != 0);
         if (bound < 0) continue;
+        uint32_t pattern = 0;
+        if (repeat_patterns.active()) {
+            int32_t tally[max_colours];
+            for (int32_t c = 0; c < engine.colours; ++c) tally[c] = rest_counts[c] + (c == x ? tally_unit : 0);
+            if (take_pattern_outcome(tally, bound, top_code - k, pattern)) continue;
+        }
         if (!rest_set) {
             set_digit_block_rest(engine.code_digits, rest_counts);
             rest_set = true;
         }
-        consider_outcome(evaluate_digit_block_guess(x, bound, engine.partition_table), top_code - k);
+        const PartitionOutcome outcome = evaluate_digit_block_guess(x, bound, engine.partition_table);
+        if (repeat_patterns.active()) repeat_patterns.keep(pattern, outcome);
+        consider_outcome(outcome, top_code - k, evaluated_flag());
     }
     end_block_run(top, top_code, run);
 }

@@ -28,7 +28,9 @@ struct Game {
 TEST(CodeSpaceScan, MatchesTheRulesFromAnyOrigin) {
     const Game games[] = {{3, 3, 4, -1, 0, 0},        {4, 2, 4, 1 + 2 * 4, 1, 1}, {4, 4, 6, 7, 1, 1},
                           {3, 1, 5, 3, 1, 1},         {1, 1, 6, -1, 0, 0},        {4, 2, 5, 6 + 2 * 125, 0, 2},
-                          {2, 2, 3, 4, 2, 2},         {2, 2147483647, 3, -1, 0, 0}};  // a limit beyond n acts as n
+                          {2, 2, 3, 4, 2, 2},         {2, 2147483647, 3, -1, 0, 0},  // a limit beyond n acts as n
+                          // Whole code spaces, where each repeat pattern is evaluated once.
+                          {4, 4, 6, -1, 0, 0},        {4, 2, 5, -1, 0, 0},        {5, 3, 3, -1, 0, 0}};
     for (const Game& g : games)
         for (bool list_mode : {false, true}) {
             fixture_game(g.n, g.k, g.q);
