@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "strategies/best_guess.h"
 #include "strategies/code_table.h"
+#include "strategies/colour_classes.h"
 #include "strategies/digit_block_evaluation.h"
 #include "strategies/guess_searches.h"
 #include "strategies/partition_evaluation.h"
@@ -62,12 +63,28 @@ void find_candidate_bound() {
 
 RepeatPatternOutcomes repeat_patterns;
 
+// On the smallest sets a guess costs about what the bookkeeping of the
+// colour classes costs per code.
+constexpr int32_t colour_class_records = 16;
+ColourClasses colour_classes;
+bool lap_has_colour_classes = false;  // found at the start of the lap
+bool call_uses_colour_classes = false;  // and the outcome table fits in this call
+
+void find_colour_classes() {
+    lap_has_colour_classes = false;
+    const int32_t count = search_session.record_count;
+    if (repeat_patterns.active() || count < colour_class_records) return;
+    colour_classes.find(table_records(), count, search_session.record_bytes);
+    lap_has_colour_classes = colour_classes.any();
+}
+
 int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions; }
 
 void start_lap() {
     find_candidate_bound();
     repeat_patterns.start(engine.candidate_count ==
                           admissible_codes(engine.positions, engine.colours, repeat_limit()));
+    find_colour_classes();
     engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
     engine.cursor = engine.scan_origin;
     auto rest = static_cast<uint32_t>(engine.scan_origin);
@@ -257,6 +274,7 @@ void take_block_run(int32_t run) {
     }
     if (!rest_admissible) return end_block_run(top, top_code, run);
     const uint32_t candidates = run_candidates(top_code, run);
+    if (call_uses_colour_classes) colour_classes.start_block(engine.code_digits);
     bool rest_set = false;
     for (int32_t k = 0; k < run; ++k) {
         const int32_t x = top - k;
@@ -269,13 +287,23 @@ void take_block_run(int32_t run) {
             for (int32_t c = 0; c < engine.colours; ++c) tally[c] = rest_counts[c] + (c == x ? tally_unit : 0);
             if (take_pattern_outcome(tally, bound, top_code - k, pattern)) continue;
         }
+        const int32_t code = top_code - k;
+        const int32_t family_top = call_uses_colour_classes ? colour_classes.family_top(x) : code;
+        if (family_top != code &&
+            ColourClasses::met_before(family_top, code, engine.scan_origin, engine.code_space)) {
+            int32_t flag = 0;
+            const PartitionOutcome kept = colour_classes.kept(family_top, flag);
+            if (!kept.rejected && kept.worst <= bound) consider_outcome(kept, code, flag);
+            continue;
+        }
         if (!rest_set) {
             set_digit_block_rest(engine.code_digits, rest_counts);
             rest_set = true;
         }
         const PartitionOutcome outcome = evaluate_digit_block_guess(x, bound, engine.partition_table);
         if (repeat_patterns.active()) repeat_patterns.keep(pattern, outcome);
-        consider_outcome(outcome, top_code - k, evaluated_flag());
+        if (call_uses_colour_classes && family_top == code) colour_classes.keep(code, outcome, evaluated_flag());
+        consider_outcome(outcome, code, evaluated_flag());
     }
     end_block_run(top, top_code, run);
 }
@@ -287,10 +315,18 @@ bool load_block_columns() {
                               static_cast<int64_t>(search_session.record_count) * search_session.record_bytes +
                               table_padding_bytes;
     const int64_t start = (table_end + 63) / 64 * 64;
-    if (start + digit_block_table_bytes(search_session.record_count, search_session.record_bytes) > work_area_bytes)
-        return false;
+    const int64_t columns_end =
+        start + digit_block_table_bytes(search_session.record_count, search_session.record_bytes);
+    call_uses_colour_classes = false;
+    if (columns_end > work_area_bytes) return false;
     load_digit_block_table(table_records(), search_session.record_count, engine.positions, engine.colours,
                            engine.work_area + start);
+    // The outcomes of the colour families follow the columns. They are read
+    // only in the lap that wrote them, and survive between its calls as the table does.
+    const int64_t outcomes = (columns_end + 63) / 64 * 64;
+    call_uses_colour_classes =
+        lap_has_colour_classes && outcomes < work_area_bytes &&
+        colour_classes.place_outcomes(engine.work_area + outcomes, work_area_bytes - outcomes);
     return true;
 }
 

@@ -95,6 +95,49 @@ TEST(CodeSpaceScan, SmallSetsFromAnyOrigin) {
             }
 }
 
+// Sets left by one or two answers, whose colours partly interchange (the
+// colours no guess used, for one): codes that differ by such a renaming take
+// one outcome, which must give the result of the code-by-code lap from any
+// origin, in both modes and with budgets that stop inside blocks.
+TEST(CodeSpaceScan, SetsWhoseColoursPartlyInterchange) {
+    struct Case {
+        int32_t n, k, q;
+        int32_t guesses[2];  // -1: no second answer
+    };
+    const Case cases[] = {{4, 4, 6, {1 + 6 * 1, -1}},           {4, 4, 6, {0 + 1 * 6 + 2 * 36, 3 + 3 * 216}},
+                          {5, 5, 4, {1 + 4 * 2, -1}},           {4, 2, 7, {0 + 1 * 7 + 2 * 49, -1}},
+                          {3, 3, 8, {5 + 8 * 5 + 64 * 6, 1 + 64 * 2}}};
+    for (const Case& c : cases)
+        for (const int32_t secret : {17, 444})
+            for (const bool list_mode : {false, true}) {
+                fixture_game(c.n, c.k, c.q);
+                const int32_t code = secret % engine.code_space;
+                for (const int32_t guess : c.guesses) {
+                    if (guess < 0) continue;
+                    const Answer answer = score_indexes(guess, code, c.n, c.q);
+                    fixture_answer(guess, answer.exact, answer.total);
+                }
+                if (list_mode) fixture_enter_list_mode();
+                for (const uint32_t seed : {1u, 9u}) {
+                    seed_random(seed);
+                    const int32_t origin = random_below(engine.code_space);
+                    const int32_t want = reference_type3(origin);
+                    for (const int32_t budget : {1, 37, 1 << 30}) {
+                        SCOPED_TRACE(::testing::Message() << c.n << "x" << c.q << " secret " << code << " count "
+                                                          << engine.candidate_count << " list " << list_mode
+                                                          << " origin " << origin << " budget " << budget);
+                        engine.randomize = 1;
+                        seed_random(seed);
+                        Status status;
+                        ASSERT_TRUE(run_search(status, 3, budget));
+                        engine.randomize = 0;
+                        EXPECT_EQ(status[1], want);
+                        EXPECT_EQ(engine.cursor, origin);
+                    }
+                }
+            }
+}
+
 TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
     fixture_game(4, 4, 6);
     fixture_answer(7, 1, 1);
