@@ -3,9 +3,9 @@
 # and exits with 130.
 program=$1
 out=$2
-"$program" evaluate -n 5 -q 8 -s codes --json --quiet >"$out" 2>"$out.err" &
+"$program" evaluate -n 6 -q 9 -s codes -j 2 --json --quiet >"$out" 2>"$out.err" &
 pid=$!
-sleep 2
+sleep 1
 kill -INT "$pid"
 wait "$pid"
 rc=$?
