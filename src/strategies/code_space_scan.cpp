@@ -3,13 +3,23 @@
 // is evaluated, candidate or not. Ranked by worst case (smaller), being a
 // candidate (preferred), part count (larger); among equals the last in lap
 // order wins. The budget of a continuation call is in codes of the lap.
+//
+// The result is always that of evaluating every code in turn; the lap gets
+// there with less work where it can prove an outcome without counting it:
+//   - codes that differ only at position 0 are evaluated together
+//     (digit_block_evaluation.h);
+//   - a bound from the candidates' own worst cases rejects early, and when
+//     no other code can win, the lap moves from candidate to candidate;
+//   - codes that differ by renaming colours the candidates cannot tell
+//     apart share one outcome (colour_classes.h), and against the whole code
+//     space codes with one repeat pattern do (repeat_patterns.h).
 #include <climits>
 
 #include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
 #include "engine/downward_sweep.h"
-#include "engine/limits.h"
 #include "engine/engine_state.h"
+#include "engine/limits.h"
 #include "strategies/best_guess.h"
 #include "strategies/code_table.h"
 #include "strategies/colour_classes.h"
@@ -78,6 +88,7 @@ void find_colour_classes() {
     lap_has_colour_classes = colour_classes.any();
 }
 
+// No code holds a colour more than n times, so a larger limit is n (and 16 x limit cannot overflow).
 int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions; }
 
 void start_lap() {
@@ -116,9 +127,7 @@ bool sweep_position_intact() {
 }
 
 bool code_is_admissible() {
-    // No code holds a colour more than n times, so a larger limit is n (and 16 x limit cannot overflow).
-    const int32_t repeat = engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions;
-    const int32_t limit = tally_unit * repeat;
+    const int32_t limit = tally_unit * repeat_limit();
     for (int32_t c = 0; c < engine.colours; ++c)
         if (engine.colour_tally[c] > limit) return false;
     return true;
@@ -209,7 +218,6 @@ int32_t evaluated_flag() {
     return engine.partition_table[partition_side * n + n];
 }
 
-// The code at `cursor`, evaluated alone.
 // While every admissible code is a candidate: the outcome kept for the
 // code's repeat pattern, taken if it can win (true), or false when the
 // pattern has not been met yet this lap and `pattern` is to be evaluated.
@@ -221,6 +229,7 @@ bool take_pattern_outcome(const int32_t* tally, int32_t bound, int32_t code, uin
     return true;
 }
 
+// The code at `cursor`, evaluated alone.
 void try_code() {
     const int32_t bound = rejection_bound_for(candidate_probe.holds_cursor());
     if (bound < 0) return;
@@ -259,51 +268,66 @@ void end_block_run(int32_t top, int32_t top_code, int32_t run) {
     engine.colour_tally[last] += tally_unit;
 }
 
+// A colour family's outcome for `code`, if its top code came earlier in the
+// lap (true); false when `code` is to be evaluated.
+bool take_family_outcome(int32_t family_top, int32_t code, int32_t bound) {
+    if (family_top == code || !ColourClasses::met_before(family_top, code, engine.scan_origin, engine.code_space))
+        return false;
+    int32_t flag = 0;
+    const PartitionOutcome kept = colour_classes.kept(family_top, flag);
+    if (!kept.rejected && kept.worst <= bound) consider_outcome(kept, code, flag);
+    return true;
+}
+
+// The rest of a block: its colour counts (16 per occurrence) past position 0,
+// evaluated lazily, once, for the first code that needs counting.
+struct BlockRest {
+    int32_t counts[max_colours];
+    bool set = false;
+};
+
+// Code `code` of the block, with `x` at position 0, taken in lap order.
+void take_block_code(int32_t x, int32_t code, bool is_candidate, BlockRest& rest) {
+    const int32_t bound = rejection_bound_for(is_candidate);
+    if (bound < 0) return;
+    uint32_t pattern = 0;
+    if (repeat_patterns.active()) {
+        int32_t tally[max_colours];
+        for (int32_t c = 0; c < engine.colours; ++c) tally[c] = rest.counts[c] + (c == x ? tally_unit : 0);
+        if (take_pattern_outcome(tally, bound, code, pattern)) return;
+    }
+    const int32_t family_top = call_uses_colour_classes ? colour_classes.family_top(x) : code;
+    if (call_uses_colour_classes && take_family_outcome(family_top, code, bound)) return;
+    if (!rest.set) {
+        set_digit_block_rest(engine.code_digits, rest.counts);
+        rest.set = true;
+    }
+    const PartitionOutcome outcome = evaluate_digit_block_guess(x, bound, engine.partition_table);
+    if (repeat_patterns.active()) repeat_patterns.keep(pattern, outcome);
+    if (call_uses_colour_classes && family_top == code) colour_classes.keep(code, outcome, evaluated_flag());
+    consider_outcome(outcome, code, evaluated_flag());
+}
+
 // The codes from `cursor` down through the next `run` codes share every digit
 // but the first (the run stays inside one block). They are taken in lap order
 // with the block evaluation; the cursor, digits and tally end on the last.
 void take_block_run(int32_t run) {
     const int32_t top = engine.code_digits[0];
     const int32_t top_code = engine.cursor;
-    int32_t rest_counts[max_colours];
     const int32_t limit = tally_unit * repeat_limit();
+    BlockRest rest;
     bool rest_admissible = true;
     for (int32_t c = 0; c < engine.colours; ++c) {
-        rest_counts[c] = engine.colour_tally[c] - (c == top ? tally_unit : 0);
-        rest_admissible = rest_admissible && rest_counts[c] <= limit;
+        rest.counts[c] = engine.colour_tally[c] - (c == top ? tally_unit : 0);
+        rest_admissible = rest_admissible && rest.counts[c] <= limit;
     }
-    if (!rest_admissible) return end_block_run(top, top_code, run);
-    const uint32_t candidates = run_candidates(top_code, run);
-    if (call_uses_colour_classes) colour_classes.start_block(engine.code_digits);
-    bool rest_set = false;
-    for (int32_t k = 0; k < run; ++k) {
-        const int32_t x = top - k;
-        if (rest_counts[x] + tally_unit > limit) continue;
-        const int32_t bound = rejection_bound_for((candidates >> k & 1) != 0);
-        if (bound < 0) continue;
-        uint32_t pattern = 0;
-        if (repeat_patterns.active()) {
-            int32_t tally[max_colours];
-            for (int32_t c = 0; c < engine.colours; ++c) tally[c] = rest_counts[c] + (c == x ? tally_unit : 0);
-            if (take_pattern_outcome(tally, bound, top_code - k, pattern)) continue;
+    if (rest_admissible) {
+        const uint32_t candidates = run_candidates(top_code, run);
+        if (call_uses_colour_classes) colour_classes.start_block(engine.code_digits);
+        for (int32_t k = 0; k < run; ++k) {
+            const int32_t x = top - k;
+            if (rest.counts[x] + tally_unit <= limit) take_block_code(x, top_code - k, (candidates >> k & 1) != 0, rest);
         }
-        const int32_t code = top_code - k;
-        const int32_t family_top = call_uses_colour_classes ? colour_classes.family_top(x) : code;
-        if (family_top != code &&
-            ColourClasses::met_before(family_top, code, engine.scan_origin, engine.code_space)) {
-            int32_t flag = 0;
-            const PartitionOutcome kept = colour_classes.kept(family_top, flag);
-            if (!kept.rejected && kept.worst <= bound) consider_outcome(kept, code, flag);
-            continue;
-        }
-        if (!rest_set) {
-            set_digit_block_rest(engine.code_digits, rest_counts);
-            rest_set = true;
-        }
-        const PartitionOutcome outcome = evaluate_digit_block_guess(x, bound, engine.partition_table);
-        if (repeat_patterns.active()) repeat_patterns.keep(pattern, outcome);
-        if (call_uses_colour_classes && family_top == code) colour_classes.keep(code, outcome, evaluated_flag());
-        consider_outcome(outcome, code, evaluated_flag());
     }
     end_block_run(top, top_code, run);
 }
