@@ -3,8 +3,10 @@
 // guesses equal on all three are collected and one is drawn when
 // `randomize` is set. The budget of a continuation call is in guesses.
 #include "engine/engine_state.h"
+#include "engine/limits.h"
 #include "strategies/best_guess.h"
 #include "strategies/code_table.h"
+#include "strategies/colour_classes.h"
 #include "strategies/frequency_score.h"
 #include "strategies/guess_searches.h"
 #include "strategies/partition_evaluation.h"
@@ -20,14 +22,59 @@ const uint8_t* record_at(int32_t record) {
            static_cast<int64_t>(record) * search_session.record_bytes;
 }
 
-// The lexicographic take rule; the frequency score is computed only for
-// guesses that are not already worse on the first two criteria.
-void try_guess(int32_t record) {
-    const uint8_t* guess_record = record_at(record);
+// Candidates that differ by renaming colours the set cannot tell apart share
+// their partition and their frequency score (colour_classes.h). The table
+// runs from the highest code down, so the highest of such a family, which
+// is evaluated, comes first; the others take its outcome. Worth it on sets
+// where a guess costs more than the bookkeeping.
+constexpr int32_t colour_class_records = 64;
+ColourClasses colour_classes;
+bool search_has_colour_classes = false;
+
+// The outcomes follow the table and its padding, when there is room.
+void find_colour_classes() {
+    search_has_colour_classes = false;
+    const int32_t count = search_session.record_count;
+    if (count < colour_class_records) return;
+    const int64_t table_end =
+        search_session.table_offset + static_cast<int64_t>(count) * search_session.record_bytes + table_padding_bytes;
+    const int64_t outcomes = (table_end + 63) / 64 * 64;
+    if (outcomes >= work_area_bytes ||
+        !colour_classes.place_outcomes(engine.work_area + outcomes, work_area_bytes - outcomes))
+        return;
+    colour_classes.find(record_at(0), count, search_session.record_bytes);
+    search_has_colour_classes = colour_classes.any();
+}
+
+// The guess's outcome: evaluated, or its family's when the family's top came earlier.
+PartitionOutcome outcome_of(const uint8_t* guess_record) {
+    int32_t code = -1, top = -1;
+    if (search_has_colour_classes) {
+        int32_t digits[digit_slots];
+        for (int32_t p = 0; p < engine.positions; ++p) digits[p] = guess_record[p];
+        colour_classes.start_block(digits);
+        code = index_of_record(guess_record);
+        top = colour_classes.family_top(digits[0]);
+        if (top > code) {  // an earlier record
+            int32_t flag = 0;
+            PartitionOutcome kept = colour_classes.kept(top, flag);
+            kept.rejected = kept.rejected || kept.worst > engine.best_worst;
+            return kept;
+        }
+    }
     GuessPattern guess;
     pattern_from_record(guess_record, engine.positions, search_session.record_bytes, guess);
     const PartitionOutcome outcome =
         evaluate_guess(guess, record_at(0), search_session.record_count, engine.best_worst, engine.partition_table);
+    if (top == code && top >= 0) colour_classes.keep(code, outcome, 1);
+    return outcome;
+}
+
+// The lexicographic take rule; the frequency score is computed only for
+// guesses that are not already worse on the first two criteria.
+void try_guess(int32_t record) {
+    const uint8_t* guess_record = record_at(record);
+    const PartitionOutcome outcome = outcome_of(guess_record);
     if (outcome.rejected) return;
     const bool equal_worst = outcome.worst == engine.best_worst;
     if (equal_worst && outcome.parts < engine.best_part_count) return;
@@ -77,7 +124,7 @@ void continue_scan(int32_t* status) {
 
 void candidate_scan(int32_t* status, int32_t a) {
     if (a == 0) {
-        prepare_code_table_search(status, VOREL_STRATEGY_CANDIDATE_SCAN);
+        if (prepare_code_table_search(status, VOREL_STRATEGY_CANDIDATE_SCAN)) find_colour_classes();
     } else {
         continue_scan(status);
     }
