@@ -1,3 +1,12 @@
+// The block evaluation counts the parts of a guess in one of three ways, by
+// the size of the set:
+//   - at most 16 records (one lane group): comparisons of the cells among
+//     themselves in one register, no counters at all;
+//   - at most 64: byte counters, checked against the bound every 8 records;
+//   - more: four partial tables, checked when a part could have passed the
+//     bound (partial_partition.h).
+// Up to 255 records a lower bound from the rest cells rejects most guesses
+// of a block before any counting.
 #include "strategies/digit_block_evaluation.h"
 
 #include <cstring>
