@@ -36,9 +36,7 @@ void find_colour_classes() {
     search_has_colour_classes = false;
     const int32_t count = search_session.record_count;
     if (count < colour_class_records) return;
-    const int64_t table_end =
-        search_session.table_offset + static_cast<int64_t>(count) * search_session.record_bytes + table_padding_bytes;
-    const int64_t outcomes = (table_end + 63) / 64 * 64;
+    const int64_t outcomes = past_table_offset();
     if (outcomes >= work_area_bytes ||
         !colour_classes.place_outcomes(engine.work_area + outcomes, work_area_bytes - outcomes))
         return;

@@ -17,6 +17,7 @@
 
 #include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
+#include "engine/descending_list.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
 #include "engine/limits.h"
@@ -141,16 +142,7 @@ class CandidateProbe {
 public:
     void place() {
         if (engine.list_mode == 0) return;
-        int32_t low = 0, high = search_session.record_count;  // entries above cursor: 0 .. low-1
-        while (low < high) {
-            const int32_t mid = low + (high - low) / 2;
-            if (engine.candidate_list[mid] > engine.cursor) {
-                low = mid + 1;
-            } else {
-                high = mid;
-            }
-        }
-        next_ = low;
+        next_ = list_entries_above(engine.cursor, search_session.record_count);
     }
     void restart() { next_ = 0; }  // the lap passed from code 0 to the top
     bool holds_cursor() { return holds(engine.cursor); }
@@ -335,10 +327,7 @@ void take_block_run(int32_t run) {
 // The table's columns go into work_area behind the table and its padding,
 // when there is room; they are copied afresh on every call.
 bool load_block_columns() {
-    const int64_t table_end = search_session.table_offset +
-                              static_cast<int64_t>(search_session.record_count) * search_session.record_bytes +
-                              table_padding_bytes;
-    const int64_t start = (table_end + 63) / 64 * 64;
+    const int64_t start = past_table_offset();
     const int64_t columns_end =
         start + digit_block_table_bytes(search_session.record_count, search_session.record_bytes);
     call_uses_colour_classes = false;
@@ -397,16 +386,8 @@ bool only_candidates_in_lap() {
 int32_t highest_candidate_below(int32_t code) {
     if (code <= 0) return -1;
     if (engine.list_mode != 0) {
-        int32_t low = 0, high = search_session.record_count;  // entries at or above code: 0 .. low-1
-        while (low < high) {
-            const int32_t mid = low + (high - low) / 2;
-            if (engine.candidate_list[mid] >= code) {
-                low = mid + 1;
-            } else {
-                high = mid;
-            }
-        }
-        return low < search_session.record_count ? engine.candidate_list[low] : -1;
+        const int32_t below = list_entries_above(code - 1, search_session.record_count);
+        return below < search_session.record_count ? engine.candidate_list[below] : -1;
     }
     const int32_t last = code - 1;
     int32_t byte = last >> 3;

@@ -1,6 +1,7 @@
 #include "strategies/colour_classes.h"
 
 #include "engine/candidate_bitset.h"
+#include "engine/descending_list.h"
 #include "engine/engine_state.h"
 
 namespace vorel {
@@ -17,19 +18,7 @@ constexpr uint32_t worst_mask = (1u << parts_shift) - 1;
 
 // Whether `code` is a candidate: its bit, or in list mode (where the bitset
 // is stale) a search of the descending list the table was made from.
-bool holds(int32_t code, int32_t count) {
-    if (engine.list_mode == 0) return bit_test(code);
-    int32_t low = 0, high = count;
-    while (low < high) {
-        const int32_t mid = low + (high - low) / 2;
-        if (engine.candidate_list[mid] > code) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    return low < count && engine.candidate_list[low] == code;
-}
+bool holds(int32_t code, int32_t count) { return engine.list_mode == 0 ? bit_test(code) : list_holds(code, count); }
 
 }  // namespace
 

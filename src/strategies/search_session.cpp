@@ -2,6 +2,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/game_limits.h"
+#include "strategies/code_table.h"
 
 namespace vorel {
 
@@ -13,6 +14,13 @@ bool game_is_well_formed() {
     if (bounded_code_space(engine.positions, engine.colours) != engine.code_space) return false;
     if (engine.bitset_bytes != (engine.code_space + 7) / 8 || engine.last_colour != engine.colours - 1) return false;
     return engine.candidate_count >= 0 && engine.candidate_count <= engine.code_space;
+}
+
+int64_t past_table_offset() {
+    const int64_t table_end = search_session.table_offset +
+                              static_cast<int64_t>(search_session.record_count) * search_session.record_bytes +
+                              table_padding_bytes;
+    return (table_end + 63) / 64 * 64;
 }
 
 void open_search(int32_t type, int32_t table_offset, int32_t record_count, int32_t record_bytes) {

@@ -45,6 +45,10 @@ bool search_continues(int32_t type);
 // Remembers the cursor and current_code this call leaves, for the next continuation to check.
 void keep_search_cursor();
 
+// The first byte of work_area past the open search's table and its padding,
+// rounded up to 64: where a search may keep scratch of its own.
+int64_t past_table_offset();
+
 // Closes the open search: after completion or a refused preparation.
 void close_search();
 

@@ -1,6 +1,8 @@
 // Type 3: one lap of the code space from scan_origin, its take rule and budget.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/scoring.h"
@@ -57,6 +59,27 @@ TEST(CodeSpaceScan, MatchesTheRulesFromAnyOrigin) {
         }
 }
 
+// Laps from the random origin of each seed, continued with each budget, on
+// the set the fixture holds: the result and the cursor must be those of the
+// code-by-code lap.
+void expect_laps_match_reference(std::initializer_list<uint32_t> seeds, std::initializer_list<int32_t> budgets) {
+    for (const uint32_t seed : seeds) {
+        seed_random(seed);
+        const int32_t origin = random_below(engine.code_space);
+        const int32_t want = reference_type3(origin);
+        for (const int32_t budget : budgets) {
+            SCOPED_TRACE(::testing::Message() << "origin " << origin << " budget " << budget);
+            engine.randomize = 1;
+            seed_random(seed);
+            Status status;
+            ASSERT_TRUE(run_search(status, 3, budget));
+            engine.randomize = 0;
+            EXPECT_EQ(status[1], want);
+            EXPECT_EQ(engine.cursor, origin);
+        }
+    }
+}
+
 // Small sets, where the best candidate often reaches the least worst case any
 // guess can have and the lap only visits candidates, moving straight from one
 // to the next (also across the wrap from code 0 to the top); the result and
@@ -75,23 +98,9 @@ TEST(CodeSpaceScan, SmallSetsFromAnyOrigin) {
                     fixture_answer(guess, answer.exact, answer.total);
                 }
                 if (list_mode) fixture_enter_list_mode();
-                for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-                    seed_random(seed);
-                    const int32_t origin = random_below(engine.code_space);
-                    const int32_t want = reference_type3(origin);
-                    for (int32_t budget : {1, 5, 37, 1 << 30}) {
-                        SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " secret " << code << " count "
-                                                          << engine.candidate_count << " list " << list_mode
-                                                          << " origin " << origin << " budget " << budget);
-                        engine.randomize = 1;
-                        seed_random(seed);
-                        Status status;
-                        ASSERT_TRUE(run_search(status, 3, budget));
-                        engine.randomize = 0;
-                        EXPECT_EQ(status[1], want);
-                        EXPECT_EQ(engine.cursor, origin);
-                    }
-                }
+                SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " secret " << code << " count "
+                                                  << engine.candidate_count << " list " << list_mode);
+                expect_laps_match_reference({1u, 2u, 3u, 4u}, {1, 5, 37, 1 << 30});
             }
 }
 
@@ -118,23 +127,9 @@ TEST(CodeSpaceScan, SetsWhoseColoursPartlyInterchange) {
                     fixture_answer(guess, answer.exact, answer.total);
                 }
                 if (list_mode) fixture_enter_list_mode();
-                for (const uint32_t seed : {1u, 9u}) {
-                    seed_random(seed);
-                    const int32_t origin = random_below(engine.code_space);
-                    const int32_t want = reference_type3(origin);
-                    for (const int32_t budget : {1, 37, 1 << 30}) {
-                        SCOPED_TRACE(::testing::Message() << c.n << "x" << c.q << " secret " << code << " count "
-                                                          << engine.candidate_count << " list " << list_mode
-                                                          << " origin " << origin << " budget " << budget);
-                        engine.randomize = 1;
-                        seed_random(seed);
-                        Status status;
-                        ASSERT_TRUE(run_search(status, 3, budget));
-                        engine.randomize = 0;
-                        EXPECT_EQ(status[1], want);
-                        EXPECT_EQ(engine.cursor, origin);
-                    }
-                }
+                SCOPED_TRACE(::testing::Message() << c.n << "x" << c.q << " secret " << code << " count "
+                                                  << engine.candidate_count << " list " << list_mode);
+                expect_laps_match_reference({1u, 9u}, {1, 37, 1 << 30});
             }
 }
 
