@@ -13,9 +13,9 @@
 
 #include "engine/engine_state.h"
 #include "engine/scoring.h"
-#include "strategies/code_table.h"
-#include "strategies/partition_kernels.h"
-#include "strategies/search_preparation.h"
+#include "search/code_table.h"
+#include "evaluation/partition_kernels.h"
+#include "search/search_preparation.h"
 #include "support/game_driver.h"
 #include "support/search_fixture.h"
 #include "vorel.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "strategies/random_choice.h"
-#include "strategies/search_session.h"
+#include "engine/random_choice.h"
+#include "search/search_session.h"
 #include "vorel.h"
 
 namespace vorel::fuzzing {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/engine_state.h"
-#include "strategies/frequency_score.h"
+#include "candidates/frequency_score.h"
 
 namespace vorel {
 

@@ -8,7 +8,7 @@
 #include "strategies/frequency_scan.h"
 #include "strategies/knowledge_analysis.h"
 #include "strategies/opening_patterns.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
 
 namespace vorel {

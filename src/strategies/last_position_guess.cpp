@@ -6,7 +6,7 @@
 #include "engine/engine_state.h"
 #include "strategies/constructed_guess.h"
 #include "strategies/knowledge_analysis.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
 
 namespace vorel {

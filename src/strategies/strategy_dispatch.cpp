@@ -1,6 +1,6 @@
 // tav4: one entry point for every guess strategy, chosen by its type.
-#include "strategies/guess_searches.h"
-#include "strategies/random_choice.h"
+#include "search/guess_searches.h"
+#include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
 #include "vorel.h"
 

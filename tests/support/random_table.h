@@ -8,7 +8,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "strategies/code_table.h"
+#include "search/code_table.h"
 
 namespace vorel::testing {
 

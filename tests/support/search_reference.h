@@ -12,7 +12,7 @@
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/scoring.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 
 namespace vorel::testing {
 

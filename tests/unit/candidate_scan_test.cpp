@@ -3,8 +3,8 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "strategies/best_guess.h"
-#include "strategies/random_choice.h"
+#include "search/best_guess.h"
+#include "engine/random_choice.h"
 #include "support/game_driver.h"
 #include "support/search_fixture.h"
 #include "support/search_reference.h"

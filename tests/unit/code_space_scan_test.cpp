@@ -6,7 +6,7 @@
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/scoring.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "support/game_driver.h"
 #include "support/search_fixture.h"
 #include "support/search_reference.h"

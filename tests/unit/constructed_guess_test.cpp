@@ -6,7 +6,7 @@
 #include "candidates/admissible_count.h"
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "support/game_driver.h"
 
 namespace vorel {

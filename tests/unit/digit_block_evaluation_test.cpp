@@ -4,8 +4,8 @@
 #include <random>
 
 #include "engine/engine_state.h"
-#include "strategies/digit_block_evaluation.h"
-#include "strategies/partition_kernels.h"
+#include "evaluation/digit_block_evaluation.h"
+#include "evaluation/partition_kernels.h"
 #include "support/random_table.h"
 
 namespace vorel {

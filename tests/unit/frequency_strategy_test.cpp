@@ -10,7 +10,7 @@
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"
 #include "strategies/opening_patterns.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "support/game_driver.h"
 
 namespace vorel {

@@ -7,8 +7,8 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "strategies/code_table.h"
-#include "strategies/partition_kernels.h"
+#include "search/code_table.h"
+#include "evaluation/partition_kernels.h"
 #include "support/random_table.h"
 
 namespace vorel {

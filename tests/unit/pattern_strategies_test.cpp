@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "strategies/canonical_pattern.h"
+#include "search/canonical_pattern.h"
 #include "support/game_driver.h"
 #include "support/search_fixture.h"
 #include "vorel.h"

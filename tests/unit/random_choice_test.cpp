@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/engine_state.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "vorel.h"
 
 namespace vorel {

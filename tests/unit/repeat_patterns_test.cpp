@@ -3,7 +3,7 @@
 
 #include "engine/code_numbering.h"
 #include "engine/limits.h"
-#include "strategies/repeat_patterns.h"
+#include "search/repeat_patterns.h"
 
 namespace vorel {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine_state.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "support/game_driver.h"
 #include "support/search_reference.h"
 #include "vorel.h"

@@ -7,7 +7,7 @@
 
 #include "candidate_state.h"
 #include "engine/scoring.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 #include "support/game_driver.h"
 
 namespace vorel {

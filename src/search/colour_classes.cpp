@@ -1,4 +1,4 @@
-#include "strategies/colour_classes.h"
+#include "search/colour_classes.h"
 
 #include "engine/candidate_bitset.h"
 #include "engine/descending_list.h"

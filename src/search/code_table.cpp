@@ -1,10 +1,10 @@
-#include "strategies/code_table.h"
+#include "search/code_table.h"
 
 #include <cstring>
 
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "strategies/candidate_rows.h"
+#include "search/candidate_rows.h"
 
 namespace vorel {
 namespace {

@@ -1,4 +1,4 @@
-#include "strategies/canonical_pattern.h"
+#include "search/canonical_pattern.h"
 
 #include "engine/engine_state.h"
 

@@ -4,14 +4,14 @@
 // `randomize` is set. The budget of a continuation call is in guesses.
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "strategies/best_guess.h"
-#include "strategies/code_table.h"
-#include "strategies/colour_classes.h"
-#include "strategies/frequency_score.h"
-#include "strategies/guess_searches.h"
-#include "strategies/partition_evaluation.h"
-#include "strategies/search_preparation.h"
-#include "strategies/search_session.h"
+#include "search/best_guess.h"
+#include "search/code_table.h"
+#include "search/colour_classes.h"
+#include "candidates/frequency_score.h"
+#include "search/guess_searches.h"
+#include "evaluation/partition_evaluation.h"
+#include "search/search_preparation.h"
+#include "search/search_session.h"
 #include "vorel.h"
 
 namespace vorel {

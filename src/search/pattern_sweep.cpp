@@ -1,9 +1,9 @@
-#include "strategies/pattern_sweep.h"
+#include "search/pattern_sweep.h"
 
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "strategies/candidate_rows.h"
-#include "strategies/partial_partition.h"
+#include "search/candidate_rows.h"
+#include "evaluation/partial_partition.h"
 
 namespace vorel {
 namespace {

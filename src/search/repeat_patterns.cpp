@@ -1,4 +1,4 @@
-#include "strategies/repeat_patterns.h"
+#include "search/repeat_patterns.h"
 
 #include "engine/limits.h"
 

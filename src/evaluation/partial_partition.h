@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "engine/limits.h"
-#include "strategies/partition_evaluation.h"
+#include "evaluation/partition_evaluation.h"
 
 namespace vorel {
 

@@ -7,13 +7,13 @@
 //     bound (partial_partition.h).
 // Up to 255 records a lower bound from the rest cells rejects most guesses
 // of a block before any counting.
-#include "strategies/digit_block_evaluation.h"
+#include "evaluation/digit_block_evaluation.h"
 
 #include <cstring>
 #include <utility>
 
 #include "engine/limits.h"
-#include "strategies/partial_partition.h"
+#include "evaluation/partial_partition.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

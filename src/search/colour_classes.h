@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "engine/limits.h"
-#include "strategies/partition_evaluation.h"
+#include "evaluation/partition_evaluation.h"
 
 namespace vorel {
 

@@ -1,8 +1,8 @@
-#include "strategies/best_guess.h"
+#include "search/best_guess.h"
 
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 
 namespace vorel {
 

@@ -1,9 +1,9 @@
 // Guess patterns and the one place that picks the evaluation kernel.
-#include "strategies/partition_evaluation.h"
+#include "evaluation/partition_evaluation.h"
 
 #include <cstring>
 
-#include "strategies/partition_kernels.h"
+#include "evaluation/partition_kernels.h"
 
 namespace vorel {
 

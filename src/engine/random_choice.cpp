@@ -1,4 +1,4 @@
-#include "strategies/random_choice.h"
+#include "engine/random_choice.h"
 
 #include "engine/engine_state.h"
 

@@ -6,14 +6,14 @@
 // candidate_bits is stale, type 0 builds its table from candidate_list and
 // type 1 walks the list, so both give the same pattern as in bitset mode.
 #include "engine/engine_state.h"
-#include "strategies/best_guess.h"
-#include "strategies/canonical_pattern.h"
-#include "strategies/code_table.h"
-#include "strategies/guess_searches.h"
-#include "strategies/partition_evaluation.h"
-#include "strategies/pattern_sweep.h"
-#include "strategies/search_preparation.h"
-#include "strategies/search_session.h"
+#include "search/best_guess.h"
+#include "search/canonical_pattern.h"
+#include "search/code_table.h"
+#include "search/guess_searches.h"
+#include "evaluation/partition_evaluation.h"
+#include "search/pattern_sweep.h"
+#include "search/search_preparation.h"
+#include "search/search_session.h"
 #include "vorel.h"
 
 namespace vorel {

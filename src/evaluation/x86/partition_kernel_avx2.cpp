@@ -4,14 +4,14 @@
 // partition_kernels.h), on 256-bit registers holding two records each; records over 16 bytes take a second, overlapping load for
 // their last bytes. Only these functions carry the target attribute, so nothing
 // compiled for AVX2 can leak into code that runs on other processors.
-#include "strategies/partition_kernels.h"
+#include "evaluation/partition_kernels.h"
 
 #if defined(VOREL_HAVE_AVX2_KERNEL)
 
 #include <immintrin.h>
 
-#include "strategies/partial_partition.h"
-#include "strategies/split_guess_pattern.h"
+#include "evaluation/partial_partition.h"
+#include "evaluation/split_guess_pattern.h"
 
 #define VOREL_AVX2 __attribute__((target("avx2")))
 

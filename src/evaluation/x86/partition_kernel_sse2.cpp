@@ -5,14 +5,14 @@
 // (partition_kernels.h). Each value is used once, so the two-operand SSE
 // forms need no register copies: the loop fits the eight vector registers
 // of 32-bit x86.
-#include "strategies/partition_kernels.h"
+#include "evaluation/partition_kernels.h"
 
 #if defined(VOREL_HAVE_SSE2_KERNEL)
 
 #include <emmintrin.h>
 
-#include "strategies/partial_partition.h"
-#include "strategies/split_guess_pattern.h"
+#include "evaluation/partial_partition.h"
+#include "evaluation/split_guess_pattern.h"
 
 namespace vorel {
 namespace {

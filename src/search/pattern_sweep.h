@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "strategies/canonical_pattern.h"
-#include "strategies/partition_evaluation.h"
+#include "search/canonical_pattern.h"
+#include "evaluation/partition_evaluation.h"
 
 namespace vorel {
 

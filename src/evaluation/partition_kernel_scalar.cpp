@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/limits.h"
-#include "strategies/partition_kernels.h"
+#include "evaluation/partition_kernels.h"
 
 namespace vorel {
 namespace {

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "strategies/partition_evaluation.h"
+#include "evaluation/partition_evaluation.h"
 
 namespace vorel {
 

@@ -1,10 +1,10 @@
-#include "strategies/search_preparation.h"
+#include "search/search_preparation.h"
 
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "strategies/best_guess.h"
-#include "strategies/code_table.h"
-#include "strategies/search_session.h"
+#include "search/best_guess.h"
+#include "search/code_table.h"
+#include "search/search_session.h"
 
 namespace vorel {
 

@@ -13,7 +13,7 @@
 
 #include <emmintrin.h>
 
-#include "strategies/partition_evaluation.h"
+#include "evaluation/partition_evaluation.h"
 
 namespace vorel {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/limits.h"
-#include "strategies/partition_kernels.h"
-#include "strategies/split_guess_pattern.h"
+#include "evaluation/partition_kernels.h"
+#include "evaluation/split_guess_pattern.h"
 
 namespace vorel {
 namespace {

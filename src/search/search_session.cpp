@@ -1,8 +1,8 @@
-#include "strategies/search_session.h"
+#include "search/search_session.h"
 
 #include "engine/engine_state.h"
 #include "engine/game_limits.h"
-#include "strategies/code_table.h"
+#include "search/code_table.h"
 
 namespace vorel {
 

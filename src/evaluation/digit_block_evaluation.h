@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "strategies/partition_evaluation.h"
+#include "evaluation/partition_evaluation.h"
 
 namespace vorel {
 
