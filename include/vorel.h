@@ -82,7 +82,15 @@
  *                                             list; the result is the one
  *                                             bitset mode gives for the same set
  *  tav4 type 4 in list mode with an empty     completes at once: word 0 = 0,
- *  list, or a continuation never prepared     word 1 = the code last handed back
+ *  list                                       word 1 = the code last handed back
+ *  tav4 type 4 continuation never prepared    the scan runs from the position
+ *                                             earlier passes left, inside the
+ *                                             code space or the list, and
+ *                                             completes like a prepared scan
+ *                                             (word 0 = candidate count); with
+ *                                             no such position it completes at
+ *                                             once with word 1 = the code last
+ *                                             handed back
  *  tav5 read error during a load, a failed    word 0 = -1; a folder given as the
  *  flush or close during a save               file name fails on every platform
  *  tav5 with a negative count                 taken as 0 values
@@ -129,6 +137,51 @@
 /* Setup flags, status word 0 of the tav1 start call. */
 #define VOREL_SETUP_SUBSET_SWEEP 1
 #define VOREL_SETUP_TRACK_COLOUR_BOUNDS 2
+
+/* Game limits. A game is 1..VOREL_MAX_POSITIONS positions over
+ * 1..VOREL_MAX_COLOURS colours with at most VOREL_MAX_CODE_SPACE codes. */
+#define VOREL_MAX_POSITIONS 8
+#define VOREL_MAX_COLOURS 20
+#define VOREL_MAX_CODE_SPACE 100000000
+/* List mode holds at most this many candidates (tav3 operation 1). */
+#define VOREL_LIST_CAPACITY 500000
+
+/* Word 0 after a call: a marker pass not yet ended, a navigation that found
+ * nothing in this call, a refused preparation, a guess not constructed, or a
+ * failed value-file operation. */
+#define VOREL_PENDING (-1)
+
+/* tav1 continuation calls, argument a: the fill pass; any negative value
+ * selects the build pass. */
+#define VOREL_SETUP_FILL 0
+#define VOREL_SETUP_BUILD (-1)
+
+/* tav2: status word 0 holding this value marks a start call. */
+#define VOREL_FILTER_START 0
+
+/* tav3 arguments: direction, scan flag, operation. */
+#define VOREL_NAV_UP 0          /* towards higher code indexes */
+#define VOREL_NAV_DOWN 1        /* towards lower (any value but 0) */
+#define VOREL_NAV_STEP 0        /* bitset mode: the step call of a move */
+#define VOREL_NAV_SKIP 1        /* bitset mode: skip calls (any value but 0) */
+#define VOREL_NAV_MOVE 0        /* operation: move to the next candidate */
+#define VOREL_NAV_ENTER_LIST 1  /* operation: switch to list mode */
+#define VOREL_NAV_PICK 2        /* operation: any other value picks an entry */
+
+/* tav4 types 0-4, argument a: a preparation, or a continuation (any value
+ * but 0). */
+#define VOREL_SEARCH_PREPARE 0
+#define VOREL_SEARCH_CONTINUE 1
+
+/* tav4 type 10, argument a; a seed takes the low 15 bits of argument b. */
+#define VOREL_RANDOM_OFF 0
+#define VOREL_RANDOM_ON 1
+#define VOREL_RANDOM_SEED (-1)
+#define VOREL_RANDOM_SEED_MASK 0x7FFF
+
+/* tav5 modes. */
+#define VOREL_VALUES_LOAD 0
+#define VOREL_VALUES_SAVE 1
 
 /* tav4 strategy types. */
 #define VOREL_STRATEGY_PATTERNS_TABLE 0
@@ -186,7 +239,8 @@ VOREL_API int32_t VOREL_CALL tav3(int32_t *status, int32_t direction, int32_t sc
 /* tav4: guess selection. type 0..4: a == 0 prepares, a != 0 continues (a
  * marker pass; word 1 holds the guess when word 0 stops reading -1). Types 5
  * and 6 construct a guess in one call (word 0 stays -1 when none applies).
- * Type 10: a = 0 randomness off, 1 on, -1 seed with b & 0x7FFF. Any other type
+ * Type 10: a = VOREL_RANDOM_OFF (0) randomness off, VOREL_RANDOM_ON (1) on,
+ * VOREL_RANDOM_SEED (-1) seed with b & VOREL_RANDOM_SEED_MASK. Any other type
  * does nothing, not even to word 0.
  * Types 0-3: a preparation writes only word 0: -1 when refused (its code table
  * would not fit in the work area, in bitset or list mode, or no game is set
@@ -195,10 +249,25 @@ VOREL_API int32_t VOREL_CALL tav3(int32_t *status, int32_t direction, int32_t sc
  * word 0 and evaluate one pattern per call. In list mode types 0 and 1 take
  * the candidates from the list and propose the same pattern as in bitset mode.
  * A continuation call with no prepared, unfinished search of its type (none
- * prepared, refused, already completed, or another pass ran in between) sets
- * word 0 to -1 and changes nothing else: prepare again. When no guess could be
- * taken at all (no candidates for type 2, no admissible code or pattern), word
- * 1 repeats the code last handed back. */
+ * prepared, refused, already completed, or another pass ran in between) ends
+ * as a completed search: word 0 = the candidate count, word 1 = the code last
+ * handed back; prepare again for a new proposal. When no guess could be taken
+ * at all (no candidates for type 2, no admissible code or pattern), word 1
+ * repeats the code last handed back.
+ * Types 0 and 1 rate fixed colour patterns and may propose a code that was
+ * already played (its answer would tell nothing new): a front end that plays
+ * their proposals blindly can loop for ever. Check the proposal against the
+ * history and fall back to another type, as a candidate scan always offers a
+ * candidate.
+ * Budgets: a continuation does work in proportion to its budget, so size it
+ * by the time one call may take. Type 2 evaluates up to `budget` candidates
+ * against every candidate, type 3 up to `budget` codes of the code space
+ * against every candidate (a unit costs about candidates x positions byte
+ * operations at worst, about a nanosecond a pair with the vector kernels); a
+ * budget of about 2,000,000 / candidates units keeps a call to a few
+ * milliseconds on a current desktop. Filter and build passes
+ * cost a few nanoseconds per code, so budgets of some hundred thousand codes
+ * are short. */
 VOREL_API int32_t VOREL_CALL tav4(int32_t *status, int32_t a, int32_t type, int32_t b);
 
 /* tav5: value file. values[0] is the result (0 success, -1 failure),

@@ -58,7 +58,7 @@ void start_game(int32_t setup_flags, int32_t positions, int32_t max_repeat, int3
 
 void fill_pass(int32_t* status) {
     const int32_t budget = status[VOREL_STATUS_RESULT];
-    status[VOREL_STATUS_RESULT] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     // A fill call out of order (during a build pass) finds a cursor of another
     // meaning; bounded by the bytes this method fills, it refills from the top.
     const int32_t fill_bytes = engine.subset_sweep && engine.bitset_bytes > 0 ? engine.bitset_bytes - 1
@@ -84,7 +84,7 @@ void fill_pass(int32_t* status) {
 void setup_call(int32_t* status, int32_t a, int32_t b, int32_t c) {
     if (a >= 1) {
         start_game(status[VOREL_STATUS_RESULT], a, b, c);
-    } else if (a == 0) {
+    } else if (a == VOREL_SETUP_FILL) {
         fill_pass(status);
     } else if (engine.subset_sweep) {
         build_by_subset_sweep(status);

@@ -43,7 +43,7 @@ void found(int32_t* status, int32_t code) {
 void no_game(int32_t* status) { status[VOREL_STATUS_RESULT] = 0; }
 
 void step_call(int32_t* status, bool forward) {
-    status[VOREL_STATUS_RESULT] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     const int32_t space = engine.code_space;
     if (space <= 0) return no_game(status);
     int32_t code = std::clamp(status[VOREL_STATUS_CODE], 0, space - 1);
@@ -91,7 +91,7 @@ int32_t pass_empty_groups(int32_t index, bool forward, int32_t bytes, int32_t& u
 
 void skip_call(int32_t* status, bool forward) {
     int32_t units = status[VOREL_STATUS_RESULT];
-    status[VOREL_STATUS_RESULT] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     const int32_t bytes = engine.bitset_bytes;
     if (bytes <= 0 || engine.code_space <= 0) return no_game(status);
     engine.current_code = std::clamp(status[VOREL_STATUS_CODE], 0, engine.code_space - 1);
@@ -179,16 +179,16 @@ void pick(int32_t* status, int32_t number) {
 }  // namespace
 
 void navigation_call(int32_t* status, int32_t direction, int32_t scan, int32_t operation) {
-    const bool forward = direction == 0;
-    if (operation == 0) {
+    const bool forward = direction == VOREL_NAV_UP;
+    if (operation == VOREL_NAV_MOVE) {
         if (engine.list_mode != 0) {
             list_move(status, forward);
-        } else if (scan == 0) {
+        } else if (scan == VOREL_NAV_STEP) {
             step_call(status, forward);
         } else {
             skip_call(status, forward);
         }
-    } else if (operation == 1) {
+    } else if (operation == VOREL_NAV_ENTER_LIST) {
         // Switching is one-way, so it is refused while the list is incomplete
         // (no filter pass since setup, or more candidates than the list holds).
         if (engine.list_holds_every_candidate != 0) engine.list_mode = 1;

@@ -91,7 +91,7 @@ int32_t lowest_admissible_code(int32_t positions, int32_t max_repeat, int32_t co
 }
 
 void build_by_subset_sweep(int32_t* status) {
-    status[VOREL_STATUS_RESULT] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     const int32_t all = (1 << engine.positions) - 1;
     if (engine.cursor < 0) {  // the sweep has ended: report again
         complete_subset_sweep(status);

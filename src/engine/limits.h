@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
+#include "vorel.h"
+
 namespace vorel {
 
-inline constexpr int32_t max_positions = 8;
-inline constexpr int32_t max_colours = 20;
-inline constexpr int32_t max_code_space = 100'000'000;
+inline constexpr int32_t max_positions = VOREL_MAX_POSITIONS;
+inline constexpr int32_t max_colours = VOREL_MAX_COLOURS;
+inline constexpr int32_t max_code_space = VOREL_MAX_CODE_SPACE;
 
 // One bit per code of the largest code space: 8 positions of 10 colours fill it exactly.
 inline constexpr int32_t work_area_bytes = 12'500'000;
@@ -15,7 +17,7 @@ inline constexpr int32_t work_area_bytes = 12'500'000;
 // such loads inside the engine's own storage. It is never part of a result.
 inline constexpr int32_t work_area_slack = 64;
 
-inline constexpr int32_t candidate_list_capacity = 500'000;
+inline constexpr int32_t candidate_list_capacity = VOREL_LIST_CAPACITY;
 inline constexpr int32_t tie_list_capacity = 500'000;
 
 // Rows are total hits, columns exact hits; 16 so that 16 * total + exact is the flat index.

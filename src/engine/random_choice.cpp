@@ -1,6 +1,7 @@
 #include "engine/random_choice.h"
 
 #include "engine/engine_state.h"
+#include "vorel.h"
 
 namespace vorel {
 namespace {
@@ -33,12 +34,12 @@ int32_t random_below(int32_t bound) {
 }
 
 void random_settings(int32_t a, int32_t seed) {
-    if (a == 0) {
+    if (a == VOREL_RANDOM_OFF) {
         engine.randomize = 0;
-    } else if (a == 1) {
+    } else if (a == VOREL_RANDOM_ON) {
         engine.randomize = 1;
-    } else if (a == -1) {
-        seed_random(static_cast<uint32_t>(seed) & 0x7FFFu);
+    } else if (a == VOREL_RANDOM_SEED) {
+        seed_random(static_cast<uint32_t>(seed) & VOREL_RANDOM_SEED_MASK);
     }
 }
 

@@ -94,14 +94,14 @@ void complete(int32_t* status) {
         const int32_t record = chosen_tie(search_session.record_count);
         if (record >= 0 && record < search_session.record_count) engine.current_code = index_of_record(record_at(record));
     }
-    status[0] = engine.candidate_count;
-    status[1] = engine.current_code;
+    status[VOREL_STATUS_RESULT] = engine.candidate_count;
+    status[VOREL_STATUS_CODE] = engine.current_code;
     close_search();
 }
 
 void continue_scan(int32_t* status) {
-    int32_t budget = status[0];
-    status[0] = -1;
+    int32_t budget = status[VOREL_STATUS_RESULT];
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     const int32_t count = search_session.record_count;
     if (!search_continues(VOREL_STRATEGY_CANDIDATE_SCAN) || engine.cursor < 0 || engine.cursor > count)
         return end_without_open_search(status);
@@ -121,7 +121,7 @@ void continue_scan(int32_t* status) {
 }  // namespace
 
 void candidate_scan(int32_t* status, int32_t a) {
-    if (a == 0) {
+    if (a == VOREL_SEARCH_PREPARE) {
         if (prepare_code_table_search(status, VOREL_STRATEGY_CANDIDATE_SCAN)) find_colour_classes();
     } else {
         continue_scan(status);

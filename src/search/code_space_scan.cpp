@@ -445,8 +445,8 @@ bool jump_between_candidates(int32_t budget) {
 }
 
 void continue_lap(int32_t* status) {
-    const int32_t budget = status[0];
-    status[0] = -1;
+    const int32_t budget = status[VOREL_STATUS_RESULT];
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     // A lap from an origin outside the code space could never end.
     if (!search_continues(VOREL_STRATEGY_CODE_SPACE_SCAN) || !sweep_position_intact() || engine.scan_origin < 0 ||
         engine.scan_origin >= engine.code_space)
@@ -458,15 +458,15 @@ void continue_lap(int32_t* status) {
         return;
     }
     // With no admissible code nothing was taken; current_code is reported as it stands.
-    status[0] = engine.candidate_count;
-    status[1] = engine.current_code;
+    status[VOREL_STATUS_RESULT] = engine.candidate_count;
+    status[VOREL_STATUS_CODE] = engine.current_code;
     close_search();
 }
 
 }  // namespace
 
 void code_space_scan(int32_t* status, int32_t a) {
-    if (a != 0) {
+    if (a != VOREL_SEARCH_PREPARE) {
         continue_lap(status);
         return;
     }

@@ -22,7 +22,7 @@ namespace {
 int32_t pattern_colours() { return engine.positions < engine.colours ? engine.positions : engine.colours; }
 
 void prepare(int32_t* status, int32_t type) {
-    status[0] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     int32_t offset = 0;
     if (type == VOREL_STRATEGY_PATTERNS_TABLE) {
         offset = build_candidate_table(pattern_colours());
@@ -35,7 +35,7 @@ void prepare(int32_t* status, int32_t type) {
     }
     engine.cursor = top_pattern_mask(engine.positions);
     reset_best_guess();
-    status[0] = 0;
+    status[VOREL_STATUS_RESULT] = 0;
     open_search(type, offset, engine.candidate_count, engine.positions + pattern_colours());
 }
 
@@ -67,13 +67,13 @@ void complete(int32_t* status) {
         for (int32_t p = engine.positions - 1; p >= 0; --p) index = index * engine.colours + best.digits[p];
         engine.current_code = index;
     }
-    status[0] = engine.candidate_count;
-    status[1] = engine.current_code;
+    status[VOREL_STATUS_RESULT] = engine.candidate_count;
+    status[VOREL_STATUS_CODE] = engine.current_code;
     close_search();
 }
 
 void continue_scan(int32_t* status, int32_t type) {
-    status[0] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     if (!search_continues(type) || engine.cursor < 0 || engine.cursor > top_pattern_mask(engine.positions))
         return end_without_open_search(status);
     for (;;) {
@@ -93,7 +93,7 @@ void continue_scan(int32_t* status, int32_t type) {
 }  // namespace
 
 void pattern_search(int32_t* status, int32_t a, int32_t type) {
-    if (a == 0) {
+    if (a == VOREL_SEARCH_PREPARE) {
         prepare(status, type);
     } else {
         continue_scan(status, type);

@@ -5,6 +5,7 @@
 #include "search/best_guess.h"
 #include "search/code_table.h"
 #include "search/search_session.h"
+#include "vorel.h"
 
 namespace vorel {
 
@@ -28,7 +29,7 @@ int32_t build_candidate_table(int32_t colour_bytes) {
 }
 
 bool prepare_code_table_search(int32_t* status, int32_t type) {
-    status[0] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     const int32_t offset = build_candidate_table(engine.colours);
     if (offset < 0) {
         close_search();
@@ -36,7 +37,7 @@ bool prepare_code_table_search(int32_t* status, int32_t type) {
     }
     const int32_t count = engine.candidate_count;
     engine.code_table = offset;
-    status[0] = count;
+    status[VOREL_STATUS_RESULT] = count;
     reset_best_guess();
     engine.best_score = 0;
     clear_ties();

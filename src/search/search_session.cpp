@@ -3,6 +3,7 @@
 #include "engine/engine_state.h"
 #include "engine/game_limits.h"
 #include "search/code_table.h"
+#include "vorel.h"
 
 namespace vorel {
 
@@ -44,8 +45,8 @@ void keep_search_cursor() {
 void close_search() { search_session.type = -1; }
 
 void end_without_open_search(int32_t* status) {
-    status[0] = engine.candidate_count;
-    status[1] = engine.current_code;
+    status[VOREL_STATUS_RESULT] = engine.candidate_count;
+    status[VOREL_STATUS_CODE] = engine.current_code;
 }
 
 }  // namespace vorel

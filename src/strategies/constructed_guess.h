@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/engine_state.h"
+#include "vorel.h"
 
 namespace vorel {
 
@@ -29,8 +30,8 @@ inline void hand_back_guess(int32_t* status, const int32_t* digits, int32_t posi
     for (int32_t p = positions - 1; p >= 0; --p)
         index = index * static_cast<uint32_t>(engine.colours) + static_cast<uint32_t>(digits[p]);
     engine.current_code = static_cast<int32_t>(index);
-    status[0] = engine.candidate_count;
-    status[1] = engine.current_code;
+    status[VOREL_STATUS_RESULT] = engine.candidate_count;
+    status[VOREL_STATUS_CODE] = engine.current_code;
 }
 
 }  // namespace vorel

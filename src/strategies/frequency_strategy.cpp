@@ -10,6 +10,7 @@
 #include "strategies/opening_patterns.h"
 #include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
+#include "vorel.h"
 
 namespace vorel {
 namespace {
@@ -58,8 +59,8 @@ void prepare() {
 
 void complete(int32_t* status, int32_t code) {
     engine.current_code = code;
-    status[0] = engine.candidate_count;
-    status[1] = code;
+    status[VOREL_STATUS_RESULT] = engine.candidate_count;
+    status[VOREL_STATUS_CODE] = code;
 }
 
 // The range a scan runs over: code indexes, or the recorded list entries.
@@ -69,8 +70,8 @@ int32_t scan_length() {
 }
 
 void continue_scan(int32_t* status) {
-    const int32_t budget = status[0];
-    status[0] = -1;
+    const int32_t budget = status[VOREL_STATUS_RESULT];
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     const bool game_in_limits = engine.positions >= 1 && engine.positions <= max_positions && engine.colours >= 1 &&
                                 engine.colours <= max_colours;
     const int32_t length = game_in_limits ? scan_length() : 0;
@@ -96,7 +97,7 @@ void continue_scan(int32_t* status) {
 }  // namespace
 
 void frequency_strategy(int32_t* status, int32_t a) {
-    if (a == 0) {
+    if (a == VOREL_SEARCH_PREPARE) {
         prepare();
     } else {
         continue_scan(status);

@@ -8,6 +8,7 @@
 #include "strategies/knowledge_analysis.h"
 #include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
+#include "vorel.h"
 
 namespace vorel {
 namespace {
@@ -82,7 +83,7 @@ void fill_fixed_positions(int32_t positions, int32_t colours, int32_t* digits) {
 }  // namespace
 
 void last_position_guess(int32_t* status) {
-    status[0] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     if (analyse_knowledge() != knowledge_untouched || engine.open_positions != 1) return;
     const int32_t positions = std::clamp(engine.positions, 0, max_positions);
     const int32_t colours = std::clamp(engine.colours, 0, max_colours);

@@ -8,6 +8,7 @@
 #include "strategies/opening_patterns.h"
 #include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
+#include "vorel.h"
 
 namespace vorel {
 namespace {
@@ -42,7 +43,7 @@ void map_relative_colours(int32_t colours, int32_t* actual) {
 }  // namespace
 
 void opening_guess(int32_t* status) {
-    status[0] = -1;
+    status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     if (analyse_knowledge() != knowledge_untouched) return;
     const uint8_t byte = pattern_byte(engine.live_colours, engine.open_positions, engine.repeat_cap);
     if (byte == no_pattern) return;

@@ -18,10 +18,8 @@
 namespace vorel {
 namespace {
 
-constexpr int32_t mode_load = 0;
-constexpr int32_t mode_save = 1;
 constexpr int32_t result_success = 0;
-constexpr int32_t result_failure = -1;
+constexpr int32_t result_failure = VOREL_PENDING;
 
 // Windows refuses to open a directory as a file; POSIX opens it for reading
 // and fails the first read, so a load of count 0 would pass. Refusing it here
@@ -86,9 +84,9 @@ void value_file_call(int32_t* values, const char* file_name, int32_t mode, int32
     if (!file_name) return;
     if (count < 0) count = 0;
     bool succeeded = false;
-    if (mode == mode_load) {
+    if (mode == VOREL_VALUES_LOAD) {
         succeeded = load_values(values, file_name, count);
-    } else if (mode == mode_save) {
+    } else if (mode == VOREL_VALUES_SAVE) {
         succeeded = save_values(values, file_name, count);
     }
     if (succeeded) values[0] = result_success;
