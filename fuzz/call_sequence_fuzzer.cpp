@@ -9,10 +9,24 @@
 
 namespace {
 
+std::string& scratch_path() {
+    static std::string path;
+    return path;
+}
+
+// The folder and the value files in it go when the process ends normally
+// (libFuzzer exits after its runs or time); a crash leaves them for the artifact.
+void remove_scratch_dir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_path(), ignored);
+}
+
 std::string scratch_dir() {
     static const std::string dir = [] {
         auto path = std::filesystem::temp_directory_path() / ("vorel-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
+        scratch_path() = path.string();
+        std::atexit(remove_scratch_dir);
         return path.string();
     }();
     return dir;

@@ -12,11 +12,18 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp fuzz/corpus/* "$work"/
+mkdir "$work/corpus" "$work/tmp"
+cp fuzz/corpus/* "$work/corpus"/
 if [ "$runs" -gt 0 ]; then
     set -- -seed=1 -runs="$runs"
 else
     set --
 fi
-./build/fuzz/bin/vorel_fuzz_calls "$@" -max_total_time="$seconds" -max_len=512 -timeout=20 \
-    -artifact_prefix=build/fuzz/ -print_final_stats=1 "$work"
+# The target's own temporary folder must be gone when it exits.
+TMPDIR="$work/tmp" ./build/fuzz/bin/vorel_fuzz_calls "$@" -max_total_time="$seconds" -max_len=512 -timeout=20 \
+    -artifact_prefix=build/fuzz/ -print_final_stats=1 "$work/corpus"
+if [ -n "$(ls -A "$work/tmp")" ]; then
+    echo "the fuzz target left files in its temporary folder:" >&2
+    ls -A "$work/tmp" >&2
+    exit 1
+fi

@@ -48,6 +48,9 @@
  *                                             their preparation (word 0 = -1),
  *                                             type 4 completes with 0, types 5
  *                                             and 6 make no guess
+ *  tav1 to tav4 with a null status block      nothing is done (tav4 type 10,
+ *                                             which reads no status block,
+ *                                             still applies its setting)
  *  tav1 fill or build call out of order, or   the pass carries on from its
  *  a build call after the build pass ended    position clamped into range; a
  *                                             build call after the end repeats
@@ -64,13 +67,22 @@
  *  tav3 pick with a negative number           taken modulo the count into
  *                                             0 .. count - 1
  *  tav3 operation 1 before a filter pass has  refused: the engine stays in
- *  recorded every candidate (none since the   bitset mode
- *  game began, or more than 500,000 left)
+ *  recorded every candidate (none since the   bitset mode. Only a pass that
+ *  game began, or more than 500,000 left)     began with its start call, with
+ *                                             no other pass or move in
+ *                                             between, records them; a tav2
+ *                                             continuation with no start call
+ *                                             records nothing
  *  tav3 list move with an empty list          word 0 = 0, word 1 unchanged
  *  tav4 types 0-3: a continuation with no     the call ends as a completed
  *  search to continue (none prepared, a       search: word 0 = candidate count,
  *  refused preparation, after completion, or  word 1 = the code last handed
  *  another pass in between)                   back
+ *  "the code last handed back" in these rows  the code the last report, move,
+ *                                             pick or guess wrote into word 1
+ *                                             (0 before any); never a place an
+ *                                             unfinished move, pass or search
+ *                                             had reached
  *  tav4 type 2 with no candidates, or types   completes with word 0 = 0 and
  *  0, 1, 3 when no pattern or code qualifies  word 1 = the code last handed back
  *  tav4 type 2 with more than 500,000 ties    the tie list keeps the first
@@ -91,9 +103,14 @@
  *                                             no such position it completes at
  *                                             once with word 1 = the code last
  *                                             handed back
- *  tav5 read error during a load, a failed    word 0 = -1; a folder given as the
- *  flush or close during a save               file name fails on every platform
+ *  tav5 on a name that exists and is no       word 0 = -1 at once: the name is
+ *  regular file (a folder, FIFO, socket or    neither waited on nor replaced,
+ *  device)                                    and the values are untouched
+ *  tav5 read error during a load              word 0 = -1, values partly loaded
+ *  tav5 save that cannot write a byte, or     word 0 = -1; the file keeps its
+ *  whose flush or close fails                 old contents (or stays absent)
  *  tav5 with a negative count                 taken as 0 values
+ *  tav5 with a count up to INT32_MAX          words 0 .. count only
  *  tav6 with a width or height of 0 or less,  the picture is left alone
  *  or pixel data beyond the address space
  */
@@ -274,9 +291,17 @@ VOREL_API int32_t VOREL_CALL tav4(int32_t *status, int32_t a, int32_t type, int3
  * values[1..count] the values. mode 0 loads count bytes (a short file leaves
  * the rest 0), mode 1 saves the low 8 bits of each value; any other mode only
  * sets values[0] = -1. One byte per value, no header. Every failure reads -1:
- * a file that cannot be opened (values untouched), a directory, a read error
- * (values then partly loaded), a byte or the final close that cannot be
- * written. A negative count is taken as 0; a null file name fails; with a
+ * a file that cannot be opened (values untouched), a read error (values then
+ * partly loaded), a byte or the final flush or close that cannot be written.
+ * Only regular files are read or replaced: a name that exists and is a
+ * folder, FIFO, socket or device fails at once, without blocking and with the
+ * values untouched; a name that does not exist yet is created by a save.
+ * A save writes a new file in the same folder and puts it in place of the old
+ * one only once every byte is written and the file closed, so a failed save
+ * leaves the old file as it was (or no file, if there was none). The new file
+ * keeps the old one's permissions, and a save through a symbolic link
+ * replaces the file it points to. The folder must let the caller create a
+ * file in it. A negative count is taken as 0; a null file name fails; with a
  * null value array nothing is done. */
 VOREL_API int32_t VOREL_CALL tav5(int32_t *values, const char *file_name, int32_t mode, int32_t count);
 

@@ -54,6 +54,7 @@ void report_status(int32_t* status) {
     const int32_t q = engine.colours;
     status[VOREL_STATUS_RESULT] = engine.candidate_count;
     status[VOREL_STATUS_CODE] = engine.current_code;
+    engine.code_handed_back = engine.current_code;
     for (int32_t p = n - 1; p >= 0; --p) {
         const int32_t v = fixed_colour_at(p);
         status[VOREL_STATUS_FIXED_COLOUR + p] = v;

@@ -52,6 +52,18 @@ void start_filter(int32_t guess, int32_t exact, int32_t total) {
         engine.list_length = std::clamp(engine.candidate_count, 0, candidate_list_capacity);
         engine.candidate_count = 0;
     }
+    engine.filter_pass_intact = 1;
+    engine.filter_cursor = engine.cursor;
+}
+
+// A continuation with no start call, or after another pass moved the cursor,
+// appends to the list from wherever it stands: that list is no record of the
+// candidates, so list mode stays closed until a whole pass has run.
+bool pass_still_intact() {
+    if (engine.filter_pass_intact != 0 && engine.cursor == engine.filter_cursor) return true;
+    engine.filter_pass_intact = 0;
+    engine.list_holds_every_candidate = 0;
+    return false;
 }
 
 }  // namespace
@@ -99,11 +111,14 @@ void filter_call(int32_t* status, int32_t guess, int32_t exact, int32_t total) {
         start_filter(guess, exact, total);
         return;
     }
+    const bool intact = pass_still_intact();
     const bool complete = engine.list_mode == 0 ? filter_bitset_run(budget) : filter_list_run(budget);
+    engine.filter_cursor = engine.cursor;
     if (!complete) return;
     if (engine.list_mode != 0 && engine.candidate_count > 0)
         engine.current_code = engine.candidate_list[engine.candidate_count - 1];
-    if (engine.list_mode == 0) engine.list_holds_every_candidate = engine.candidate_count <= candidate_list_capacity;
+    if (engine.list_mode == 0 && intact)
+        engine.list_holds_every_candidate = engine.candidate_count <= candidate_list_capacity;
     report_status(status);
 }
 

@@ -35,6 +35,7 @@ void store_empty_game() {
 void start_game(int32_t setup_flags, int32_t positions, int32_t max_repeat, int32_t colours) {
     engine.list_mode = 0;
     engine.list_holds_every_candidate = 0;
+    engine.filter_pass_intact = 0;
     engine.subset_sweep = setup_flags & VOREL_SETUP_SUBSET_SWEEP ? 1 : 0;
     engine.track_colour_bounds = setup_flags & VOREL_SETUP_TRACK_COLOUR_BOUNDS ? 1 : 0;
     if (!game_within_limits(positions, max_repeat, colours)) {

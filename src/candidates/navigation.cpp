@@ -37,6 +37,7 @@ void found(int32_t* status, int32_t code) {
     engine.current_code = code;
     status[VOREL_STATUS_RESULT] = engine.candidate_count;
     status[VOREL_STATUS_CODE] = code;
+    engine.code_handed_back = code;
 }
 
 // A refused game has no codes at all: the move ends at once, finding nothing.
@@ -163,7 +164,7 @@ void list_move(int32_t* status, bool forward) {
     engine.current_code = from;
     const int32_t size = list_size();
     status[VOREL_STATUS_RESULT] = size;
-    if (size > 0) status[VOREL_STATUS_CODE] = list_neighbour(from, forward, size);
+    if (size > 0) status[VOREL_STATUS_CODE] = engine.code_handed_back = list_neighbour(from, forward, size);
 }
 
 void pick(int32_t* status, int32_t number) {
@@ -173,7 +174,7 @@ void pick(int32_t* status, int32_t number) {
     int32_t index = number % size;
     if (index < 0) index += size;
     engine.current_code = engine.candidate_list[index];
-    status[VOREL_STATUS_CODE] = engine.current_code;
+    status[VOREL_STATUS_CODE] = engine.code_handed_back = engine.current_code;
 }
 
 }  // namespace

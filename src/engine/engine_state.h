@@ -34,6 +34,11 @@ struct EngineState {
     // Bytes a bitset-mode move has examined since its step call: a lap that
     // finds nothing ends the move instead of leaving the caller's loop spinning.
     int32_t navigation_lap_bytes;
+    // The code last written into status word 1 (a report, a move, a pick, a
+    // guess). current_code may stand elsewhere between calls (an unfinished
+    // move or pass, a search's best so far); calls that have no code of their
+    // own to give hand this one back.
+    int32_t code_handed_back;
 
     // Filter bookkeeping.
     int32_t answer_exact;
@@ -43,6 +48,11 @@ struct EngineState {
     // 1 once a completed filter pass has recorded every candidate in
     // candidate_list; only then may the engine switch to list mode.
     int32_t list_holds_every_candidate;
+    // 1 from a filter start call on, while only that pass's own calls have
+    // moved `cursor`: filter_cursor is where its last call left it. Only such
+    // a pass may record the list as holding every candidate.
+    int32_t filter_pass_intact;
+    int32_t filter_cursor;
 
     // Search bookkeeping.
     int32_t best_worst;

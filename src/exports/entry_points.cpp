@@ -1,5 +1,7 @@
 // The six exported entry points. They hold no game logic: each forwards its
-// four arguments to the subsystem that owns the call and returns 0.
+// four arguments to the subsystem that owns the call and returns 0. A call of
+// tav1 to tav3 without a status block has nowhere to read its budget from or
+// to put its result, so it does nothing at all (tav4 decides by its type).
 #include "vorel.h"
 
 #include "candidates/candidate_calls.h"
@@ -9,17 +11,17 @@
 extern "C" {
 
 VOREL_API int32_t VOREL_CALL tav1(int32_t* status, int32_t a, int32_t b, int32_t c) {
-    vorel::setup_call(status, a, b, c);
+    if (status) vorel::setup_call(status, a, b, c);
     return 0;
 }
 
 VOREL_API int32_t VOREL_CALL tav2(int32_t* status, int32_t guess, int32_t exact, int32_t total) {
-    vorel::filter_call(status, guess, exact, total);
+    if (status) vorel::filter_call(status, guess, exact, total);
     return 0;
 }
 
 VOREL_API int32_t VOREL_CALL tav3(int32_t* status, int32_t direction, int32_t scan, int32_t operation) {
-    vorel::navigation_call(status, direction, scan, operation);
+    if (status) vorel::navigation_call(status, direction, scan, operation);
     return 0;
 }
 

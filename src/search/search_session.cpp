@@ -46,7 +46,7 @@ void close_search() { search_session.type = -1; }
 
 void end_without_open_search(int32_t* status) {
     status[VOREL_STATUS_RESULT] = engine.candidate_count;
-    status[VOREL_STATUS_CODE] = engine.current_code;
+    status[VOREL_STATUS_CODE] = engine.code_handed_back;
 }
 
 }  // namespace vorel

@@ -53,7 +53,8 @@ int64_t past_table_offset();
 void close_search();
 
 // Answers a continuation call that has no open search to continue: word 0 =
-// candidate_count, word 1 = current_code, as a completed search reports.
+// candidate_count, word 1 = the code last handed back, as a completed search
+// that took nothing reports.
 void end_without_open_search(int32_t* status);
 
 }  // namespace vorel

@@ -79,8 +79,9 @@ void continue_scan(int32_t* status) {
                         engine.scan_origin < length;
     if (!inside) {
         // Nothing to visit (an empty list), or a continuation that no
-        // preparation set up: end the pass at once rather than never.
-        complete(status, engine.current_code);
+        // preparation set up: end the pass at once rather than never, with
+        // the code the caller has already seen.
+        complete(status, engine.code_handed_back);
         return;
     }
     FrequencyRanking ranking;

@@ -1,12 +1,33 @@
 // tav4: one entry point for every guess strategy, chosen by its type.
 #include "search/guess_searches.h"
+#include "engine/engine_state.h"
 #include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
 #include "vorel.h"
 
 namespace vorel {
+namespace {
+
+bool is_search(int32_t type) { return type >= VOREL_STRATEGY_PATTERNS_TABLE && type <= VOREL_STRATEGY_FREQUENCY; }
+
+// Whether the call just made wrote a guess into word 1: every search
+// continuation and constructed guess that does not leave word 0 at -1. A
+// search preparation writes word 0 only.
+bool handed_back_a_code(const int32_t* status, int32_t a, int32_t type) {
+    if (status[VOREL_STATUS_RESULT] == VOREL_PENDING) return false;
+    if (is_search(type)) return a != VOREL_SEARCH_PREPARE;
+    return type == VOREL_STRATEGY_OPENING || type == VOREL_STRATEGY_LAST_POSITION;
+}
+
+}  // namespace
 
 void strategy_call(int32_t* status, int32_t a, int32_t type, int32_t b) {
+    if (type == VOREL_STRATEGY_RANDOM_SETTINGS) return random_settings(a, b);  // reads no status block
+    if (!status) return;
+    // A search that takes no guess reports the code it started from. Starting
+    // from the code last handed back keeps that a code the caller has seen,
+    // also when a move or a pass was left unfinished.
+    if (is_search(type) && a == VOREL_SEARCH_PREPARE) engine.current_code = engine.code_handed_back;
     switch (type) {
         case VOREL_STRATEGY_PATTERNS_TABLE:
         case VOREL_STRATEGY_PATTERNS_SWEEP: pattern_search(status, a, type); break;
@@ -15,9 +36,9 @@ void strategy_call(int32_t* status, int32_t a, int32_t type, int32_t b) {
         case VOREL_STRATEGY_FREQUENCY: frequency_strategy(status, a); break;
         case VOREL_STRATEGY_OPENING: opening_guess(status); break;
         case VOREL_STRATEGY_LAST_POSITION: last_position_guess(status); break;
-        case VOREL_STRATEGY_RANDOM_SETTINGS: random_settings(a, b); break;
-        default: break;  // unknown types touch nothing, not even word 0
+        default: return;  // unknown types touch nothing, not even word 0
     }
+    if (handed_back_a_code(status, a, type)) engine.code_handed_back = status[VOREL_STATUS_CODE];
 }
 
 }  // namespace vorel

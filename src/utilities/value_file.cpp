@@ -2,78 +2,57 @@
 // no header. Word 0 of the caller's array is the result: 0 for a load or save
 // that went through completely, -1 for anything else.
 //
-// The C library's buffered byte I/O carries the file. Both opens are binary so
-// that no byte is translated (10 stays the single byte 10 on Windows too), and
-// every failure the library can report is looked at: a failed open, a failed
-// byte, a failed close (where the last buffered bytes reach the device) and a
-// read error during a load, which is told apart from the end of the file.
-#include <cstdio>
+// The bytes pass through a small buffer in blocks (byte_file.h carries them
+// to the platform). No byte is translated: 10 stays the single byte 10 on
+// Windows too. Every failure the platform reports is looked at: a name that
+// is no regular file, a failed open, a read error during a load (told apart
+// from the end of the file), a byte that cannot be written, and a failed
+// flush or close of a save, which then leaves the old file as it was.
+//
+// Indexes run over 0 .. count-1 and address word i + 1, so that a count of
+// INT32_MAX neither overflows a counter nor reaches past word count.
+#include <algorithm>
 
+#include "utilities/byte_file.h"
 #include "utilities/utility_calls.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace vorel {
 namespace {
 
 constexpr int32_t result_success = 0;
 constexpr int32_t result_failure = VOREL_PENDING;
-
-// Windows refuses to open a directory as a file; POSIX opens it for reading
-// and fails the first read, so a load of count 0 would pass. Refusing it here
-// makes a directory fail the same way everywhere, with the values untouched.
-bool is_directory(std::FILE* file) {
-#ifdef _WIN32
-    (void)file;
-    return false;
-#else
-    struct stat info {};
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
-#endif
-}
+constexpr int32_t block_bytes = 4096;
 
 // Words 1..count become the file's first count bytes, 0 beyond its end. A read
 // error stops the load as a failure: the values then hold what was read.
 bool load_values(int32_t* values, const char* file_name, int32_t count) {
-    std::FILE* file = std::fopen(file_name, "rb");
-    if (!file) return false;
-    if (is_directory(file)) {
-        std::fclose(file);
-        return false;
+    ByteFileReader file;
+    if (!file.open(file_name)) return false;
+    for (int32_t i = 0; i < count; ++i) values[i + 1] = 0;
+    uint8_t block[block_bytes];
+    for (int32_t done = 0; done < count;) {
+        const int32_t got = file.read(block, std::min(block_bytes, count - done));
+        if (got < 0) return false;
+        if (got == 0) break;
+        for (int32_t i = 0; i < got; ++i) values[done + i + 1] = block[i];
+        done += got;
     }
-    for (int32_t i = 1; i <= count; ++i) values[i] = 0;
-    bool read_failed = false;
-    for (int32_t i = 1; i <= count; ++i) {
-        const int byte = std::fgetc(file);
-        if (byte == EOF) {
-            read_failed = std::ferror(file) != 0;
-            break;
-        }
-        values[i] = byte;
-    }
-    std::fclose(file);  // nothing was written, so the close cannot lose data
-    return !read_failed;
+    return true;
 }
 
-// The file becomes exactly the low bytes of words 1..count. Success only if
-// every byte was taken and the last buffered ones reached the device. The
-// explicit flush before the close is there because some C libraries (wine's
-// msvcrt among them) drop a failure of the flush that the close does itself.
+// The file becomes exactly the low bytes of words 1..count, or stays as it was.
 bool save_values(const int32_t* values, const char* file_name, int32_t count) {
-    std::FILE* file = std::fopen(file_name, "wb");
-    if (!file) return false;
-    for (int32_t i = 1; i <= count; ++i) {
-        const auto byte = static_cast<unsigned char>(static_cast<uint32_t>(values[i]) & 0xFFu);
-        if (std::fputc(byte, file) == EOF) {
-            std::fclose(file);
-            return false;
-        }
+    ByteFileReplacement file;
+    if (!file.begin(file_name)) return false;
+    uint8_t block[block_bytes];
+    for (int32_t done = 0; done < count;) {
+        const int32_t size = std::min(block_bytes, count - done);
+        for (int32_t i = 0; i < size; ++i)
+            block[i] = static_cast<uint8_t>(static_cast<uint32_t>(values[done + i + 1]) & 0xFFu);
+        if (!file.write(block, size)) return false;
+        done += size;
     }
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return flushed && closed;
+    return file.commit();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "candidate_model.h"
 
@@ -26,8 +27,9 @@ TEST(CandidateRobustness, CallsBeforeAnyGame) {
         tav3(status.data(), 1, 1, operation);
         tav3(status.data(), 0, 0, operation);
     }
+    EXPECT_EQ(engine.list_mode, 0);  // that continuation had no start call: it recorded no list
     status[0] = 10;
-    tav2(status.data(), 0, 0, 0);  // list mode now, nothing listed
+    tav2(status.data(), 0, 0, 0);
     EXPECT_EQ(status[0], 0);
     status[0] = 10;
     tav1(status.data(), 0, 0, 0);
@@ -90,6 +92,62 @@ TEST(CandidateRobustness, ListEntriesFromAnOlderGameAreDropped) {
     engine.candidate_count = 625;
     testing::apply_answer(status, 0, 0, -1, 625);
     EXPECT_EQ(status[0], 0);
+}
+
+// List mode may only open on a list that a whole filter pass recorded: not
+// after a continuation with no start call (that would walk a list never
+// recorded for this game), nor after a pass that another call interrupted.
+TEST(CandidateRobustness, OnlyAWholeFilterPassRecordsTheList) {
+    struct Case {
+        const char* what;
+        bool start_call;
+        bool step_call_between;
+        bool opens_list_mode;
+    };
+    const Case cases[] = {
+        {"a whole pass", true, false, true},
+        {"a continuation with no start call", false, false, false},
+        {"a pass with a navigation call in between", true, true, false},
+    };
+    for (const Case& c : cases) {
+        Status status;
+        testing::start_game(status, 4, 4, 6);
+        if (c.start_call) {
+            status[0] = VOREL_FILTER_START;
+            tav2(status.data(), 7, 1, 1);
+        }
+        status[0] = 500;
+        tav2(status.data(), 0, 0, 0);
+        if (c.step_call_between) {
+            status[1] = 1000;
+            tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
+        }
+        status[0] = 1296;
+        tav2(status.data(), 0, 0, 0);
+        status[0] = 1296;
+        tav2(status.data(), 0, 0, 0);  // after the end: the same report again
+        tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
+        EXPECT_EQ(engine.list_mode != 0, c.opens_list_mode) << c.what;
+    }
+}
+
+// A game call without a status block has nowhere to read or write: it does
+// nothing, and leaves the engine as it was. Type 10 reads no status block and
+// still seeds.
+TEST(CandidateRobustness, NullStatusBlockDoesNothing) {
+    Status status;
+    testing::start_game(status, 4, 4, 6);
+    testing::apply_answer(status, 7, 1, 1, 1296);
+    std::vector<unsigned char> before(sizeof engine);
+    std::memcpy(before.data(), static_cast<const void*>(&engine), sizeof engine);
+    for (int32_t a : {4, 0, -1}) EXPECT_EQ(tav1(nullptr, a, 4, 6), 0);
+    for (int32_t guess : {0, 7}) EXPECT_EQ(tav2(nullptr, guess, 1, 1), 0);
+    for (int32_t operation : {0, 1, 2})
+        for (int32_t scan : {0, 1}) EXPECT_EQ(tav3(nullptr, 0, scan, operation), 0);
+    for (int32_t type = 0; type <= 6; ++type)
+        for (int32_t a : {0, 1}) EXPECT_EQ(tav4(nullptr, a, type, 0), 0);
+    EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&engine), sizeof engine), 0);
+    EXPECT_EQ(tav4(nullptr, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, 5), 0);
 }
 
 // Random calls of all three exports with random arguments, budgets, cursors

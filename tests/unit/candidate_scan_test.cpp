@@ -127,9 +127,9 @@ TEST(CandidateScan, BudgetsAndSmallSets) {
     EXPECT_EQ(status[0], 64);
     EXPECT_EQ(engine.cursor, 0);
 
-    // No candidates: the first call completes with current_code as it stood.
+    // No candidates: the first call completes with the code last handed back.
     fixture_game(3, 3, 4, [](int32_t) { return false; });
-    engine.current_code = 17;
+    engine.current_code = engine.code_handed_back = 17;
     tav4(status.data(), 0, 2, 0);
     EXPECT_EQ(status[0], 0);
     status[0] = 0;
@@ -156,7 +156,8 @@ TEST(CandidateScan, OutOfProtocolContinuations) {
     tav4(status.data(), 1, 2, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, 1000);
-    // A navigation call moving current_code (the best record so far) in between ends the search too.
+    // A navigation call moving current_code (the best record so far) in between
+    // ends the search too, with the code last handed back, not the one it moved to.
     tav4(status.data(), 0, 2, 0);
     status[0] = 3;
     tav4(status.data(), 1, 2, 0);
@@ -164,7 +165,7 @@ TEST(CandidateScan, OutOfProtocolContinuations) {
     status[0] = 1000;
     tav4(status.data(), 1, 2, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
-    EXPECT_EQ(status[1], 1 << 30);
+    EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, 1 << 30);
     engine.candidate_count = 12'000'000;  // no table of that size fits: refused
     tav4(status.data(), 0, 2, 0);

@@ -102,7 +102,7 @@ TEST(FrequencyStrategy, SingleCandidate) {
 
 TEST(FrequencyStrategy, NoCandidateInBitsetMode) {
     set_candidates(3, 1, 2, [](int32_t, const int32_t*) { return true; });  // nothing admissible
-    engine.current_code = 5;
+    engine.current_code = engine.code_handed_back = 5;
     EXPECT_EQ(propose(3), 5);
     EXPECT_EQ(engine.candidate_count, 0);
 }
@@ -136,7 +136,7 @@ TEST(FrequencyStrategy, PreparationAndEmptyBudgetsLeaveTheStatusBlock) {
 
 TEST(FrequencyStrategy, EmptyListCompletesAtOnce) {
     set_candidates(4, 4, 6, [](int32_t, const int32_t*) { return false; }, true);
-    engine.current_code = 42;
+    engine.current_code = engine.code_handed_back = 42;
     Status status;
     tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
     status[0] = 0;  // even without budget: there is nothing left to do
@@ -156,7 +156,8 @@ TEST(FrequencyStrategy, ContinuationOutsideTheProtocolStaysInBounds) {
         set_candidates(4, 4, 6, answered(7, 1, 1, 4, 6), c.list_mode);
         engine.cursor = c.cursor;
         engine.scan_origin = c.origin;
-        engine.current_code = 17;
+        engine.code_handed_back = 17;
+        engine.current_code = 99;  // where an unfinished pass may have left it
         Status status;
         status[0] = huge_budget;
         tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);

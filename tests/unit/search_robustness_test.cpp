@@ -17,6 +17,43 @@ namespace {
 using testing::fixture_game;
 using testing::Status;
 
+// A navigation step call that finds nothing leaves current_code past the
+// stretch it examined; a search continuation with nothing to continue, or a
+// search that takes no guess, must still hand back a code the caller was
+// handed: here the lowest candidate of the last report.
+TEST(SearchRobustness, CallsAfterAnUnfinishedMoveHandBackAShownCode) {
+    Status status;
+    testing::start_game(status, 4, 4, 6);
+    testing::apply_answer(status, 7, 1, 1, 1296);
+    ASSERT_EQ(status[0], 256);
+    const int32_t reported = status[1];
+    auto unfinished_step = [&] {
+        status[1] = 7;
+        tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
+        ASSERT_EQ(status[0], -1);  // codes 8..15 hold no candidate
+    };
+    for (int32_t type = 0; type <= 3; ++type) {
+        unfinished_step();
+        status[0] = 1;
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
+        EXPECT_EQ(status[0], 256) << "type " << type;
+        EXPECT_EQ(status[1], reported) << "type " << type;
+    }
+    // No admissible code at all (3 positions, 2 colours, no repeat): no search
+    // takes a guess, and each reports the code last shown.
+    testing::start_game(status, 3, 1, 2);
+    ASSERT_EQ(status[0], 0);
+    const int32_t shown = status[1];
+    for (int32_t type = 0; type <= 4; ++type) {
+        status[1] = 3;
+        tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
+        ASSERT_EQ(status[0], -1);
+        if (testing::run_search(status, type)) {
+            EXPECT_EQ(status[1], shown) << "type " << type;
+        }
+    }
+}
+
 TEST(SearchRobustness, MixedCallsStayInBounds) {
     std::mt19937 rng(77);
     const auto pick = [&](int32_t bound) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(bound)); };

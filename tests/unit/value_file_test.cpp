@@ -13,6 +13,16 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <csignal>
+#include <climits>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace vorel {
@@ -62,6 +72,14 @@ protected:
     static int32_t call(std::vector<int32_t>& values, const std::string& file, int32_t mode, int32_t count) {
         EXPECT_EQ(tav5(values.data(), file.c_str(), mode, count), 0);
         return values[0];
+    }
+
+    // The names in the test's folder: a save leaves no temporary behind.
+    std::vector<std::string> folder_entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     fs::path dir_;
@@ -198,14 +216,57 @@ constexpr const char* kFullDevice = "/dev/full";
 constexpr const char* kOwnMemory = "/proc/self/mem";
 #endif
 
-// A device that takes no byte: the few bytes of a short save sit in the buffer
-// until the close, which then fails; a long save fails on a byte.
-TEST_F(ValueFile, SaveToAFullDeviceFails) {
-    if (!host_files_reachable()) GTEST_SKIP() << "no full device on this system";
-    for (int32_t count : {3, 100'000}) {
-        std::vector<int32_t> values(static_cast<size_t>(count) + 1, 65);
-        EXPECT_EQ(call(values, kFullDevice, kSave, count), -1) << "count " << count;
+// Neither a load nor a save may open, let alone wait on or replace, a name
+// that is no regular file: a device, and natively a FIFO with no writer or
+// reader (an open of it would block for ever) and a socket.
+TEST_F(ValueFile, NamesThatAreNoRegularFileFailAtOnce) {
+    if (!host_files_reachable()) GTEST_SKIP() << "no device of the host on this system";
+    std::vector<std::string> names = {kFullDevice};
+#ifndef _WIN32
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    names.push_back(fifo);
+    const std::string socket_name = path("socket");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+    std::copy(socket_name.begin(), socket_name.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    names.push_back(socket_name);
+#endif
+    for (const std::string& name : names) {
+        for (int32_t mode : {kLoad, kSave}) {
+            for (int32_t count : {0, 3, 100'000}) {
+                std::vector<int32_t> values(static_cast<size_t>(count) + 2, 65);
+#ifdef _WIN32
+                EXPECT_EQ(call(values, name, mode, count), -1) << name << " mode " << mode << " count " << count;
+#else
+                // In a child with an alarm, so that a call that blocks fails the test instead of hanging it.
+                const pid_t child = fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    alarm(10);
+                    tav5(values.data(), name.c_str(), mode, count);
+                    _exit(values[0] == -1 && values[1] == 65 ? 0 : 1);
+                }
+                int child_status = 0;
+                ASSERT_EQ(waitpid(child, &child_status, 0), child);
+                EXPECT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0)
+                    << name << " mode " << mode << " count " << count
+                    << (WIFSIGNALED(child_status) ? ": the call blocked" : ": the call did not fail");
+#endif
+            }
+        }
     }
+#ifndef _WIN32
+    close(listener);
+    struct stat info {};
+    EXPECT_TRUE(stat(kFullDevice, &info) == 0 && S_ISCHR(info.st_mode));
+    EXPECT_TRUE(stat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(stat(socket_name.c_str(), &info) == 0 && S_ISSOCK(info.st_mode));
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"fifo", "socket"}));
+#endif
 }
 
 // Reading the start of the process's own memory image fails with an I/O
@@ -215,6 +276,101 @@ TEST_F(ValueFile, ReadErrorDuringLoadFails) {
     auto values = untouched_array(4);
     EXPECT_EQ(call(values, kOwnMemory, kLoad, 4), -1);
 }
+
+#ifndef _WIN32
+// Runs `body` in a child process under a file-size limit of `limit` bytes
+// (with SIGXFSZ ignored, a write past it fails with EFBIG) and returns the
+// child's exit status, 0 when every check in it held.
+template <typename Body>
+int exit_status_under_size_limit(rlim_t limit, Body body) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit size_limit{};
+        getrlimit(RLIMIT_FSIZE, &size_limit);
+        size_limit.rlim_cur = limit;
+        if (setrlimit(RLIMIT_FSIZE, &size_limit) != 0) _exit(100);
+        _exit(body());
+    }
+    int child_status = 0;
+    if (waitpid(child, &child_status, 0) != child || !WIFEXITED(child_status)) return -1;
+    return WEXITSTATUS(child_status);
+}
+
+// A save that cannot write every byte reports failure and leaves the file it
+// was to replace exactly as it was, with no temporary file left beside it,
+// whether the file existed or not. A save within the limit still succeeds.
+TEST_F(ValueFile, FailedSaveLeavesTheOldFileAsItWas) {
+    const std::string existing = path("settings.bin");
+    const std::string fresh = path("fresh.bin");
+    const std::vector<unsigned char> old_bytes = {1, 2, 3};
+    write_bytes(existing, old_bytes);
+    const int status = exit_status_under_size_limit(1000, [&] {
+        std::vector<int32_t> values(100'001, 7);
+        if (tav5(values.data(), existing.c_str(), kSave, 100'000) != 0 || values[0] != -1) return 1;
+        if (tav5(values.data(), fresh.c_str(), kSave, 1001) != 0 || values[0] != -1) return 2;
+        if (tav5(values.data(), existing.c_str(), kLoad, 3) != 0 || values[0] != 0) return 3;
+        if (values[1] != 1 || values[2] != 2 || values[3] != 3) return 4;
+        if (tav5(values.data(), fresh.c_str(), kSave, 1000) != 0 || values[0] != 0) return 5;
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "1, 2: a save past the limit did not fail; 3, 4: the old file was lost; 5: a save "
+                            "within the limit failed";
+    EXPECT_EQ(read_bytes(existing), old_bytes);
+    EXPECT_EQ(fs::file_size(fresh), 1000u);
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"fresh.bin", "settings.bin"}));
+}
+
+// The new file takes the old one's place as the old one was: with its
+// permissions, and through a link the file linked to, the link left alone.
+TEST_F(ValueFile, SaveKeepsPermissionsAndLinks) {
+    const std::string target = path("target.bin");
+    const std::string link = path("link.bin");
+    write_bytes(target, {9, 9, 9, 9});
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("target.bin", link);
+    auto values = value_array({4, 5});
+    EXPECT_EQ(call(values, link, kSave, 2), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read_bytes(target), (std::vector<unsigned char>{4, 5}));
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"link.bin", "target.bin"}));
+    // A file this caller may not write stays refused, as an open in place would be.
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(target.c_str(), 0440), 0);
+        EXPECT_EQ(call(values, target, kSave, 2), -1);
+    }
+}
+
+// A count of INT32_MAX: the save reads words 1 .. INT32_MAX of a value array
+// that ends right there (a page that may not be read follows it) and no word
+// beyond, and its counters do not overflow. The array is a reservation of
+// untouched zero pages, and the file goes to memory, so that the test needs
+// next to no memory and no disk.
+TEST_F(ValueFile, SaveOfInt32MaxValuesStaysInsideTheArray) {
+    const fs::path memory_folder = "/dev/shm";
+    if (!fs::is_directory(memory_folder)) GTEST_SKIP() << "no memory file system";
+    const size_t words = size_t{1} << 31;  // word 0 and the values 1 .. INT32_MAX
+    const size_t array_bytes = words * sizeof(int32_t);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* area = mmap(nullptr, array_bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+    if (area == MAP_FAILED) GTEST_SKIP() << "no room to reserve 8 GiB of addresses";
+    madvise(area, array_bytes, MADV_HUGEPAGE);  // fewer faults while the zero pages are read
+    auto* values = static_cast<int32_t*>(area);
+    ASSERT_EQ(mprotect(static_cast<char*>(area) + array_bytes, page, PROT_NONE), 0);
+    const std::string file = (memory_folder / ("vorel_int32_max_" + std::to_string(getpid()) + ".bin")).string();
+    EXPECT_EQ(tav5(values, file.c_str(), kSave, INT32_MAX), 0);
+    EXPECT_EQ(values[0], 0);
+    std::error_code ignored;
+    EXPECT_EQ(fs::file_size(file, ignored), static_cast<uintmax_t>(INT32_MAX));
+    fs::remove(file, ignored);
+    munmap(area, array_bytes + page);
+}
+#endif
 
 }  // namespace
 }  // namespace vorel
