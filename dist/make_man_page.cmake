@@ -3,7 +3,7 @@
 # the help of every command that `vorel --help` lists, so the page follows the
 # program without being written twice.
 #   PROGRAM (the built vorel), HELP2MAN, OUTPUT (vorel.1), LICENSE_PATH (where
-#   the licence is installed), WORK (scratch folder)
+#   the licence is installed, under the prefix), WORK (scratch folder)
 get_filename_component(bin_dir ${PROGRAM} DIRECTORY)
 get_filename_component(program_name ${PROGRAM} NAME)
 file(MAKE_DIRECTORY ${WORK})
@@ -93,7 +93,7 @@ foreach(command IN LISTS commands)
     endforeach()
 endforeach()
 string(APPEND include_text "\n[SEE ALSO]\nThe README of the source tree: building, the library's interface for front-end\nauthors, and the JSON and tree files of \\fBvorel evaluate\\fR.\n")
-string(APPEND include_text "\n[COPYRIGHT]\nCopyright (c) 2026 the vorel developers. MIT licence: see ${LICENSE_PATH}.\n")
+string(APPEND include_text "\n[COPYRIGHT]\nCopyright (c) 2026 the vorel developers. MIT licence: see ${LICENSE_PATH} under the installation prefix.\n")
 file(WRITE ${WORK}/commands.h2m "${include_text}")
 
 set(name "a code-breaking game on the vorel engine")
