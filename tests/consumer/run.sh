@@ -46,9 +46,12 @@ prefix="$work/prefix"
 step "native: installed files"
 for f in include/vorel.h include/vorel_version.h lib/cmake/vorel/vorelConfig.cmake \
          lib/cmake/vorel/vorelConfigVersion.cmake lib/cmake/vorel/vorelTargets.cmake lib/pkgconfig/vorel.pc \
-         "lib/libvorel.so.$version"; do
+         "lib/libvorel.so.$version" share/doc/vorel/LICENSE bin/vorel share/bash-completion/completions/vorel; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+if command -v help2man >/dev/null; then
+    [ -f "$prefix/share/man/man1/vorel.1" ] || fail "not installed: share/man/man1/vorel.1"
+fi
 [ "$(readlink "$prefix/lib/libvorel.so")" = "libvorel.so.$major" ] || fail "libvorel.so does not link to libvorel.so.$major"
 [ "$(readlink "$prefix/lib/libvorel.so.$major")" = "libvorel.so.$version" ] || fail "libvorel.so.$major does not link to libvorel.so.$version"
 readelf -d "$prefix/lib/libvorel.so.$version" | grep -q "SONAME.*\[libvorel.so.$major\]" || fail "SONAME is not libvorel.so.$major"
@@ -75,10 +78,8 @@ libdir="$(pkg-config --variable=libdir vorel)"
    -o "$work/plain-consumer" || fail "plain compiler command"
 (cd "$work" && ./plain-consumer $game_flag) || fail "pkg-config consumer"
 
-if [ -x "$prefix/bin/vorel" ]; then
-    step "native: vorel --version"
-    "$prefix/bin/vorel" --version | grep -qF "$version" || fail "vorel --version does not report $version"
-fi
+step "native: vorel --version"
+"$prefix/bin/vorel" --version | grep -qF "$version" || fail "vorel --version does not report $version"
 
 # ---------------------------------------------------------------- Windows
 step "windows: build the DLL and its ZIP package"
@@ -96,8 +97,8 @@ mkdir -p "$work/unpacked"
 package="$work/unpacked/vorel-$version-win32"
 
 step "windows: package contents"
-for f in bin/vorel.dll lib/libvorel.dll.a lib/vorel.def include/vorel.h include/vorel_version.h README-dll.txt \
-         lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc; do
+for f in bin/vorel.dll bin/vorel.exe lib/libvorel.dll.a lib/vorel.def lib/vorel-msvc.def include/vorel.h \
+         include/vorel_version.h README-dll.txt LICENSE.txt lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc; do
     [ -f "$package/$f" ] || fail "not in the package: $f"
 done
 imports="$(i686-w64-mingw32-objdump -p "$package/bin/vorel.dll" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')"
@@ -126,11 +127,9 @@ for exe in plain-consumer.exe cmake-consumer.exe; do
     (cd "$run" && wine "$exe" $game_flag >"$exe.out" 2>&1) || status=1
     tr -d '\r' <"$run/$exe.out"
 done
-if [ -f "$package/bin/vorel.exe" ]; then
-    cp "$package/bin/vorel.exe" "$run/"
-    (cd "$run" && wine vorel.exe --version >version.out 2>&1) || status=1
-    grep -qF "$version" "$run/version.out" || { cat "$run/version.out"; status=1; }
-fi
+cp "$package/bin/vorel.exe" "$run/"
+(cd "$run" && wine vorel.exe --version >version.out 2>&1) || status=1
+grep -qF "$version" "$run/version.out" || { cat "$run/version.out"; status=1; }
 wineserver -k 2>/dev/null || true
 [ "$status" -eq 0 ] || fail "windows consumers"
 

@@ -1,0 +1,11 @@
+# Runs one example and checks that it ends well and prints what it should.
+#   COMMAND (a list joined by @@), EXPECT (a regular expression)
+string(REPLACE "@@" ";" COMMAND "${COMMAND}")
+execute_process(COMMAND ${COMMAND} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "exit status ${rc}")
+endif()
+if(NOT out MATCHES "${EXPECT}")
+    message(FATAL_ERROR "the output does not match: ${EXPECT}")
+endif()
