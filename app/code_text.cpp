@@ -10,7 +10,7 @@ namespace vorel::app {
 namespace {
 
 // Twenty peg colours that stay apart on dark and light terminals.
-constexpr std::array<uint32_t, kMaxColours> kPegRgb = {
+constexpr std::array<uint32_t, VOREL_MAX_COLOURS> kPegRgb = {
     0xE6194B, 0x3CB44B, 0xFFE119, 0x4363D8, 0xF58231, 0x911EB4, 0x46F0F0, 0xF032E6, 0xBCF60C, 0xFABEBE,
     0x008080, 0xE6BEFF, 0x9A6324, 0xFFFAC8, 0x800000, 0xAAFFC3, 0x808000, 0xFFD8B1, 0x000075, 0x808080};
 
@@ -36,7 +36,7 @@ char colour_symbol(PegStyle style, int32_t colour) {
 std::optional<int32_t> colour_of_symbol(char symbol) {
     if (symbol >= '0' && symbol <= '9') return symbol - '0';
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol)));
-    if (upper >= 'A' && upper < 'A' + kMaxColours) return upper - 'A';
+    if (upper >= 'A' && upper < 'A' + VOREL_MAX_COLOURS) return upper - 'A';
     return std::nullopt;
 }
 

@@ -22,7 +22,6 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     Prepared prepared;
     prepared.session.shape = shape;
     prepared.session.flags = SetupFlags{options.build == "subset", options.track_colour_bounds};
-    prepared.session.use_list_mode = strategy_allows_list_mode(*strategy);
     prepared.strategy = *strategy;
     prepared.format.style = options.digits ? PegStyle::digits : PegStyle::letters;
     prepared.format.coloured = stdout_takes_colour();
@@ -38,7 +37,7 @@ int32_t secret_from_text(const GameShape& shape, const std::string& text) {
     return *code.value;
 }
 
-uint32_t fresh_seed() { return std::random_device{}() & 0x7FFF; }
+uint32_t fresh_seed() { return std::random_device{}() & VOREL_RANDOM_SEED_MASK; }
 
 std::string game_title(const GameShape& shape) {
     return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
