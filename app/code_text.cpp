@@ -26,18 +26,19 @@ std::string symbol_range(const GameShape& shape) {
                        shape.colours <= 10 ? std::to_string(shape.colours - 1) : std::string("9"));
 }
 
-}  // namespace
-
-char colour_symbol(PegStyle style, int32_t colour) {
-    if (style == PegStyle::digits && colour < 10) return static_cast<char>('0' + colour);
-    return static_cast<char>('A' + colour);
-}
-
+// The colour whose symbol this is, for either style.
 std::optional<int32_t> colour_of_symbol(char symbol) {
     if (symbol >= '0' && symbol <= '9') return symbol - '0';
     const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol)));
     if (upper >= 'A' && upper < 'A' + VOREL_MAX_COLOURS) return upper - 'A';
     return std::nullopt;
+}
+
+}  // namespace
+
+char colour_symbol(PegStyle style, int32_t colour) {
+    if (style == PegStyle::digits && colour < 10) return static_cast<char>('0' + colour);
+    return static_cast<char>('A' + colour);
 }
 
 std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& format) {
@@ -58,6 +59,12 @@ std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& 
 std::string format_answer(Answer answer) {
     return fmt::format("{} exact, {} colour", answer.exact, answer.colour_hits());
 }
+
+std::string game_title(const GameShape& shape) {
+    return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
+}
+
+std::string guesses_text(int64_t guesses) { return fmt::format("{} guess{}", guesses, guesses == 1 ? "" : "es"); }
 
 Parsed<int32_t> parse_code(const GameShape& shape, std::string_view text) {
     Digits digits;

@@ -9,10 +9,12 @@
 
 #include <fmt/format.h>
 
-#include "commands.h"
+#include "command_errors.h"
+#include "command_setup.h"
 #include "evaluation.h"
 #include "evaluation_report.h"
 #include "interrupt.h"
+#include "parallel_walk.h"
 #include "progress.h"
 
 namespace vorel::app {
@@ -73,7 +75,7 @@ int run_evaluate(const EvaluateOptions& options) {
     if (options.jobs < 0) throw BadInput("the number of jobs must be positive");
     if (options.tree && (options.common.randomize || options.one_by_one))
         throw BadInput("--tree needs the tree walk (no --random, no --one-by-one)");
-    const uint32_t seed = options.common.seed ? static_cast<uint32_t>(*options.common.seed) : fresh_seed();
+    const uint32_t seed = prepared.seed;
 
     std::vector<int32_t> secrets = admissible_codes_limited(shape, options.sample, seed);
     // A sample as big as the game is the whole game.

@@ -40,7 +40,6 @@ public:
     const std::vector<Turn>& turns() const { return turns_; }
     const Report& report() const { return engine_.report(); }
     const GameShape& shape() const { return options_.shape; }
-    EngineClient& engine() { return engine_; }
 
 private:
     const Report& apply(Turn turn);

@@ -2,8 +2,6 @@
 
 #include <csignal>
 
-#include "decision_tree.h"
-
 namespace vorel::app {
 namespace {
 

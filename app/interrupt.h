@@ -3,7 +3,14 @@
 // calls and still prints what it has.
 #pragma once
 
+#include <exception>
+
 namespace vorel::app {
+
+// Thrown from a tick or an oracle when the user asked to stop.
+struct Interrupted : std::exception {
+    const char* what() const noexcept override { return "interrupted"; }
+};
 
 void install_interrupt_handler();
 bool interrupt_requested();

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <fmt/format.h>
 
+#include "command_errors.h"
 #include "commands.h"
-#include "decision_tree.h"
 #include "engine_client.h"
+#include "interrupt.h"
+#include "strategy.h"
 #include "vorel.h"
 
 namespace {

@@ -14,12 +14,13 @@
 //   u N              N secrets not solved within the limit
 //   i                the worker was interrupted
 //   e MESSAGE        the worker failed
+#include "parallel_walk.h"
+
 #include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "evaluation.h"
 #include "interrupt.h"
 
 #ifndef _WIN32

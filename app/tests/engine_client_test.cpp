@@ -51,6 +51,8 @@ TEST_F(EngineClientTest, FilterLengthIsTheCodeSpaceThenTheListCount) {
 
     ASSERT_TRUE(engine.list_mode_allowed());
     engine.enter_list_mode();
+    engine.enter_list_mode();  // once in list mode, nothing more to do
+    EXPECT_EQ(script().list_mode_switches, 1);
     script().filter_budgets.clear();
     engine.apply_answer(8, Answer{0, 2});
     EXPECT_EQ(script().filter_budgets, (std::vector<int32_t>{5, 5, 5, 2}));  // 17 entries

@@ -1,12 +1,19 @@
-#include <iostream>
+#include "command_setup.h"
+
 #include <random>
 
 #include <fmt/format.h>
 
-#include "commands.h"
+#include "command_errors.h"
+#include "interrupt.h"
 #include "terminal.h"
 
 namespace vorel::app {
+namespace {
+
+uint32_t fresh_seed() { return std::random_device{}() & VOREL_RANDOM_SEED_MASK; }
+
+}  // namespace
 
 Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     GameShape shape = options.shape;
@@ -26,6 +33,7 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     prepared.format.style = options.digits ? PegStyle::digits : PegStyle::letters;
     prepared.format.coloured = stdout_takes_colour();
     prepared.limit = options.limit > 0 ? options.limit : default_limit;
+    prepared.seed = options.seed ? static_cast<uint32_t>(*options.seed) : fresh_seed();
     return prepared;
 }
 
@@ -37,25 +45,20 @@ int32_t secret_from_text(const GameShape& shape, const std::string& text) {
     return *code.value;
 }
 
-uint32_t fresh_seed() { return std::random_device{}() & VOREL_RANDOM_SEED_MASK; }
-
-std::string game_title(const GameShape& shape) {
-    return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
+int32_t draw_secret(const GameShape& shape, uint32_t seed) {
+    std::mt19937 draw(seed);
+    std::uniform_int_distribution<int32_t> any_code(0, shape.code_space() - 1);
+    int32_t secret = 0;
+    do secret = any_code(draw);
+    while (!is_admissible(shape, secret));
+    return secret;
 }
 
-std::string guesses_text(int64_t guesses) { return fmt::format("{} guess{}", guesses, guesses == 1 ? "" : "es"); }
-
-std::optional<std::string> read_line() {
-    std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
-    return trimmed(line);
-}
-
-std::string trimmed(std::string text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+CommandGame::CommandGame(const CommonOptions& options, int32_t default_limit)
+    : prepared(prepare(options, default_limit)), session(engine, prepared.session) {
+    engine.set_tick(throw_if_interrupted);
+    engine.set_randomize(options.randomize);
+    engine.seed(static_cast<int32_t>(prepared.seed));
 }
 
 }  // namespace vorel::app
