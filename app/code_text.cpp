@@ -60,6 +60,21 @@ std::string format_answer(Answer answer) {
     return fmt::format("{} exact, {} colour", answer.exact, answer.colour_hits());
 }
 
+std::string printable(std::string_view text, size_t most) {
+    std::string shown;
+    for (const char c : text.substr(0, most)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F)
+            shown += fmt::format("\\x{:02X}", byte);
+        else
+            shown += c;
+    }
+    if (text.size() > most) shown += "...";
+    return shown;
+}
+
+std::string quoted(std::string_view text) { return fmt::format("'{}'", printable(text, 40)); }
+
 std::string game_title(const GameShape& shape) {
     return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
 }
@@ -72,12 +87,13 @@ Parsed<int32_t> parse_code(const GameShape& shape, std::string_view text) {
         if (is_separator(c)) continue;
         const auto colour = colour_of_symbol(c);
         if (!colour || *colour >= shape.colours)
-            return Parsed<int32_t>::fail(fmt::format("'{}' is not a colour of this game (use {})", c, symbol_range(shape)));
+            return Parsed<int32_t>::fail(fmt::format("{} is not a colour of this game (use {})",
+                                                     quoted(std::string_view(&c, 1)), symbol_range(shape)));
         digits.push_back(*colour);
     }
     if (static_cast<int32_t>(digits.size()) != shape.positions)
         return Parsed<int32_t>::fail(
-            fmt::format("a code has {} pegs, '{}' has {}", shape.positions, text, digits.size()));
+            fmt::format("a code has {} pegs, {} has {}", shape.positions, quoted(text), digits.size()));
     return {index_of(shape, digits), {}};
 }
 
@@ -100,7 +116,7 @@ Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text) {
             }
             if (!std::isdigit(static_cast<unsigned char>(c)) || found == 2)
                 return Parsed<Answer>::fail(
-                    fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not '{}'", text));
+                    fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted(text)));
             int32_t value = 0;
             while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) && value < 100)
                 value = value * 10 + (rest[i++] - '0');
@@ -109,10 +125,10 @@ Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text) {
     }
     if (found != 2)
         return Parsed<Answer>::fail(
-            fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not '{}'", text));
+            fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted(text)));
     const Answer answer{numbers[0], numbers[0] + numbers[1]};
     if (const std::string problem = answer_problem(shape, answer); !problem.empty())
-        return Parsed<Answer>::fail(fmt::format("impossible answer '{}': {}", text, problem));
+        return Parsed<Answer>::fail(fmt::format("impossible answer {}: {}", quoted(text), problem));
     return {answer, {}};
 }
 

@@ -25,6 +25,13 @@ std::string format_answer(Answer answer);  // "2 exact, 1 colour"
 std::string game_title(const GameShape& shape);  // "4 positions, 6 colours, repeat limit 4"
 std::string guesses_text(int64_t guesses);       // "1 guess", "5 guesses"
 
+// Text from the user as an error message shows it: at most `most` bytes of
+// it (then "..."), control and non-ASCII bytes as \xNN escapes, so that a
+// huge or binary line cannot flood or garble the terminal.
+std::string printable(std::string_view text, size_t most);
+// The same in single quotes, shortened to a few dozen bytes.
+std::string quoted(std::string_view text);
+
 // A parse either gives a value or says in one line what is wrong.
 template <typename T>
 struct Parsed {

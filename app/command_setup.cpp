@@ -18,13 +18,14 @@ uint32_t fresh_seed() { return std::random_device{}() & VOREL_RANDOM_SEED_MASK; 
 Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     GameShape shape = options.shape;
     if (!options.repeat_given) shape.max_repeat = shape.positions;
-    if (const std::string problem = shape.problem(); !problem.empty()) throw BadInput(problem);
+    if (const std::string problem = shape.problem(); !problem.empty()) throw UsageError(problem);
     const auto strategy = parse_strategy(options.strategy);
-    if (!strategy) throw BadInput(fmt::format("unknown strategy '{}' (known: {})", options.strategy, strategy_names()));
+    if (!strategy)
+        throw UsageError(fmt::format("unknown strategy {} (known: {})", quoted(options.strategy), strategy_names()));
     if (options.build != "code" && options.build != "subset")
-        throw BadInput(fmt::format("unknown build method '{}' (code or subset)", options.build));
-    if (options.digits && shape.colours > 10) throw BadInput("digits can show at most 10 colours");
-    if (options.limit < 0 || options.limit > 1000) throw BadInput("the guess limit must be 1 to 1000");
+        throw UsageError(fmt::format("unknown build method {} (code or subset)", quoted(options.build)));
+    if (options.digits && shape.colours > 10) throw UsageError("digits can show at most 10 colours");
+    if (options.limit < 0 || options.limit > 1000) throw UsageError("the guess limit must be 1 to 1000");
 
     Prepared prepared;
     prepared.session.shape = shape;
@@ -39,9 +40,9 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
 
 int32_t secret_from_text(const GameShape& shape, const std::string& text) {
     const Parsed<int32_t> code = parse_code(shape, text);
-    if (!code.value) throw BadInput("secret: " + code.error);
+    if (!code.value) throw UsageError("secret: " + code.error);
     if (!is_admissible(shape, *code.value))
-        throw BadInput(fmt::format("secret '{}' repeats a colour more than {} times", text, shape.max_repeat));
+        throw UsageError(fmt::format("secret {} repeats a colour more than {} times", quoted(text), shape.max_repeat));
     return *code.value;
 }
 
@@ -56,6 +57,7 @@ int32_t draw_secret(const GameShape& shape, uint32_t seed) {
 
 CommandGame::CommandGame(const CommonOptions& options, int32_t default_limit)
     : prepared(prepare(options, default_limit)), session(engine, prepared.session) {
+    install_interrupt_handler();
     engine.set_tick(throw_if_interrupted);
     engine.set_randomize(options.randomize);
     engine.seed(static_cast<int32_t>(prepared.seed));

@@ -92,7 +92,7 @@ int run_solve(const SolveOptions& options) {
     CommandGame game(options.common, kSolveLimit);
     const Prepared& prepared = game.prepared;
     const GameShape& shape = prepared.session.shape;
-    if (options.interactive && options.secret) throw BadInput("--secret and --interactive exclude each other");
+    if (options.interactive && options.secret) throw UsageError("--secret and --interactive exclude each other");
     const int32_t secret =
         options.secret ? secret_from_text(shape, *options.secret) : draw_secret(shape, prepared.seed);
 

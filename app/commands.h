@@ -33,10 +33,13 @@ struct PlayOptions {
     std::optional<std::string> secret;
 };
 
+// More worker processes than this only add overhead on any machine in sight.
+inline constexpr int32_t kMaxJobs = 256;
+
 struct EvaluateOptions {
     CommonOptions common;
     int64_t sample = 0;
-    int32_t jobs = 0;  // 0: one per core
+    int32_t jobs = 0;  // 0: one per core, at most kMaxJobs
     bool json = false;
     std::optional<std::string> tree;
     bool quiet = false;

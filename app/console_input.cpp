@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "interrupt.h"
+
 namespace vorel::app {
 namespace {
 
@@ -16,7 +18,11 @@ std::string trimmed(const std::string& text) {
 
 std::optional<std::string> read_line() {
     std::string line;
-    if (!std::getline(std::cin, line)) return std::nullopt;
+    if (!std::getline(std::cin, line)) {
+        // A stop signal ends a read from the terminal; it is not the end of the input.
+        throw_if_interrupted();
+        return std::nullopt;
+    }
     return trimmed(line);
 }
 

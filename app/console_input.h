@@ -7,7 +7,7 @@
 namespace vorel::app {
 
 // One line from stdin without its line end and surrounding blanks; nothing
-// at the end of the input.
+// at the end of the input. Throws Interrupted when a stop signal came.
 std::optional<std::string> read_line();
 
 }  // namespace vorel::app
