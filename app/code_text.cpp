@@ -73,7 +73,7 @@ std::string printable(std::string_view text, size_t most) {
     return shown;
 }
 
-std::string quoted(std::string_view text) { return fmt::format("'{}'", printable(text, 40)); }
+std::string quoted_input(std::string_view text) { return fmt::format("'{}'", printable(text, 40)); }
 
 std::string game_title(const GameShape& shape) {
     return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
@@ -88,12 +88,12 @@ Parsed<int32_t> parse_code(const GameShape& shape, std::string_view text) {
         const auto colour = colour_of_symbol(c);
         if (!colour || *colour >= shape.colours)
             return Parsed<int32_t>::fail(fmt::format("{} is not a colour of this game (use {})",
-                                                     quoted(std::string_view(&c, 1)), symbol_range(shape)));
+                                                     quoted_input(std::string_view(&c, 1)), symbol_range(shape)));
         digits.push_back(*colour);
     }
     if (static_cast<int32_t>(digits.size()) != shape.positions)
         return Parsed<int32_t>::fail(
-            fmt::format("a code has {} pegs, {} has {}", shape.positions, quoted(text), digits.size()));
+            fmt::format("a code has {} pegs, {} has {}", shape.positions, quoted_input(text), digits.size()));
     return {index_of(shape, digits), {}};
 }
 
@@ -116,7 +116,7 @@ Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text) {
             }
             if (!std::isdigit(static_cast<unsigned char>(c)) || found == 2)
                 return Parsed<Answer>::fail(
-                    fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted(text)));
+                    fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted_input(text)));
             int32_t value = 0;
             while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) && value < 100)
                 value = value * 10 + (rest[i++] - '0');
@@ -125,10 +125,10 @@ Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text) {
     }
     if (found != 2)
         return Parsed<Answer>::fail(
-            fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted(text)));
+            fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted_input(text)));
     const Answer answer{numbers[0], numbers[0] + numbers[1]};
     if (const std::string problem = answer_problem(shape, answer); !problem.empty())
-        return Parsed<Answer>::fail(fmt::format("impossible answer {}: {}", quoted(text), problem));
+        return Parsed<Answer>::fail(fmt::format("impossible answer {}: {}", quoted_input(text), problem));
     return {answer, {}};
 }
 

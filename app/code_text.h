@@ -30,7 +30,7 @@ std::string guesses_text(int64_t guesses);       // "1 guess", "5 guesses"
 // huge or binary line cannot flood or garble the terminal.
 std::string printable(std::string_view text, size_t most);
 // The same in single quotes, shortened to a few dozen bytes.
-std::string quoted(std::string_view text);
+std::string quoted_input(std::string_view text);
 
 // A parse either gives a value or says in one line what is wrong.
 template <typename T>

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "engine_client.h"
 #include "game_session.h"
+#include "search_progress.h"
 #include "strategy.h"
 
 namespace vorel::app {
@@ -31,13 +32,15 @@ int32_t secret_from_text(const GameShape& shape, const std::string& text);
 int32_t draw_secret(const GameShape& shape, uint32_t seed);
 
 // The engine and the one game of a `solve` or `play`: the engine's
-// randomness set and seeded from the options, stopped on Ctrl-C.
+// randomness set and seeded from the options, long searches shown, stopped
+// on Ctrl-C.
 struct CommandGame {
     CommandGame(const CommonOptions& options, int32_t default_limit);
     CommandGame(const CommandGame&) = delete;
     CommandGame& operator=(const CommandGame&) = delete;
 
     Prepared prepared;
+    SearchProgress progress;
     EngineClient engine;
     GameSession session;
 };

@@ -160,17 +160,32 @@ std::optional<int32_t> EngineClient::search(int32_t type) {
     const int64_t count = report_.count;
     int32_t budget = 1;  // types 0 and 1 evaluate one pattern per call and read no budget
     int64_t max_calls = (int64_t{1} << (shape_.positions - 1)) + 2;
+    int64_t pairs = max_calls * count;
     if (type == VOREL_STRATEGY_CANDIDATE_SCAN) {
         budget = budgets_.candidate_guesses;
         max_calls = calls_for(count, budget);
+        pairs = count * count;
     } else if (type == VOREL_STRATEGY_CODE_SPACE_SCAN) {
         budget = budgets_.code_space_codes;
         max_calls = calls_for(space, budget);
+        pairs = space * count;
     } else if (type == VOREL_STRATEGY_FREQUENCY) {
         budget = budgets_.frequency_codes;
         max_calls = calls_for(list_mode_ ? count : space, budget);
+        pairs = list_mode_ ? count : space;
     }
-    run_marker_pass("guess search", budget, max_calls, [&] { call4(VOREL_SEARCH_CONTINUE, type, 0); });
+    if (observer_) observer_->search_started(SearchSize{type, pairs, max_calls});
+    struct Ended {
+        SearchObserver* observer;
+        ~Ended() {
+            if (observer) observer->search_ended();
+        }
+    } ended{observer_};
+    int64_t made = 0;
+    run_marker_pass("guess search", budget, max_calls, [&] {
+        call4(VOREL_SEARCH_CONTINUE, type, 0);
+        if (observer_) observer_->search_advanced(++made);
+    });
     if (word(VOREL_STATUS_RESULT) != report_.count)
         throw EngineError(fmt::format("the engine ended a guess search with {} instead of the count {}",
                                       word(VOREL_STATUS_RESULT), report_.count));

@@ -62,6 +62,25 @@ struct Report {
 
 enum class Direction { up, down };
 
+// How big a guess search is, known once its preparation was accepted.
+struct SearchSize {
+    int32_t type = 0;
+    int64_t pairs = 0;       // guess-candidate pairs it compares at most
+    int64_t most_calls = 0;  // continuation calls it takes at most
+};
+
+// Follows the guess searches of a client, for a display of their progress.
+class SearchObserver {
+public:
+    virtual void search_started(const SearchSize& size) = 0;
+    virtual void search_advanced(int64_t calls) = 0;  // continuation calls made so far
+    // Also when the search is abandoned (the tick threw); must not throw.
+    virtual void search_ended() = 0;
+
+protected:
+    ~SearchObserver() = default;
+};
+
 class EngineClient {
 public:
     explicit EngineClient(Budgets budgets = {}) : budgets_(budgets) {}
@@ -69,6 +88,8 @@ public:
     // Called before every engine call; may throw to abandon the pass (a new
     // start call abandons it on the engine's side).
     void set_tick(std::function<void()> tick) { tick_ = std::move(tick); }
+    // Told of every guess search from now on (nullptr: none); not owned.
+    void set_search_observer(SearchObserver* observer) { observer_ = observer; }
 
     const Report& new_game(const GameShape& shape, SetupFlags flags);
     const Report& apply_answer(int32_t guess, Answer answer);
@@ -116,6 +137,7 @@ private:
 
     Budgets budgets_;
     std::function<void()> tick_;
+    SearchObserver* observer_ = nullptr;
     std::array<int32_t, VOREL_STATUS_WORDS> status_{};
     Report report_;
     GameShape shape_;

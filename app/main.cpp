@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <fmt/format.h>
 
 #include "code_text.h"
@@ -124,6 +126,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         std::fputs("vorel: interrupted\n", stderr);
         status = interrupted_exit_status();
+    } catch (const std::system_error& error) {
+        // fmt reports a write that failed as a system error; stdout's error
+        // flag tells that it was the output.
+        const std::string output = "cannot write the output: " + error.code().message();
+        status = fail(kExitFailure, "error", std::ferror(stdout) != 0 ? output.c_str() : error.what());
     } catch (const std::exception& error) {
         status = fail(kExitFailure, "error", error.what());
     } catch (...) {

@@ -6,7 +6,9 @@
 # no_orphans     no worker outlives its parent, however the parent ends
 # full_output    standard output on a full device is a failure
 # tree_files     --tree writes whole files or leaves the old ones alone
-# Every process a case starts is ended by the case, by its id.
+# long_search    a search of hours is announced and stops on Ctrl-C
+# Every process a case starts is ended by the case, by its id. EMULATOR, when
+# set, runs the program (wine for the Windows build: full_output, tree_files).
 case_name=$1
 program=$2
 dir=$3
@@ -118,7 +120,7 @@ no_orphans)
 full_output)
     for command in "solve --secret FADE" "evaluate -n 3 -q 3 --json --quiet" "--version"; do
         # shellcheck disable=SC2086
-        "$program" $command >/dev/full 2>"$err"
+        $EMULATOR "$program" $command >/dev/full 2>"$err"
         rc=$?
         [ "$rc" -eq 1 ] || fail "$command: exit status $rc on a full device, expected 1"
         grep -q "cannot write the output" "$err" || fail "$command: no message about the output"
@@ -127,12 +129,12 @@ full_output)
 tree_files)
     tree=$dir/tree
     rm -f "$tree".*
-    "$program" evaluate -n 3 -q 3 --quiet --tree "$tree" >/dev/null 2>"$err" || fail "the first tree was not written"
+    $EMULATOR "$program" evaluate -n 3 -q 3 --quiet --tree "$tree" >/dev/null 2>"$err" || fail "the first tree was not written"
     cp "$tree.dot" "$tree.dot.before"
     # No byte may be written to a file (a file-size limit): the earlier tree
     # stays. Messages travel through a pipe, which the limit does not touch.
     {
-        (ulimit -f 0 && trap '' XFSZ && exec "$program" evaluate -n 3 -q 4 --quiet --tree "$tree" 2>&1 >/dev/null)
+        (ulimit -f 0 && trap '' XFSZ && exec $EMULATOR "$program" evaluate -n 3 -q 4 --quiet --tree "$tree" 2>&1 >/dev/null)
         echo "exit status $?"
     } | cat >"$err"
     rc=$(sed -n 's/^exit status //p' "$err")
@@ -140,13 +142,36 @@ tree_files)
     grep -q "cannot write '.*tree.dot'" "$err" || fail "no message about the tree file"
     cmp -s "$tree.dot" "$tree.dot.before" || fail "the earlier tree file was changed"
     [ -z "$(ls "$dir" | grep '\.tmp$')" ] || fail "a temporary file was left behind"
-    # Names that would write hidden files, and targets that are not files.
-    for name in "" "$dir/" "/dev/full"; do
-        "$program" evaluate -n 2 -q 2 --quiet --tree "$name" >/dev/null 2>"$err"
+    # Names that would write hidden files, and targets that are not files
+    # (a device is a file to the Windows build).
+    names='"" "$dir/"'
+    [ -n "$EMULATOR" ] || names="$names /dev/full"
+    eval "set -- $names"
+    for name in "$@"; do
+        $EMULATOR "$program" evaluate -n 2 -q 2 --quiet --tree "$name" >/dev/null 2>"$err"
         rc=$?
         [ "$rc" -eq 2 ] || fail "--tree '$name': exit status $rc, expected 2"
     done
     [ -c /dev/full ] || fail "/dev/full is no longer a device"
+    ;;
+long_search)
+    # The fourth guess of this game compares 10^8 codes with 66,528 candidates.
+    "$program" solve -n 8 -q 10 -s codes --seed 1 >"$out" 2>"$err" &
+    pid=$!
+    i=0
+    while [ "$i" -lt 600 ] && ! grep -q "may take about [0-9]* hours" "$err"; do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+        i=$((i + 1))
+    done
+    grep -q "may take about [0-9]* hours" "$err" || { kill -KILL "$pid"; fail "the long search was not announced"; }
+    kill -INT "$pid"
+    gone_within 100 "$pid" || fail "Ctrl-C did not stop the search within 10 s"
+    wait "$pid"
+    rc=$?
+    [ "$rc" -eq 130 ] || fail "exit status $rc after Ctrl-C, expected 130"
+    grep -q "^vorel: interrupted" "$err" || fail "no message about the stop"
+    grep -q "^  3  " "$out" || fail "the guesses made before the stop are missing"
     ;;
 *)
     fail "unknown case"
