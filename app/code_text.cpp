@@ -34,6 +34,11 @@ std::optional<int32_t> colour_of_symbol(char symbol) {
     return std::nullopt;
 }
 
+Parsed<Answer> not_an_answer(std::string_view text) {
+    return Parsed<Answer>::fail(
+        fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted_input(text)));
+}
+
 }  // namespace
 
 char colour_symbol(PegStyle style, int32_t colour) {
@@ -114,18 +119,14 @@ Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text) {
                 ++i;
                 continue;
             }
-            if (!std::isdigit(static_cast<unsigned char>(c)) || found == 2)
-                return Parsed<Answer>::fail(
-                    fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted_input(text)));
+            if (!std::isdigit(static_cast<unsigned char>(c)) || found == 2) return not_an_answer(text);
             int32_t value = 0;
             while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) && value < 100)
                 value = value * 10 + (rest[i++] - '0');
             numbers[found++] = value;
         }
     }
-    if (found != 2)
-        return Parsed<Answer>::fail(
-            fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted_input(text)));
+    if (found != 2) return not_an_answer(text);
     const Answer answer{numbers[0], numbers[0] + numbers[1]};
     if (const std::string problem = answer_problem(shape, answer); !problem.empty())
         return Parsed<Answer>::fail(fmt::format("impossible answer {}: {}", quoted_input(text), problem));

@@ -21,7 +21,8 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     if (const std::string problem = shape.problem(); !problem.empty()) throw UsageError(problem);
     const auto strategy = parse_strategy(options.strategy);
     if (!strategy)
-        throw UsageError(fmt::format("unknown strategy {} (known: {})", quoted_input(options.strategy), strategy_names()));
+        throw UsageError(
+            fmt::format("unknown strategy {} (known: {})", quoted_input(options.strategy), strategy_names()));
     if (options.build != "code" && options.build != "subset")
         throw UsageError(fmt::format("unknown build method {} (code or subset)", quoted_input(options.build)));
     if (options.digits && shape.colours > 10) throw UsageError("digits can show at most 10 colours");
@@ -42,7 +43,8 @@ int32_t secret_from_text(const GameShape& shape, const std::string& text) {
     const Parsed<int32_t> code = parse_code(shape, text);
     if (!code.value) throw UsageError("secret: " + code.error);
     if (!is_admissible(shape, *code.value))
-        throw UsageError(fmt::format("secret {} repeats a colour more than {} times", quoted_input(text), shape.max_repeat));
+        throw UsageError(
+            fmt::format("secret {} repeats a colour more than {} times", quoted_input(text), shape.max_repeat));
     return *code.value;
 }
 

@@ -106,7 +106,8 @@ int finish_output(int status) {
     if (written && closed) return status;
     // A failure already reported needs no second line.
     if (status == kExitFailure || status == kExitUsage) return status;
-    std::fprintf(stderr, "vorel: error: cannot write the output: %s\n", errno != 0 ? std::strerror(errno) : "write error");
+    const char* why = errno != 0 ? std::strerror(errno) : "write error";
+    std::fprintf(stderr, "vorel: error: cannot write the output: %s\n", why);
     return kExitFailure;
 }
 

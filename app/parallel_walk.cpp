@@ -442,7 +442,8 @@ void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t jobs, const 
     for (size_t w = 0; w < channels.size(); ++w) {
         int pipe_fds[2];
         if (::pipe(pipe_fds) != 0)
-            throw std::runtime_error(fmt::format("cannot create a pipe for worker {}: {}", w + 1, std::strerror(errno)));
+            throw std::runtime_error(
+                fmt::format("cannot create a pipe for worker {}: {}", w + 1, std::strerror(errno)));
         const pid_t pid = ::fork();
         if (pid < 0) {
             const int error = errno;
