@@ -10,7 +10,7 @@ namespace vorel::app {
 namespace {
 
 // Twenty peg colours that stay apart on dark and light terminals.
-constexpr std::array<uint32_t, kMaxColours> kPegRgb = {
+constexpr std::array<uint32_t, VOREL_MAX_COLOURS> kPegRgb = {
     0xE6194B, 0x3CB44B, 0xFFE119, 0x4363D8, 0xF58231, 0x911EB4, 0x46F0F0, 0xF032E6, 0xBCF60C, 0xFABEBE,
     0x008080, 0xE6BEFF, 0x9A6324, 0xFFFAC8, 0x800000, 0xAAFFC3, 0x808000, 0xFFD8B1, 0x000075, 0x808080};
 
@@ -26,18 +26,24 @@ std::string symbol_range(const GameShape& shape) {
                        shape.colours <= 10 ? std::to_string(shape.colours - 1) : std::string("9"));
 }
 
+// The colour whose symbol this is, for either style.
+std::optional<int32_t> colour_of_symbol(char symbol) {
+    if (symbol >= '0' && symbol <= '9') return symbol - '0';
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol)));
+    if (upper >= 'A' && upper < 'A' + VOREL_MAX_COLOURS) return upper - 'A';
+    return std::nullopt;
+}
+
+Parsed<Answer> not_an_answer(std::string_view text) {
+    return Parsed<Answer>::fail(
+        fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not {}", quoted_input(text)));
+}
+
 }  // namespace
 
 char colour_symbol(PegStyle style, int32_t colour) {
     if (style == PegStyle::digits && colour < 10) return static_cast<char>('0' + colour);
     return static_cast<char>('A' + colour);
-}
-
-std::optional<int32_t> colour_of_symbol(char symbol) {
-    if (symbol >= '0' && symbol <= '9') return symbol - '0';
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol)));
-    if (upper >= 'A' && upper < 'A' + kMaxColours) return upper - 'A';
-    return std::nullopt;
 }
 
 std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& format) {
@@ -59,18 +65,40 @@ std::string format_answer(Answer answer) {
     return fmt::format("{} exact, {} colour", answer.exact, answer.colour_hits());
 }
 
+std::string printable(std::string_view text, size_t most) {
+    std::string shown;
+    for (const char c : text.substr(0, most)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F)
+            shown += fmt::format("\\x{:02X}", byte);
+        else
+            shown += c;
+    }
+    if (text.size() > most) shown += "...";
+    return shown;
+}
+
+std::string quoted_input(std::string_view text) { return fmt::format("'{}'", printable(text, 40)); }
+
+std::string game_title(const GameShape& shape) {
+    return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
+}
+
+std::string guesses_text(int64_t guesses) { return fmt::format("{} guess{}", guesses, guesses == 1 ? "" : "es"); }
+
 Parsed<int32_t> parse_code(const GameShape& shape, std::string_view text) {
     Digits digits;
     for (const char c : text) {
         if (is_separator(c)) continue;
         const auto colour = colour_of_symbol(c);
         if (!colour || *colour >= shape.colours)
-            return Parsed<int32_t>::fail(fmt::format("'{}' is not a colour of this game (use {})", c, symbol_range(shape)));
+            return Parsed<int32_t>::fail(fmt::format("{} is not a colour of this game (use {})",
+                                                     quoted_input(std::string_view(&c, 1)), symbol_range(shape)));
         digits.push_back(*colour);
     }
     if (static_cast<int32_t>(digits.size()) != shape.positions)
         return Parsed<int32_t>::fail(
-            fmt::format("a code has {} pegs, '{}' has {}", shape.positions, text, digits.size()));
+            fmt::format("a code has {} pegs, {} has {}", shape.positions, quoted_input(text), digits.size()));
     return {index_of(shape, digits), {}};
 }
 
@@ -91,21 +119,17 @@ Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text) {
                 ++i;
                 continue;
             }
-            if (!std::isdigit(static_cast<unsigned char>(c)) || found == 2)
-                return Parsed<Answer>::fail(
-                    fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not '{}'", text));
+            if (!std::isdigit(static_cast<unsigned char>(c)) || found == 2) return not_an_answer(text);
             int32_t value = 0;
             while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i])) && value < 100)
                 value = value * 10 + (rest[i++] - '0');
             numbers[found++] = value;
         }
     }
-    if (found != 2)
-        return Parsed<Answer>::fail(
-            fmt::format("an answer is two numbers, exact hits then colour hits (like '1 2'), not '{}'", text));
+    if (found != 2) return not_an_answer(text);
     const Answer answer{numbers[0], numbers[0] + numbers[1]};
     if (const std::string problem = answer_problem(shape, answer); !problem.empty())
-        return Parsed<Answer>::fail(fmt::format("impossible answer '{}': {}", text, problem));
+        return Parsed<Answer>::fail(fmt::format("impossible answer {}: {}", quoted_input(text), problem));
     return {answer, {}};
 }
 

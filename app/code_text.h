@@ -1,6 +1,6 @@
 // How codes and answers are typed and shown: colours as letters A.. (or as
 // digits 0..9 when asked for and there are at most ten colours), optionally as
-// coloured pegs on a terminal.
+// coloured pegs on a terminal; and the few words around them.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,15 @@ struct CodeFormat {
 char colour_symbol(PegStyle style, int32_t colour);
 std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& format);
 std::string format_answer(Answer answer);  // "2 exact, 1 colour"
+std::string game_title(const GameShape& shape);  // "4 positions, 6 colours, repeat limit 4"
+std::string guesses_text(int64_t guesses);       // "1 guess", "5 guesses"
+
+// Text from the user as an error message shows it: at most `most` bytes of
+// it (then "..."), control and non-ASCII bytes as \xNN escapes, so that a
+// huge or binary line cannot flood or garble the terminal.
+std::string printable(std::string_view text, size_t most);
+// The same in single quotes, shortened to a few dozen bytes.
+std::string quoted_input(std::string_view text);
 
 // A parse either gives a value or says in one line what is wrong.
 template <typename T>
@@ -37,7 +46,5 @@ Parsed<int32_t> parse_code(const GameShape& shape, std::string_view text);
 // "E C", "E,C", "E/C" or two adjacent digits "EC": exact hits then colour
 // hits. Checked against what the shape allows.
 Parsed<Answer> parse_answer(const GameShape& shape, std::string_view text);
-// The colour whose symbol this is, for either style.
-std::optional<int32_t> colour_of_symbol(char symbol);
 
 }  // namespace vorel::app

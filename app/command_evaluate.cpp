@@ -2,17 +2,19 @@
 // strategy, reported as a histogram of the guesses needed.
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <set>
 #include <thread>
 
 #include <fmt/format.h>
 
-#include "commands.h"
+#include "command_errors.h"
+#include "command_setup.h"
 #include "evaluation.h"
 #include "evaluation_report.h"
+#include "file_output.h"
 #include "interrupt.h"
+#include "parallel_walk.h"
 #include "progress.h"
 
 namespace vorel::app {
@@ -33,17 +35,25 @@ std::vector<int32_t> draw_sample(const GameShape& shape, int64_t count, uint32_t
     return {chosen.begin(), chosen.end()};
 }
 
-void write_file(const std::string& name, const std::string& text) {
-    std::ofstream out(name, std::ios::binary);
-    out << text;
-    if (!out) throw BadInput(fmt::format("cannot write '{}'", name));
-}
+// The two files of --tree FILE: FILE.dot and FILE.json (FILE may carry
+// either extension already).
+struct TreeFiles {
+    std::string dot;
+    std::string json;
+};
 
-std::string tree_stem(std::string name) {
+TreeFiles tree_files(const std::string& name) {
+    std::string stem = name;
     for (const std::string ext : {".dot", ".json"})
         if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
-            return name.substr(0, name.size() - ext.size());
-    return name;
+            stem = name.substr(0, name.size() - ext.size());
+    // "dir/" would write the hidden files dir/.dot and dir/.json.
+    if (const std::string problem = output_name_problem(stem); !problem.empty()) throw UsageError("--tree: " + problem);
+    TreeFiles files{stem + ".dot", stem + ".json"};
+    for (const std::string& file : {files.dot, files.json})
+        if (const std::string problem = output_name_problem(file); !problem.empty())
+            throw UsageError("--tree: " + problem);
+    return files;
 }
 
 // Every admissible code, or a sample of them when fewer are asked for.
@@ -61,7 +71,7 @@ std::vector<int32_t> admissible_codes_limited(const GameShape& shape, int64_t sa
 
 int32_t default_jobs() {
     if (!parallel_walk_available()) return 1;
-    return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
 }  // namespace
@@ -69,11 +79,13 @@ int32_t default_jobs() {
 int run_evaluate(const EvaluateOptions& options) {
     const Prepared prepared = prepare(options.common, kEvaluateLimit);
     const GameShape& shape = prepared.session.shape;
-    if (options.sample < 0) throw BadInput("the sample size must be positive");
-    if (options.jobs < 0) throw BadInput("the number of jobs must be positive");
+    if (options.sample < 0) throw UsageError("the sample size must be positive");
+    if (options.jobs < 0 || options.jobs > kMaxJobs)
+        throw UsageError(fmt::format("the number of jobs must be 0 (one per core) to {}", kMaxJobs));
     if (options.tree && (options.common.randomize || options.one_by_one))
-        throw BadInput("--tree needs the tree walk (no --random, no --one-by-one)");
-    const uint32_t seed = options.common.seed ? static_cast<uint32_t>(*options.common.seed) : fresh_seed();
+        throw UsageError("--tree needs the tree walk (no --random, no --one-by-one)");
+    const std::optional<TreeFiles> tree = options.tree ? std::optional(tree_files(*options.tree)) : std::nullopt;
+    const uint32_t seed = prepared.seed;
 
     std::vector<int32_t> secrets = admissible_codes_limited(shape, options.sample, seed);
     // A sample as big as the game is the whole game.
@@ -103,12 +115,11 @@ int run_evaluate(const EvaluateOptions& options) {
     EvaluationSummary summary{shape,  prepared.strategy.name(), prepared.limit, options.common.randomize,
                               complete ? 0 : options.sample, seed, elapsed.count(), &result};
     fmt::print("{}", options.json ? summary_json(summary) : summary_text(summary));
-    if (options.tree && !result.totals.interrupted) {
-        const std::string stem = tree_stem(*options.tree);
-        write_file(stem + ".dot", tree_dot(shape, result.tree));
-        write_file(stem + ".json", tree_json(shape, result.tree));
+    if (tree && !result.totals.interrupted) {
+        write_file_safely(tree->dot, tree_dot(shape, result.tree));
+        write_file_safely(tree->json, tree_json(shape, result.tree));
     }
-    return result.totals.interrupted ? kExitInterrupted : kExitOk;
+    return result.totals.interrupted ? interrupted_exit_status() : kExitOk;
 }
 
 }  // namespace vorel::app

@@ -2,13 +2,14 @@
 // answers each guess; between guesses the user may ask the engine for a hint,
 // page through the candidates or look at their statistics.
 #include <algorithm>
-#include <random>
+#include <vector>
 
 #include <fmt/format.h>
 
-#include "commands.h"
-#include "interrupt.h"
-#include "progress.h"
+#include "command_errors.h"
+#include "command_setup.h"
+#include "console_input.h"
+#include "terminal.h"
 
 namespace vorel::app {
 namespace {
@@ -98,81 +99,105 @@ void print_stats(const Report& report, const GameShape& shape, const CodeFormat&
     fmt::print("at least:{}\nat most: {}\n", mins, maxs);
 }
 
+// One game of `play`: each typed line goes to its handler until the code is
+// broken, the guesses run out or the user quits.
+class PlayCommand {
+public:
+    explicit PlayCommand(const PlayOptions& options)
+        : game_(options.common, kPlayLimit),
+          secret_(options.secret ? secret_from_text(shape(), *options.secret)
+                                 : draw_secret(shape(), game_.prepared.seed)) {}
+
+    int run() {
+        game_.session.start();
+        fmt::print("Game: {}; {} possible codes. I hold a secret (seed {}). Type 'help' for commands.\n",
+                   game_title(shape()), game_.session.report().count, game_.prepared.seed);
+        for (;;) {
+            if (terminal_) fmt::print("guess {}> ", game_.session.turns().size() + 1);
+            std::fflush(stdout);
+            const auto line = read_line();
+            if (!line || *line == "quit") {
+                fmt::print("The secret was {}.\n", code_text(secret_));
+                return kExitOk;
+            }
+            if (!line->empty() && handle(*line) == Outcome::over) return kExitOk;
+        }
+    }
+
+private:
+    enum class Outcome { go_on, over };
+
+    Outcome handle(const std::string& line) {
+        if (line == "help")
+            fmt::print("{}", kHelp);
+        else if (line == "hint")
+            show_hint();
+        else if (line == "list" || line == "list back")
+            show_page(line == "list");
+        else if (line == "stats")
+            show_stats();
+        else
+            return guess(line);
+        return Outcome::go_on;
+    }
+
+    void show_hint() {
+        const Proposal hint = game_.session.propose(game_.prepared.strategy);
+        fmt::print("hint: {}\n", code_text(hint.code));
+    }
+
+    void show_page(bool forward) {
+        const auto page = pager_.turn(game_.engine, forward);
+        std::string codes;
+        for (const int32_t code : page) codes += fmt::format(" {}", code_text(code));
+        const std::string where =
+            game_.engine.list_mode() && !page.empty()
+                ? fmt::format(" ({}-{})", pager_.rank() + 1, pager_.rank() + static_cast<int32_t>(page.size()))
+                : "";
+        fmt::print("{} candidates{}:{}\n", game_.session.report().count, where, codes);
+    }
+
+    void show_stats() {
+        // The bounds are known at the start, and later only when the filter tracks them.
+        const bool bounds_known = game_.prepared.session.flags.track_colour_bounds || game_.session.turns().empty();
+        print_stats(game_.session.report(), shape(), game_.prepared.format, bounds_known);
+    }
+
+    Outcome guess(const std::string& line) {
+        const Parsed<int32_t> guess = parse_code(shape(), line);
+        if (!guess.value) {
+            if (!terminal_) throw BadInput(guess.error);
+            fmt::print("{}\n", guess.error);
+            return Outcome::go_on;
+        }
+        const Answer answer = score(shape(), *guess.value, secret_);
+        const Report& report = game_.session.play(Turn{*guess.value, answer});
+        pager_.reset();
+        const size_t guesses = game_.session.turns().size();
+        fmt::print("{:>3}  {}  {:<18} {:>9} left\n", guesses, code_text(*guess.value), format_answer(answer),
+                   report.count);
+        if (answer == winning_answer(shape())) {
+            fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(guesses)));
+            return Outcome::over;
+        }
+        if (static_cast<int32_t>(guesses) >= game_.prepared.limit) {
+            fmt::print("No more guesses. The secret was {}.\n", code_text(secret_));
+            return Outcome::over;
+        }
+        return Outcome::go_on;
+    }
+
+    const GameShape& shape() const { return game_.prepared.session.shape; }
+    std::string code_text(int32_t code) const { return format_code(shape(), code, game_.prepared.format); }
+
+    CommandGame game_;
+    int32_t secret_;
+    CandidatePager pager_;
+    bool terminal_ = is_terminal(0);
+};
+
 }  // namespace
 
-int run_play(const PlayOptions& options) {
-    const Prepared prepared = prepare(options.common, kPlayLimit);
-    const GameShape& shape = prepared.session.shape;
-    const uint32_t seed = options.common.seed ? static_cast<uint32_t>(*options.common.seed) : fresh_seed();
-    int32_t secret = 0;
-    if (options.secret) {
-        secret = secret_from_text(shape, *options.secret);
-    } else {
-        std::mt19937 draw(seed);
-        std::uniform_int_distribution<int32_t> any_code(0, shape.code_space() - 1);
-        do secret = any_code(draw);
-        while (!is_admissible(shape, secret));
-    }
-
-    EngineClient engine;
-    engine.set_tick(throw_if_interrupted);
-    engine.set_randomize(options.common.randomize);
-    engine.seed(static_cast<int32_t>(seed));
-    GameSession session(engine, prepared.session);
-    session.start();
-    CandidatePager pager;
-    const bool terminal = is_terminal(0);
-
-    fmt::print("Game: {}; {} possible codes. I hold a secret (seed {}). Type 'help' for commands.\n",
-               game_title(shape), session.report().count, seed);
-    for (;;) {
-        if (terminal) fmt::print("guess {}> ", session.turns().size() + 1);
-        std::fflush(stdout);
-        const auto line = read_line();
-        if (!line || *line == "quit") {
-            fmt::print("The secret was {}.\n", format_code(shape, secret, prepared.format));
-            return kExitOk;
-        }
-        if (line->empty()) continue;
-        if (*line == "help") {
-            fmt::print("{}", kHelp);
-        } else if (*line == "hint") {
-            const Proposal hint = session.propose(prepared.strategy);
-            fmt::print("hint: {}\n", format_code(shape, hint.code, prepared.format));
-        } else if (*line == "list" || *line == "list back") {
-            const auto page = pager.turn(engine, *line == "list");
-            std::string codes;
-            for (const int32_t code : page) codes += fmt::format(" {}", format_code(shape, code, prepared.format));
-            const std::string where =
-                engine.list_mode() && !page.empty()
-                    ? fmt::format(" ({}-{})", pager.rank() + 1, pager.rank() + static_cast<int32_t>(page.size()))
-                    : "";
-            fmt::print("{} candidates{}:{}\n", session.report().count, where, codes);
-        } else if (*line == "stats") {
-            const bool bounds_known = prepared.session.flags.track_colour_bounds || session.turns().empty();
-            print_stats(session.report(), shape, prepared.format, bounds_known);
-        } else {
-            const Parsed<int32_t> guess = parse_code(shape, *line);
-            if (!guess.value) {
-                if (!terminal) throw BadInput(guess.error);
-                fmt::print("{}\n", guess.error);
-                continue;
-            }
-            const Answer answer = score(shape, *guess.value, secret);
-            const Report& report = session.play(Turn{*guess.value, answer});
-            pager.reset();
-            fmt::print("{:>3}  {}  {:<18} {:>9} left\n", session.turns().size(),
-                       format_code(shape, *guess.value, prepared.format), format_answer(answer), report.count);
-            if (answer == winning_answer(shape)) {
-                fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(session.turns().size())));
-                return kExitOk;
-            }
-            if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {
-                fmt::print("No more guesses. The secret was {}.\n", format_code(shape, secret, prepared.format));
-                return kExitOk;
-            }
-        }
-    }
-}
+int run_play(const PlayOptions& options) { return PlayCommand(options).run(); }
 
 }  // namespace vorel::app

@@ -1,14 +1,13 @@
 // `vorel solve`: the engine breaks the code. The secret is drawn at random
 // (or given with --secret) and the program answers for it; with
 // --interactive the user holds the secret and types each answer.
-#include <random>
-
 #include <fmt/format.h>
 
-#include "commands.h"
+#include "command_errors.h"
+#include "command_setup.h"
+#include "console_input.h"
 #include "evaluation.h"
-#include "interrupt.h"
-#include "progress.h"
+#include "terminal.h"
 
 namespace vorel::app {
 namespace {
@@ -90,34 +89,23 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
 }  // namespace
 
 int run_solve(const SolveOptions& options) {
-    const Prepared prepared = prepare(options.common, kSolveLimit);
+    CommandGame game(options.common, kSolveLimit);
+    const Prepared& prepared = game.prepared;
     const GameShape& shape = prepared.session.shape;
-    if (options.interactive && options.secret) throw BadInput("--secret and --interactive exclude each other");
-    const uint32_t seed = options.common.seed ? static_cast<uint32_t>(*options.common.seed) : fresh_seed();
-
-    EngineClient engine;
-    engine.set_tick(throw_if_interrupted);
-    engine.set_randomize(options.common.randomize);
-    engine.seed(static_cast<int32_t>(seed));
-    GameSession session(engine, prepared.session);
+    if (options.interactive && options.secret) throw UsageError("--secret and --interactive exclude each other");
+    const int32_t secret =
+        options.secret ? secret_from_text(shape, *options.secret) : draw_secret(shape, prepared.seed);
 
     fmt::print("Game: {}; strategy {}{}.\n", game_title(shape), prepared.strategy.name(),
-               options.common.randomize ? fmt::format(" (random, seed {})", seed) : "");
-    if (options.interactive) return solve_interactively(session, prepared);
+               options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "");
+    if (options.interactive) return solve_interactively(game.session, prepared);
 
-    int32_t secret = 0;
-    if (options.secret) {
-        secret = secret_from_text(shape, *options.secret);
+    if (options.secret)
         fmt::print("Secret: {}\n", format_code(shape, secret, prepared.format));
-    } else {
-        std::mt19937 draw(seed);
-        std::uniform_int_distribution<int32_t> any_code(0, shape.code_space() - 1);
-        do secret = any_code(draw);
-        while (!is_admissible(shape, secret));
-        fmt::print("Secret: {} (drawn with seed {})\n", format_code(shape, secret, prepared.format), seed);
-    }
+    else
+        fmt::print("Secret: {} (drawn with seed {})\n", format_code(shape, secret, prepared.format), prepared.seed);
     int32_t number = 0;
-    const auto guesses = play_against(session, prepared.strategy, secret, prepared.limit,
+    const auto guesses = play_against(game.session, prepared.strategy, secret, prepared.limit,
                                       [&](const Proposal& proposal, Answer answer, const Report& report) {
                                           print_turn(prepared, ++number, proposal, answer, report);
                                       });

@@ -4,6 +4,8 @@
 #include <map>
 #include <numeric>
 
+#include "interrupt.h"
+
 namespace vorel::app {
 
 int64_t WalkTotals::solved() const { return std::accumulate(histogram.begin(), histogram.end(), int64_t{0}); }

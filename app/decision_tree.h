@@ -10,18 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 #include "game_rules.h"
 #include "game_session.h"
 
 namespace vorel::app {
-
-// Thrown from a tick or an oracle when the user asked to stop.
-struct Interrupted : std::exception {
-    const char* what() const noexcept override { return "interrupted"; }
-};
 
 struct NodeView {
     const std::vector<Turn>& history;

@@ -54,20 +54,32 @@ struct Budgets {
 struct Report {
     int32_t count = 0;
     int32_t lowest = 0;  // lowest candidate (meaningless when count is 0)
-    std::array<int32_t, kMaxPositions> fixed_colour{};
-    std::array<int32_t, kMaxColours> colour_min{};
-    std::array<int32_t, kMaxColours> colour_max{};
-    std::array<std::array<int32_t, kMaxColours>, kMaxPositions> cells{};  // [position][colour]
+    std::array<int32_t, VOREL_MAX_POSITIONS> fixed_colour{};
+    std::array<int32_t, VOREL_MAX_COLOURS> colour_min{};
+    std::array<int32_t, VOREL_MAX_COLOURS> colour_max{};
+    std::array<std::array<int32_t, VOREL_MAX_COLOURS>, VOREL_MAX_POSITIONS> cells{};  // [position][colour]
 };
 
 enum class Direction { up, down };
 
-inline constexpr int32_t kListCapacity = 500'000;
-// The engine's work area. A type 2 or 3 search keeps a table of (positions +
-// colours) bytes per candidate in it; in list mode the engine builds that
-// table without testing its size, so the client does not ask for one that
-// cannot fit.
-inline constexpr int64_t kWorkAreaBytes = 12'500'000;
+// How big a guess search is, known once its preparation was accepted.
+struct SearchSize {
+    int32_t type = 0;
+    int64_t pairs = 0;       // guess-candidate pairs it compares at most
+    int64_t most_calls = 0;  // continuation calls it takes at most
+};
+
+// Follows the guess searches of a client, for a display of their progress.
+class SearchObserver {
+public:
+    virtual void search_started(const SearchSize& size) = 0;
+    virtual void search_advanced(int64_t calls) = 0;  // continuation calls made so far
+    // Also when the search is abandoned (the tick threw); must not throw.
+    virtual void search_ended() = 0;
+
+protected:
+    ~SearchObserver() = default;
+};
 
 class EngineClient {
 public:
@@ -76,6 +88,8 @@ public:
     // Called before every engine call; may throw to abandon the pass (a new
     // start call abandons it on the engine's side).
     void set_tick(std::function<void()> tick) { tick_ = std::move(tick); }
+    // Told of every guess search from now on (nullptr: none); not owned.
+    void set_search_observer(SearchObserver* observer) { observer_ = observer; }
 
     const Report& new_game(const GameShape& shape, SetupFlags flags);
     const Report& apply_answer(int32_t guess, Answer answer);
@@ -84,8 +98,8 @@ public:
     const GameShape& shape() const { return shape_; }
     bool list_mode() const { return list_mode_; }
     // The list holds every candidate only after a bitset-mode filter pass
-    // that left at most kListCapacity of them.
-    bool list_mode_allowed() const { return list_mode_ || (filtered_ && report_.count <= kListCapacity); }
+    // that left at most VOREL_LIST_CAPACITY of them.
+    bool list_mode_allowed() const { return list_mode_ || (filtered_ && report_.count <= VOREL_LIST_CAPACITY); }
     void enter_list_mode();
 
     // The next candidate above (or below) `from`, cyclically. Needs count > 0.
@@ -95,16 +109,13 @@ public:
     int32_t pick(int32_t position);
 
     // Guess searches, types 0 to 4; nothing when the preparation is refused
-    // (or, in list mode, would have to be).
+    // (a code table that does not fit, in either mode).
     std::optional<int32_t> search(int32_t type);
     // Constructed guesses, types 5 and 6; nothing when they do not apply.
     std::optional<int32_t> construct(int32_t type);
 
     void set_randomize(bool on);
     void seed(int32_t seed);
-
-    // Engine calls made so far (for the curious and for tests).
-    int64_t calls() const { return calls_; }
 
 private:
     int32_t& word(int i) { return status_[static_cast<size_t>(i)]; }
@@ -126,12 +137,12 @@ private:
 
     Budgets budgets_;
     std::function<void()> tick_;
+    SearchObserver* observer_ = nullptr;
     std::array<int32_t, VOREL_STATUS_WORDS> status_{};
     Report report_;
     GameShape shape_;
     bool list_mode_ = false;
     bool filtered_ = false;
-    int64_t calls_ = 0;
 };
 
 }  // namespace vorel::app

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "interrupt.h"
+#include "parallel_walk.h"
 
 namespace vorel::app {
 namespace {

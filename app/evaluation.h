@@ -53,11 +53,4 @@ using TurnCallback = std::function<void(const Proposal&, Answer, const Report&)>
 std::optional<int32_t> play_against(GameSession& session, Strategy strategy, int32_t secret, int32_t limit,
                                     const TurnCallback& on_turn);
 
-// Walks the tree from `root` in worker processes (fork) where the platform
-// has them; elsewhere, and for jobs <= 1, in this process. Nodes and totals
-// end up in `walker` either way.
-using WalkerFactory = std::function<TreeWalker(std::function<void(int64_t)>)>;
-void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t jobs, const WalkerFactory& make_walker);
-bool parallel_walk_available();
-
 }  // namespace vorel::app

@@ -57,9 +57,8 @@ int32_t EvaluationSummary::worst() const {
 std::string summary_text(const EvaluationSummary& s) {
     const WalkTotals& totals = s.result->totals;
     const bool seeded = s.randomize || s.sample > 0;
-    std::string out = fmt::format("{} positions, {} colours, repeat limit {}; strategy {}{}{}\n", s.shape.positions,
-                                  s.shape.colours, s.shape.max_repeat, s.strategy, s.randomize ? " (random)" : "",
-                                  seeded ? fmt::format(", seed {}", s.seed) : "");
+    std::string out = fmt::format("{}; strategy {}{}{}\n", game_title(s.shape), s.strategy,
+                                  s.randomize ? " (random)" : "", seeded ? fmt::format(", seed {}", s.seed) : "");
     out += fmt::format("secrets: {}{}{}\n", totals.evaluated(), s.sample > 0 ? " (sample)" : "",
                        totals.interrupted ? fmt::format(" of {} (interrupted)", s.result->secrets) : "");
     const int64_t most = totals.histogram.empty()

@@ -12,12 +12,14 @@ int32_t GameShape::code_space() const {
 }
 
 std::string GameShape::problem() const {
-    if (positions < 1 || positions > kMaxPositions) return "positions must be 1 to 8";
-    if (colours < 1 || colours > kMaxColours) return "colours must be 1 to 20";
+    if (positions < 1 || positions > VOREL_MAX_POSITIONS)
+        return "positions must be 1 to " + std::to_string(VOREL_MAX_POSITIONS);
+    if (colours < 1 || colours > VOREL_MAX_COLOURS) return "colours must be 1 to " + std::to_string(VOREL_MAX_COLOURS);
     if (max_repeat < 1) return "the repeat limit must be at least 1";
     int64_t space = 1;
     for (int32_t p = 0; p < positions; ++p) space *= colours;
-    if (space > kMaxCodeSpace) return "colours^positions must be at most 100,000,000";
+    static_assert(VOREL_MAX_CODE_SPACE == 100'000'000, "the message below spells the limit out");
+    if (space > VOREL_MAX_CODE_SPACE) return "colours^positions must be at most 100,000,000";
     if (static_cast<int64_t>(colours) * max_repeat < positions)
         return "no code fits: colours x repeat limit is below the number of positions";
     return {};
@@ -39,8 +41,8 @@ int32_t index_of(const GameShape& shape, const Digits& digits) {
 }
 
 Answer score(const GameShape& shape, int32_t guess, int32_t code) {
-    std::array<int32_t, kMaxColours> guess_tally{};
-    std::array<int32_t, kMaxColours> code_tally{};
+    std::array<int32_t, VOREL_MAX_COLOURS> guess_tally{};
+    std::array<int32_t, VOREL_MAX_COLOURS> code_tally{};
     Answer answer;
     for (int32_t p = 0; p < shape.positions; ++p) {
         const int32_t g = guess % shape.colours;
@@ -57,7 +59,7 @@ Answer score(const GameShape& shape, int32_t guess, int32_t code) {
 }
 
 bool is_admissible(const GameShape& shape, int32_t code) {
-    std::array<int32_t, kMaxColours> tally{};
+    std::array<int32_t, VOREL_MAX_COLOURS> tally{};
     for (int32_t p = 0; p < shape.positions; ++p) {
         if (++tally[static_cast<size_t>(code % shape.colours)] > shape.max_repeat) return false;
         code /= shape.colours;
@@ -83,11 +85,11 @@ Answer winning_answer(const GameShape& shape) { return {shape.positions, shape.p
 int64_t admissible_count(const GameShape& shape) {
     // ways[j]: fillings of j chosen positions by the colours taken so far,
     // each at most max_repeat times; a new colour takes m of the positions.
-    const auto n = static_cast<size_t>(std::clamp(shape.positions, 0, kMaxPositions));
-    std::array<int64_t, kMaxPositions + 1> ways{};
+    const auto n = static_cast<size_t>(std::clamp(shape.positions, 0, VOREL_MAX_POSITIONS));
+    std::array<int64_t, VOREL_MAX_POSITIONS + 1> ways{};
     ways[0] = 1;
     for (int32_t colour = 0; colour < shape.colours; ++colour) {
-        std::array<int64_t, kMaxPositions + 1> next{};
+        std::array<int64_t, VOREL_MAX_POSITIONS + 1> next{};
         for (size_t j = 0; j <= n; ++j) {
             if (ways[j] == 0) continue;
             int64_t choose = 1;  // C(j + m, m)

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace vorel::app {
+#include "vorel.h"
 
-inline constexpr int32_t kMaxPositions = 8;
-inline constexpr int32_t kMaxColours = 20;
-inline constexpr int64_t kMaxCodeSpace = 100'000'000;
+namespace vorel::app {
 
 struct GameShape {
     int32_t positions = 4;

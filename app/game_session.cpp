@@ -4,10 +4,6 @@
 
 namespace vorel::app {
 
-bool strategy_allows_list_mode(Strategy strategy) {
-    return strategy.type != VOREL_STRATEGY_PATTERNS_TABLE && strategy.type != VOREL_STRATEGY_PATTERNS_SWEEP;
-}
-
 const Report& GameSession::start() {
     turns_.clear();
     engine_follows_turns_ = false;
@@ -18,7 +14,7 @@ const Report& GameSession::start() {
 
 const Report& GameSession::apply(Turn turn) {
     engine_.apply_answer(turn.guess, turn.answer);
-    if (options_.use_list_mode && !engine_.list_mode() && engine_.list_mode_allowed()) engine_.enter_list_mode();
+    if (!engine_.list_mode() && engine_.list_mode_allowed()) engine_.enter_list_mode();
     return engine_.report();
 }
 

@@ -18,16 +18,13 @@ struct Turn {
     friend bool operator==(const Turn&, const Turn&) = default;
 };
 
+// The engine is switched to list mode as soon as that is allowed: later
+// filter passes then walk the candidate list instead of the whole code space,
+// and every strategy reads the list there.
 struct SessionOptions {
     GameShape shape;
     SetupFlags flags;
-    // Switch the engine to list mode as soon as that is allowed: later filter
-    // passes then walk the candidate list instead of the whole code space.
-    // The pattern strategies read the bitset, which list mode lets go stale.
-    bool use_list_mode = true;
 };
-
-bool strategy_allows_list_mode(Strategy strategy);
 
 class GameSession {
 public:
@@ -43,7 +40,6 @@ public:
     const std::vector<Turn>& turns() const { return turns_; }
     const Report& report() const { return engine_.report(); }
     const GameShape& shape() const { return options_.shape; }
-    EngineClient& engine() { return engine_; }
 
 private:
     const Report& apply(Turn turn);

@@ -1,12 +1,19 @@
 // Command line of `vorel`. CLI11 is heavy to compile, so it lives in this
 // one file; the commands see only plain option structs.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
 #include <fmt/format.h>
 
+#include "code_text.h"
+#include "command_errors.h"
 #include "commands.h"
-#include "decision_tree.h"
 #include "engine_client.h"
+#include "interrupt.h"
+#include "strategy.h"
 #include "vorel.h"
 
 namespace {
@@ -33,9 +40,10 @@ void add_common(CLI::App& command, CommonOptions& common) {
     command.add_option("--limit", common.limit, "most guesses per game");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Parses the command line and runs the command it names. Help and version
+// texts end the run at once; a command line that does not parse is a usage
+// error.
+int parse_and_run(int argc, char** argv) {
     CLI::App app{"vorel: a code-breaking game on the vorel engine"};
     app.require_subcommand(1);
     app.set_version_flag("--version", "vorel " VOREL_VERSION_STRING);
@@ -55,7 +63,8 @@ int main(int argc, char** argv) {
     auto* evaluate_command = app.add_subcommand("evaluate", "play every secret with one strategy");
     add_common(*evaluate_command, evaluate.common);
     evaluate_command->add_option("--sample", evaluate.sample, "play this many secrets drawn at random");
-    evaluate_command->add_option("-j,--jobs", evaluate.jobs, "worker processes (default: one per core)");
+    evaluate_command->add_option("-j,--jobs", evaluate.jobs,
+                                 fmt::format("worker processes, at most {} (default: one per core)", kMaxJobs));
     evaluate_command->add_flag("--json", evaluate.json, "machine-readable output");
     evaluate_command->add_option("--tree", evaluate.tree, "write the decision tree to FILE.dot and FILE.json");
     evaluate_command->add_flag("--quiet", evaluate.quiet, "no progress display");
@@ -71,24 +80,62 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& version) {
         return app.exit(version);
     } catch (const CLI::ParseError& error) {
-        fmt::print(stderr, "vorel: error: {}\n", error.what());
-        return kExitBadInput;
+        // The message may quote an argument of any length and content.
+        throw UsageError(printable(error.what(), 300));
     }
+    if (*solve_command) return run_solve(solve);
+    if (*play_command) return run_play(play);
+    return run_evaluate(evaluate);
+}
+
+// One line on stderr, after what stdout holds so far. Reporting never
+// throws, even when stderr cannot be written either.
+int fail(int status, const char* kind, const char* message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vorel: %s: %s\n", kind, message);
+    return status;
+}
+
+// Output that could not be written is a failure, whatever the command made
+// of it: the last buffered bytes are written and stdout closed here, where
+// the result can still change the exit status.
+int finish_output(int status) {
+    errno = 0;
+    const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const bool closed = std::fclose(stdout) == 0;
+    if (written && closed) return status;
+    // A failure already reported needs no second line.
+    if (status == kExitFailure || status == kExitUsage) return status;
+    const char* why = errno != 0 ? std::strerror(errno) : "write error";
+    std::fprintf(stderr, "vorel: error: cannot write the output: %s\n", why);
+    return kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = kExitFailure;
     try {
-        if (*solve_command) return run_solve(solve);
-        if (*play_command) return run_play(play);
-        return run_evaluate(evaluate);
+        status = parse_and_run(argc, argv);
+    } catch (const UsageError& error) {
+        status = fail(kExitUsage, "error", error.what());
     } catch (const BadInput& error) {
-        std::fflush(stdout);
-        fmt::print(stderr, "vorel: error: {}\n", error.what());
-        return kExitBadInput;
+        status = fail(kExitFailure, "error", error.what());
     } catch (const EngineError& error) {
-        std::fflush(stdout);
-        fmt::print(stderr, "vorel: engine error: {}\n", error.what());
-        return kExitEngineError;
+        status = fail(kExitFailure, "engine error", error.what());
     } catch (const Interrupted&) {
         std::fflush(stdout);
-        fmt::print(stderr, "vorel: interrupted\n");
-        return kExitInterrupted;
+        std::fputs("vorel: interrupted\n", stderr);
+        status = interrupted_exit_status();
+    } catch (const std::system_error& error) {
+        // fmt reports a write that failed as a system error; stdout's error
+        // flag tells that it was the output.
+        const std::string output = "cannot write the output: " + error.code().message();
+        status = fail(kExitFailure, "error", std::ferror(stdout) != 0 ? output.c_str() : error.what());
+    } catch (const std::exception& error) {
+        status = fail(kExitFailure, "error", error.what());
+    } catch (...) {
+        status = fail(kExitFailure, "error", "unexpected failure");
     }
+    return finish_output(status);
 }

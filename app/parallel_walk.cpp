@@ -14,12 +14,19 @@
 //   u N              N secrets not solved within the limit
 //   i                the worker was interrupted
 //   e MESSAGE        the worker failed
+//   x                the worker's last line: everything was sent
+// A worker that dies without its last line fails the walk at once: the others
+// are stopped, so no task count waits for ever on a task the dead one held.
+// No worker outlives the walk: on Linux each dies with its parent, elsewhere
+// it stops at its next look at the queue, and the parent kills and reaps
+// every worker still running whichever way the walk ends.
+#include "parallel_walk.h"
+
 #include <algorithm>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "evaluation.h"
 #include "interrupt.h"
 
 #ifndef _WIN32
@@ -28,10 +35,15 @@
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #endif
 
@@ -72,6 +84,7 @@ struct TaskQueue {
     int32_t tail;
     int32_t busy;  // workers holding a task; new tasks may still come from them
     std::atomic<int32_t> failed;  // a worker gave up: the others stop too
+    pid_t parent;  // the process that started the workers; a worker whose parent changed stops
     Task tasks[kQueueCapacity];
 
     void acquire() {
@@ -97,7 +110,7 @@ struct TaskQueue {
             }
             const bool over = busy == 0;
             release();
-            if (over || interrupt_requested() || failed.load() != 0) return false;
+            if (over || interrupt_requested() || failed.load() != 0 || ::getppid() != parent) return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
@@ -142,6 +155,7 @@ public:
             queue_.failed.store(1);
             out = fmt::format("e {}\n", error.what());
         }
+        out += "x\n";
         write_all(fd_, out);
         ::close(fd_);
         ::_exit(0);
@@ -219,8 +233,9 @@ private:
 };
 
 struct Channel {
-    pid_t pid = -1;
+    pid_t pid = -1;  // -1 once reaped
     int fd = -1;
+    bool ended = false;  // its last line arrived
     std::string buffer;
     std::vector<std::pair<int64_t, TreeNode>> nodes;  // parent key, node
     WalkTotals totals;
@@ -251,35 +266,95 @@ void read_line(Channel& channel, const std::string& line, const std::function<vo
         channel.totals.interrupted = true;
     } else if (kind == 'e') {
         channel.error = line.size() > 2 ? line.substr(2) : "worker failed";
+    } else if (kind == 'x') {
+        channel.ended = true;
     }
 }
 
+// What became of a worker that exited without sending everything.
+std::string fate(int status) {
+    if (WIFSIGNALED(status))
+        return fmt::format("was killed by signal {} ({})", WTERMSIG(status), ::strsignal(WTERMSIG(status)));
+    if (WIFEXITED(status)) return fmt::format("exited with status {} before sending its results", WEXITSTATUS(status));
+    return "stopped abnormally";
+}
+
+int reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// The workers of one walk. Whichever way the walk ends (finished, failed,
+// an exception), none is left running: the ones not yet reaped are killed.
+class WorkerGroup {
+public:
+    explicit WorkerGroup(size_t jobs) : channels_(jobs) {}
+    WorkerGroup(const WorkerGroup&) = delete;
+    WorkerGroup& operator=(const WorkerGroup&) = delete;
+    ~WorkerGroup() {
+        for (Channel& channel : channels_) {
+            if (channel.fd >= 0) ::close(channel.fd);
+            if (channel.pid > 0) {
+                ::kill(channel.pid, SIGKILL);
+                reap(channel.pid);
+            }
+        }
+    }
+
+    std::vector<Channel>& channels() { return channels_; }
+
+    // A worker's pipe was closed: it has ended, or died. Throws when it did
+    // not send its last line, so that the others are stopped at once.
+    void ended(size_t w) {
+        Channel& channel = channels_[w];
+        ::close(channel.fd);
+        channel.fd = -1;
+        const int status = reap(channel.pid);
+        channel.pid = -1;
+        const bool clean = channel.ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!clean)
+            throw std::runtime_error(fmt::format("worker process {} of {} {}; the evaluation is abandoned", w + 1,
+                                                 channels_.size(), fate(status)));
+        if (!channel.error.empty()) throw EngineError(channel.error);
+    }
+
+    void interrupt_all() {
+        for (const Channel& channel : channels_)
+            if (channel.pid > 0) ::kill(channel.pid, SIGINT);
+    }
+
+private:
+    std::vector<Channel> channels_;
+};
+
 // Reads every worker's pipe until all are closed, forwarding Ctrl-C.
-void collect(std::vector<Channel>& channels, const std::function<void(int64_t)>& on_done) {
+void collect(WorkerGroup& group, const std::function<void(int64_t)>& on_done) {
     bool forwarded = false;
+    std::vector<Channel>& channels = group.channels();
     for (;;) {
         std::vector<pollfd> fds;
-        std::vector<Channel*> owners;
-        for (Channel& channel : channels)
-            if (channel.fd >= 0) {
-                fds.push_back(pollfd{channel.fd, POLLIN, 0});
-                owners.push_back(&channel);
+        std::vector<size_t> owners;
+        for (size_t w = 0; w < channels.size(); ++w)
+            if (channels[w].fd >= 0) {
+                fds.push_back(pollfd{channels[w].fd, POLLIN, 0});
+                owners.push_back(w);
             }
         if (fds.empty()) return;
         if (interrupt_requested() && !forwarded) {
-            for (Channel& channel : channels) ::kill(channel.pid, SIGINT);
+            group.interrupt_all();
             forwarded = true;
         }
         if (::poll(fds.data(), fds.size(), 200) < 0) continue;  // EINTR: look at the flag again
         for (size_t i = 0; i < fds.size(); ++i) {
             if (fds[i].revents == 0) continue;
-            Channel& channel = *owners[i];
+            Channel& channel = channels[owners[i]];
             char chunk[65536];
             const ssize_t n = ::read(channel.fd, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                ::close(channel.fd);
-                channel.fd = -1;
+                group.ended(owners[i]);
                 continue;
             }
             channel.buffer.append(chunk, static_cast<size_t>(n));
@@ -311,6 +386,41 @@ void merge(TreeWalker& walker, std::vector<Channel>& channels) {
     }
 }
 
+// The queue in memory shared with the workers, unmapped when the walk ends.
+class SharedQueue {
+public:
+    SharedQueue() {
+        memory_ = ::mmap(nullptr, sizeof(TaskQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory_ == MAP_FAILED) throw std::runtime_error("cannot share memory with worker processes");
+        queue_ = new (memory_) TaskQueue{};
+    }
+    SharedQueue(const SharedQueue&) = delete;
+    SharedQueue& operator=(const SharedQueue&) = delete;
+    ~SharedQueue() { ::munmap(memory_, sizeof(TaskQueue)); }
+    TaskQueue& operator*() { return *queue_; }
+
+private:
+    void* memory_;
+    TaskQueue* queue_;
+};
+
+// In a new worker: dies with its parent, and never returns into the
+// parent's code (whose clean-up would kill the other workers).
+[[noreturn]] void become_worker(std::vector<Channel>& channels, size_t w, int fd, TaskQueue& queue,
+                                const PendingNode& root, int64_t split_above, const WalkerFactory& make_walker) {
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+    // The parent may have ended before the line above took effect.
+    if (::getppid() != queue.parent) ::_exit(1);
+    for (size_t earlier = 0; earlier < w; ++earlier) ::close(channels[earlier].fd);
+    try {
+        Worker(static_cast<int32_t>(w), fd, queue, root, split_above, make_walker).run();
+    } catch (...) {
+    }
+    ::_exit(1);
+}
+
 }  // namespace
 
 bool parallel_walk_available() { return true; }
@@ -320,40 +430,36 @@ void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t jobs, const 
         walker.walk(std::move(root));
         return;
     }
-    void* memory = ::mmap(nullptr, sizeof(TaskQueue), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw std::runtime_error("cannot share memory with worker processes");
-    auto* queue = new (memory) TaskQueue{};
-    queue->tasks[queue->tail++] = Task{-1, 0, {}, {}};
+    SharedQueue queue;
+    (*queue).parent = ::getpid();
+    (*queue).tasks[(*queue).tail++] = Task{-1, 0, {}, {}};
     const int64_t split_above =
         std::max<int64_t>(2, static_cast<int64_t>(root.secrets.size()) / (int64_t{jobs} * kTasksPerJob));
 
     std::fflush(nullptr);  // nothing buffered may be written twice
-    std::vector<Channel> channels(static_cast<size_t>(jobs));
+    WorkerGroup group(static_cast<size_t>(jobs));
+    std::vector<Channel>& channels = group.channels();
     for (size_t w = 0; w < channels.size(); ++w) {
         int pipe_fds[2];
-        if (::pipe(pipe_fds) != 0) throw std::runtime_error("cannot create a pipe for a worker");
+        if (::pipe(pipe_fds) != 0)
+            throw std::runtime_error(
+                fmt::format("cannot create a pipe for worker {}: {}", w + 1, std::strerror(errno)));
         const pid_t pid = ::fork();
-        if (pid < 0) throw std::runtime_error("cannot start a worker process");
+        if (pid < 0) {
+            const int error = errno;
+            ::close(pipe_fds[0]);
+            ::close(pipe_fds[1]);
+            throw std::runtime_error(fmt::format("cannot start worker process {}: {}", w + 1, std::strerror(error)));
+        }
         if (pid == 0) {
             ::close(pipe_fds[0]);
-            for (size_t earlier = 0; earlier < w; ++earlier) ::close(channels[earlier].fd);
-            Worker(static_cast<int32_t>(w), pipe_fds[1], *queue, root, split_above, make_walker).run();
+            become_worker(channels, w, pipe_fds[1], *queue, root, split_above, make_walker);
         }
         ::close(pipe_fds[1]);
         channels[w].pid = pid;
         channels[w].fd = pipe_fds[0];
     }
-    collect(channels, walker.options().on_done);
-    std::string failure;
-    for (Channel& channel : channels) {
-        int status = 0;
-        ::waitpid(channel.pid, &status, 0);
-        if (!channel.error.empty() && failure.empty()) failure = channel.error;
-        if (failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            failure = "a worker process stopped abnormally";
-    }
-    ::munmap(memory, sizeof(TaskQueue));
-    if (!failure.empty()) throw EngineError(failure);
+    collect(group, walker.options().on_done);
     merge(walker, channels);
 }
 

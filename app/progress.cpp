@@ -7,6 +7,15 @@
 #include "terminal.h"
 
 namespace vorel::app {
+namespace {
+
+// Progress is only shown: a stderr that cannot be written must not end the run.
+void show(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 Progress::Progress(std::string label, int64_t total, bool enabled)
     : label_(std::move(label)), total_(total > 0 ? total : 1), enabled_(enabled), terminal_(is_terminal(2)) {}
@@ -28,21 +37,20 @@ void Progress::draw(bool force) {
         last_draw_ = now;
         constexpr int kWidth = 30;
         const int filled = percent * kWidth / 100;
-        fmt::print(stderr, "\r{} [{:#<{}}{:<{}}] {:3}% {}/{}", label_, "", filled, "", kWidth - filled, percent, done_,
-                   total_);
+        show(fmt::format("\r{} [{:#<{}}{:<{}}] {:3}% {}/{}", label_, "", filled, "", kWidth - filled, percent, done_,
+                         total_));
     } else {
         // Plain text: one line per tenth.
         if (!force && percent / 10 == last_percent_ / 10) return;
-        fmt::print(stderr, "{}: {}% ({}/{})\n", label_, percent, done_, total_);
+        show(fmt::format("{}: {}% ({}/{})\n", label_, percent, done_, total_));
     }
     last_percent_ = percent;
-    std::fflush(stderr);
 }
 
 void Progress::finish() {
     if (!enabled_ || finished_) return;
     if (terminal_ || static_cast<int>(done_ * 100 / total_) != last_percent_) draw(true);
-    if (terminal_) fmt::print(stderr, "\n");
+    if (terminal_) show("\n");
     finished_ = true;
 }
 

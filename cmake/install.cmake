@@ -23,19 +23,16 @@ install(TARGETS vorel EXPORT vorel_targets
 install(FILES ${PROJECT_SOURCE_DIR}/include/vorel.h ${VOREL_GENERATED_INCLUDE_DIR}/vorel_version.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# The terminal front end lives in app/ and may not be part of every build; its
-# target is looked up by the names it may carry. Installed, it finds the
-# library relative to itself, so the tree stays movable (on Windows the DLL
-# sits beside it in bin/).
-foreach(app_target IN ITEMS vorel_app vorel_cli vorel_frontend)
-    if(TARGET ${app_target})
-        if(NOT WIN32)
-            file(RELATIVE_PATH VOREL_BIN_TO_LIB /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
-            set_property(TARGET ${app_target} APPEND PROPERTY INSTALL_RPATH "$ORIGIN/${VOREL_BIN_TO_LIB}")
-        endif()
-        install(TARGETS ${app_target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The terminal front end (app/, target vorel_app), when it is built.
+# Installed, it finds the library relative to itself, so the tree stays
+# movable (on Windows the DLL sits beside it in bin/).
+if(VOREL_BUILD_APP)
+    if(NOT WIN32)
+        file(RELATIVE_PATH VOREL_BIN_TO_LIB /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+        set_property(TARGET vorel_app APPEND PROPERTY INSTALL_RPATH "$ORIGIN/${VOREL_BIN_TO_LIB}")
     endif()
-endforeach()
+    install(TARGETS vorel_app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 # CMake package: find_package(vorel) gives the imported target vorel::vorel.
 install(EXPORT vorel_targets NAMESPACE vorel:: FILE vorelTargets.cmake DESTINATION ${VOREL_CMAKE_PACKAGE_DIR})

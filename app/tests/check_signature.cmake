@@ -20,6 +20,11 @@ foreach(strategy IN LISTS STRATEGIES)
     string(APPEND seen "${json}")
 endforeach()
 file(WRITE ${ACTUAL} "${seen}")
+# A missing golden file fails the test: the signature is only worth anything
+# when it is compared. To refresh it, copy ACTUAL over GOLDEN.
+if(NOT EXISTS ${GOLDEN})
+    message(FATAL_ERROR "the signature file ${GOLDEN} is missing; what this build gives is in ${ACTUAL}")
+endif()
 file(READ ${GOLDEN} expected)
 if(NOT seen STREQUAL expected)
     message(FATAL_ERROR "evaluation figures differ from ${GOLDEN}:\n${seen}\n(written to ${ACTUAL})")

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "decision_tree.h"
-#include "evaluation.h"
+#include "parallel_walk.h"
 
 namespace vorel::app {
 namespace {

@@ -51,6 +51,8 @@ TEST_F(EngineClientTest, FilterLengthIsTheCodeSpaceThenTheListCount) {
 
     ASSERT_TRUE(engine.list_mode_allowed());
     engine.enter_list_mode();
+    engine.enter_list_mode();  // once in list mode, nothing more to do
+    EXPECT_EQ(script().list_mode_switches, 1);
     script().filter_budgets.clear();
     engine.apply_answer(8, Answer{0, 2});
     EXPECT_EQ(script().filter_budgets, (std::vector<int32_t>{5, 5, 5, 2}));  // 17 entries
@@ -99,6 +101,36 @@ TEST_F(EngineClientTest, StrategiesFallBackWhenTheirTypeGivesNothing) {
     const Proposal repeated = propose_guess(engine, Strategy{VOREL_STRATEGY_CODE_SPACE_SCAN}, played);
     EXPECT_EQ(repeated.code, 3);  // the lowest candidate instead of a guess already played
     EXPECT_EQ(repeated.type, -1);
+}
+
+// Records what a search observer is told.
+struct RecordingObserver final : SearchObserver {
+    void search_started(const SearchSize& size) override { sizes.push_back(size); }
+    void search_advanced(int64_t calls) override { last_calls = calls; }
+    void search_ended() override { ++ended; }
+    std::vector<SearchSize> sizes;
+    int64_t last_calls = 0;
+    int ended = 0;
+};
+
+TEST_F(EngineClientTest, SearchObserverSeesEverySearchEndAlsoWhenAbandoned) {
+    EngineClient engine(small());
+    RecordingObserver observer;
+    engine.set_search_observer(&observer);
+    engine.new_game(shape, {});
+    engine.search(VOREL_STRATEGY_CODE_SPACE_SCAN);
+    ASSERT_EQ(observer.sizes.size(), 1u);
+    EXPECT_EQ(observer.sizes[0].pairs, 1296 * 1296);  // every code against every candidate
+    EXPECT_EQ(observer.sizes[0].most_calls, 1296 / 100 + 2);
+    EXPECT_EQ(observer.last_calls, script().search_calls);
+    EXPECT_EQ(observer.ended, 1);
+
+    int ticks = 0;
+    engine.set_tick([&ticks] {
+        if (++ticks > 3) throw std::runtime_error("stop");
+    });
+    EXPECT_THROW(engine.search(VOREL_STRATEGY_CODE_SPACE_SCAN), std::runtime_error);
+    EXPECT_EQ(observer.ended, 2);
 }
 
 TEST_F(EngineClientTest, RunawayOrWrongPassesRaiseEngineErrors) {

@@ -72,6 +72,13 @@ TEST(CodeText, AnswersParseAndImpossibleOnesAreRefused) {
     }
 }
 
+TEST(CodeText, QuotedInputIsShortAndPrintable) {
+    EXPECT_EQ(quoted_input("ABC"), "'ABC'");
+    EXPECT_EQ(quoted_input(std::string("a\x01\x1b\n\xff", 5)), "'a\\x01\\x1B\\x0A\\xFF'");
+    EXPECT_EQ(quoted_input(std::string(1000, 'A')), "'" + std::string(40, 'A') + "...'");
+    EXPECT_EQ(printable("C:\\x y", 10), "C:\\x y");  // nothing but control and non-ASCII bytes is escaped
+}
+
 TEST(StrategyNames, ParseByNameOrType) {
     EXPECT_TRUE(parse_strategy("auto")->is_auto());
     EXPECT_EQ(parse_strategy("3")->type, 3);

@@ -20,8 +20,8 @@ struct PassState {
 
 void write_report(int32_t* status, int32_t count) {
     g_pass.count = count;
-    status[0] = count;
-    status[1] = g_script.lowest;
+    status[VOREL_STATUS_RESULT] = count;
+    status[VOREL_STATUS_CODE] = g_script.lowest;
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ int32_t VOREL_CALL tav1(int32_t* status, int32_t a, int32_t b, int32_t c) {
         g_pass.fill_left = (g_pass.code_space + 7) / 8;
         g_pass.build_left = g_pass.code_space;
         g_pass.list_mode = false;
-    } else if (a == 0) {  // fill pass, marker
+    } else if (a == VOREL_SETUP_FILL) {  // marker pass
         ++g_script.fill_calls;
         const int32_t budget = status[0];
-        status[0] = -1;
+        status[0] = VOREL_PENDING;
         if (g_script.stuck) return 0;
         g_pass.fill_left -= budget > 0 ? budget : 0;
         if (g_pass.fill_left <= 0) status[0] = g_script.fill_never_reports_zero ? 5 : 0;
@@ -65,7 +65,7 @@ int32_t VOREL_CALL tav1(int32_t* status, int32_t a, int32_t b, int32_t c) {
 }
 
 int32_t VOREL_CALL tav2(int32_t* status, int32_t, int32_t, int32_t) {
-    if (status[0] == 0) {
+    if (status[0] == VOREL_FILTER_START) {
         g_pass.filter_left = g_pass.list_mode ? g_pass.count : g_pass.code_space;
         return 0;
     }
@@ -76,58 +76,63 @@ int32_t VOREL_CALL tav2(int32_t* status, int32_t, int32_t, int32_t) {
 }
 
 int32_t VOREL_CALL tav3(int32_t* status, int32_t direction, int32_t scan, int32_t operation) {
-    if (operation == 1) {
+    if (operation == VOREL_NAV_ENTER_LIST) {
         ++g_script.list_mode_switches;
         g_pass.list_mode = true;
         return 0;
     }
-    if (operation != 0) {
-        status[1] = g_script.lowest + direction;  // pick
+    if (operation != VOREL_NAV_MOVE) {
+        status[VOREL_STATUS_CODE] = g_script.lowest + direction;  // pick
         return 0;
     }
-    if (scan == 0) g_pass.skips_left = g_script.skip_calls_before_found;
-    if (scan != 0) ++g_script.skip_calls;
-    status[0] = -1;
+    const bool step = scan == VOREL_NAV_STEP;
+    if (step) g_pass.skips_left = g_script.skip_calls_before_found;
+    if (!step) ++g_script.skip_calls;
+    status[0] = VOREL_PENDING;
     if (g_script.stuck) return 0;
-    if (scan != 0 && g_pass.skips_left-- > 0) return 0;
-    if (scan == 0 && g_pass.skips_left > 0) return 0;
-    status[0] = g_pass.count;
-    status[1] = g_script.guess;
+    if (!step && g_pass.skips_left-- > 0) return 0;
+    if (step && g_pass.skips_left > 0) return 0;
+    status[VOREL_STATUS_RESULT] = g_pass.count;
+    status[VOREL_STATUS_CODE] = g_script.guess;
     return 0;
 }
 
 int32_t VOREL_CALL tav4(int32_t* status, int32_t a, int32_t type, int32_t) {
     if (type == VOREL_STRATEGY_RANDOM_SETTINGS) return 0;
     if (type == VOREL_STRATEGY_OPENING || type == VOREL_STRATEGY_LAST_POSITION) {
-        status[0] = -1;  // does not apply
+        status[0] = VOREL_PENDING;  // does not apply
         return 0;
     }
-    const bool table = type == 0 || type == 2 || type == 3;
-    if (a == 0) {
+    const bool table = type == VOREL_STRATEGY_PATTERNS_TABLE || type == VOREL_STRATEGY_CANDIDATE_SCAN ||
+                       type == VOREL_STRATEGY_CODE_SPACE_SCAN;
+    const bool patterns = type == VOREL_STRATEGY_PATTERNS_TABLE || type == VOREL_STRATEGY_PATTERNS_SWEEP;
+    if (a == VOREL_SEARCH_PREPARE) {
         if (type == VOREL_STRATEGY_FREQUENCY) {  // writes nothing
             g_pass.search_left = g_pass.code_space;
             return 0;
         }
-        status[0] = -1;
+        status[0] = VOREL_PENDING;
         if (table && g_script.refuse_tables) return 0;
-        status[0] = type <= 1 ? 0 : g_pass.count;
-        g_pass.search_left = type == 3 || type == 4 ? g_pass.code_space : type == 2 ? g_pass.count : 3;
+        status[0] = patterns ? 0 : g_pass.count;
+        g_pass.search_left = type == VOREL_STRATEGY_CODE_SPACE_SCAN ? g_pass.code_space
+                             : patterns                             ? 3
+                                                                    : g_pass.count;
         return 0;
     }
     ++g_script.search_calls;
-    const int32_t budget = type <= 1 ? 1 : status[0];
-    status[0] = -1;
+    const int32_t budget = patterns ? 1 : status[0];
+    status[0] = VOREL_PENDING;
     if (g_script.stuck) return 0;
     g_pass.search_left -= budget;
     if (g_pass.search_left <= 0) {
-        status[0] = g_pass.count;
-        status[1] = g_script.guess;
+        status[VOREL_STATUS_RESULT] = g_pass.count;
+        status[VOREL_STATUS_CODE] = g_script.guess;
     }
     return 0;
 }
 
 int32_t VOREL_CALL tav5(int32_t* values, const char*, int32_t, int32_t) {
-    values[0] = -1;
+    values[0] = VOREL_PENDING;
     return 0;
 }
 

@@ -1,0 +1,25 @@
+# A huge input line comes back in an error message only as a short prefix,
+# with control and non-ASCII bytes escaped.
+#   PROGRAM, EMULATOR, CAPTURE
+include(${CMAKE_CURRENT_LIST_DIR}/script_arguments.cmake)
+string(ASCII 1 27 control)
+string(ASCII 255 high)
+string(REPEAT "ABCD" 250000 pegs)
+string(REPEAT "1 ${control}${high}" 250000 answer)
+foreach(case "play@${pegs}" "solve@-i@${answer}")
+    string(REPLACE "@" ";" case "${case}")
+    list(POP_BACK case line)
+    file(WRITE ${CAPTURE}.in "${line}\n")
+    execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${case} INPUT_FILE ${CAPTURE}.in
+                    OUTPUT_FILE ${CAPTURE}.out ERROR_FILE ${CAPTURE}.err RESULT_VARIABLE rc)
+    file(READ ${CAPTURE}.err err)
+    string(LENGTH "${err}" length)
+    string(FIND "${err}" "${control}" raw_control)
+    if(NOT rc EQUAL 1 OR length GREATER 300 OR NOT raw_control EQUAL -1)
+        string(SUBSTRING "${err}" 0 300 shown)
+        message(FATAL_ERROR "${case}: exit status ${rc}, ${length} bytes on stderr:\n${shown}")
+    endif()
+    if(case STREQUAL "solve;-i" AND NOT err MATCHES "not '1 \\\\x01\\\\x1B\\\\xFF1 ")
+        message(FATAL_ERROR "${case}: the control bytes are not shown escaped:\n${err}")
+    endif()
+endforeach()
