@@ -129,7 +129,7 @@ void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, 
 
 KERNEL_BENCHES(scalar, evaluate_guess_scalar)
 KERNEL_BENCHES(sse2, evaluate_guess_sse2)
-#if defined(VOREL_HAVE_AVX2_KERNEL)
+#if defined(VOREL_HAVE_AVX2)
 KERNEL_BENCHES(avx2, evaluate_guess_avx2)
 #endif
 KERNEL_BENCHES(dispatched, evaluate_guess)

@@ -6,7 +6,6 @@
 
 #include "engine/engine_state.h"
 #include "engine/random_choice.h"
-#include "search/search_session.h"
 #include "vorel.h"
 
 namespace vorel::fuzzing {
@@ -276,8 +275,7 @@ private:
 std::string run_call_sequence(const uint8_t* data, size_t size, const SequenceOptions& options) {
     // Every sequence starts from the state of a freshly loaded library, so that
     // a failing input replays on its own.
-    std::memset(static_cast<void*>(&engine), 0, sizeof engine);
-    search_session = SearchSession{};
+    reset_engine_state();
     seed_random(1);
     Reader in(data, size);
     Session session(options);
