@@ -89,6 +89,13 @@ struct EngineState {
     int32_t tie_list[tie_list_capacity];
 };
 
+// The capacities the largest game needs.
+static_assert(int64_t{work_area_bytes} * 8 >= max_code_space, "one bit of work_area per code of the largest game");
+static_assert(partition_side > max_positions, "partition rows and columns 0 .. n of every answer");
+static_assert(17 * max_positions < partition_side * partition_side, "the vector kernels' cells stay in the table");
+static_assert(tie_list_capacity == 500'000, "type 2 keeps the first 500,000 ties, as the public header says");
+static_assert(std::is_trivially_copyable_v<EngineState>, "the state is plain data, zero at load");
+
 // Zero-initialised static storage: the state is all zero when the library loads.
 extern EngineState engine;
 

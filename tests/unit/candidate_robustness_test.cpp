@@ -2,20 +2,17 @@
 // inside the engine's storage (UBSan checks the array bounds) and end.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {
 
 using testing::Status;
 
-void reset_engine() { std::memset(static_cast<void*>(&engine), 0, sizeof engine); }
-
 TEST(CandidateRobustness, CallsBeforeAnyGame) {
-    reset_engine();
+    reset_engine_state();
     Status status;
     status[0] = 50;
     tav2(status.data(), 0, 0, 0);  // continuation with no pass

@@ -2,7 +2,7 @@
 // on candidate sets put straight into the engine state.
 #include <gtest/gtest.h>
 
-#include "candidate_state.h"
+#include "support/candidate_set.h"
 #include "candidates/admissible_count.h"
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "candidate_state.h"
+#include "support/candidate_set.h"
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"
 #include "strategies/opening_patterns.h"

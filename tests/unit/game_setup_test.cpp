@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 #include "candidates/setup_passes.h"
 
 namespace vorel {

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {

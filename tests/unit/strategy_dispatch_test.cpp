@@ -8,17 +8,18 @@
 
 #include "engine/engine_state.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_game;
+using testing::set_all_admissible;
+using testing::set_candidates;
 using testing::Status;
 
 TEST(StrategyDispatch, UnknownTypesTouchNothing) {
-    fixture_game(3, 3, 4);
+    set_all_admissible(3, 3, 4);
     Status prepared;
     tav4(prepared.data(), 0, 2, 0);  // a search in progress must survive too
     const size_t state_bytes = offsetof(EngineState, work_area);
@@ -39,7 +40,7 @@ TEST(StrategyDispatch, UnknownTypesTouchNothing) {
 }
 
 TEST(StrategyDispatch, KnownTypesReachTheirStrategies) {
-    fixture_game(4, 4, 6);
+    set_all_admissible(4, 4, 6);
     Status status;
     for (int32_t type : {0, 1, 2, 3}) {
         status.fill(0x5A5A5A5A);

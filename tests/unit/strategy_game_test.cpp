@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "candidate_state.h"
+#include "support/candidate_set.h"
 #include "engine/scoring.h"
 #include "engine/random_choice.h"
 #include "support/game_driver.h"
