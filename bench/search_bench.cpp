@@ -142,7 +142,7 @@ KERNEL_BENCHES(dispatched, evaluate_guess)
 void type2_4x6_all(benchmark::State& state) {
     set_all_admissible(4, 4, 6);
     Status status;
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.code_table, 1296, 10);
     const PairClock clock;
     for (auto _ : state) testing::run_search(status, 2);
@@ -155,7 +155,7 @@ void type3_5x8_after_answer(benchmark::State& state) {
     answer_candidates(0 + 0 * 8 + 1 * 64 + 1 * 512 + 2 * 4096, 1, 2);  // first guess 0 0 1 1 2, one exact, one colour hit
     const int32_t count = engine.candidate_count;
     Status status;
-    tav4(status.data(), 0, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.code_table, count, 13);
     const PairClock clock;
     for (auto _ : state) testing::run_search(status, 3);
@@ -207,12 +207,12 @@ void type1_6x9_all(benchmark::State& state) {
     const double bare = bare_ns_per_set_bit();
     const PairClock clock;
     for (auto _ : state) {
-        tav4(status.data(), 0, 1, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
         patterns = 0;
         do {
-            tav4(status.data(), 1, 1, 0);
+            tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
             ++patterns;
-        } while (status[0] == -1);
+        } while (status[0] == VOREL_PENDING);
     }
     // Type 1 has no table; its bare loop is a pass over the bitset's set bits.
     clock.report(state, static_cast<double>(patterns) * engine.candidate_count, bare);
@@ -224,7 +224,7 @@ BENCHMARK(type1_6x9_all)->Unit(benchmark::kMillisecond);
 void type0_6x9_all(benchmark::State& state) {
     set_all_admissible(6, 6, 9);
     Status status;
-    tav4(status.data(), 0, 0, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_TABLE, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.bitset_bytes, engine.candidate_count, 12);
     const PairClock clock;
     for (auto _ : state) testing::run_search(status, 0);
@@ -249,12 +249,12 @@ void preparation_7x8_near_limit(benchmark::State& state) {
     Status status;
     const PairClock clock;
     for (auto _ : state) {
-        tav4(status.data(), 0, 2, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
         benchmark::DoNotOptimize(status[0]);
     }
     clock.report(state, count, bare);  // "pairs" here are candidates written
     state.counters["candidates"] = count;
-    state.counters["refused"] = status[0] == -1;
+    state.counters["refused"] = status[0] == VOREL_PENDING;
 }
 BENCHMARK(preparation_7x8_near_limit)->Unit(benchmark::kMillisecond);
 

@@ -57,7 +57,7 @@ TEST(CandidateScan, MatchesTheRulesInEveryModeAndBudget) {
                     engine.randomize = randomize;
                     seed_random(99);
                     Status status;
-                    tav4(status.data(), 0, 2, 0);
+                    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
                     ASSERT_EQ(status[0], engine.candidate_count);
                     ASSERT_TRUE(run_search(status, 2, budget));
                     engine.randomize = 0;
@@ -103,38 +103,38 @@ TEST(CandidateScan, BudgetsAndSmallSets) {
     // One candidate: reported at preparation, chosen by the first call.
     set_candidates(4, 4, 6, [](int32_t index) { return index == 500; });
     Status status;
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 1);
     status[0] = 5;  // more than what remains
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 1);
     EXPECT_EQ(status[1], 500);
 
     // A budget of 0 or less makes no progress; the rest then completes.
     set_all_admissible(3, 3, 4);
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     for (int32_t budget : {0, -5}) {
         status[0] = budget;
-        tav4(status.data(), 1, 2, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
         EXPECT_EQ(status[0], -1);
         EXPECT_EQ(engine.cursor, 64);
     }
     status[0] = 60;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], -1);
     EXPECT_EQ(engine.cursor, 4);
     status[0] = 1000;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 64);
     EXPECT_EQ(engine.cursor, 0);
 
     // No candidates: the first call completes with current_code as it stood.
     set_candidates(3, 3, 4, [](int32_t) { return false; });
     engine.current_code = 17;
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 0);
     status[0] = 0;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(status[1], 17);
 }
@@ -147,31 +147,31 @@ TEST(CandidateScan, OutOfProtocolContinuations) {
     // After completion, after a refused preparation, after another pass: the call
     // ends at once, proposing the code last handed back, and changes nothing else.
     status[0] = 10;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, result);
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     engine.cursor = 1000;  // as another pass would leave it
     status[0] = 10;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, 1000);
     // A navigation call moving current_code (the best record so far) in between ends the search too.
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     status[0] = 3;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     engine.current_code = 1 << 30;
     status[0] = 1000;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(status[1], 1 << 30);
     EXPECT_EQ(engine.current_code, 1 << 30);
     engine.candidate_count = 12'000'000;  // no table of that size fits: refused
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], -1);
     status[0] = 10;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
 }
 

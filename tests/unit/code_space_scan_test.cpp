@@ -141,10 +141,10 @@ TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
     for (uint32_t seed : {3u, 8u, 21u}) {
         seed_random(seed);
         Status status;
-        tav4(status.data(), 0, 3, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
         const int32_t origin = engine.scan_origin;
         status[0] = 1;
-        tav4(status.data(), 1, 3, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
         EXPECT_EQ(status[0], -1);
         const int32_t first = origin == 0 ? engine.code_space - 1 : origin - 1;
         EXPECT_EQ(engine.cursor, first);
@@ -154,7 +154,7 @@ TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
         for (int32_t c = 0; c < 6; ++c) EXPECT_EQ(engine.colour_tally[c], 16 * tally[c]);
         // A budget of 0 makes no progress.
         status[0] = 0;
-        tav4(status.data(), 1, 3, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
         EXPECT_EQ(engine.cursor, first);
     }
     engine.randomize = 0;
@@ -190,19 +190,19 @@ TEST(CodeSpaceScan, CandidatePreferredAndAdmissibleOnly) {
 TEST(CodeSpaceScan, OutOfProtocolContinuations) {
     set_all_admissible(3, 3, 4);
     Status status;
-    tav4(status.data(), 0, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     // Scratch digits spoiled by another pass (the cursor still agrees): no step is
     // made and the call ends at once.
     engine.code_digits[0] = 77;
     status[0] = 5;
-    tav4(status.data(), 1, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, 0);
     engine.code_digits[0] = 0;
     run_search(status, 3);
     const int32_t result = status[1];
     status[0] = 5;
-    tav4(status.data(), 1, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, result);

@@ -60,14 +60,14 @@ struct PatternRun {
 
 PatternRun run_patterns(int32_t type, int32_t budget = 1) {
     Status status;
-    tav4(status.data(), 0, type, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
     EXPECT_EQ(status[0], 0);
     PatternRun run{0, 0};
     do {
         status[0] = budget;
-        tav4(status.data(), 1, type, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
         ++run.calls;
-    } while (status[0] == -1 && run.calls < 1000);
+    } while (status[0] == VOREL_PENDING && run.calls < 1000);
     EXPECT_EQ(status[0], engine.candidate_count);
     run.result = status[1];
     EXPECT_EQ(engine.current_code, status[1]);
@@ -85,7 +85,7 @@ TEST(PatternStrategies, FourBySixAllCodes) {
             set_all_admissible(4, 4, 6);
             if (list_mode) enter_list_mode();
             Status status;
-            tav4(status.data(), 0, type, 0);
+            tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
             ASSERT_EQ(status[0], 0);
             EXPECT_EQ(engine.best_worst, 1297);
             // Seen one at a time: a fresh bound before each call lets every pattern through.
@@ -93,7 +93,7 @@ TEST(PatternStrategies, FourBySixAllCodes) {
                 engine.best_worst = 1297;
                 engine.best_part_count = 0;
                 status[0] = 0;  // not read: one pattern per call regardless
-                tav4(status.data(), 1, type, 0);
+                tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
                 EXPECT_EQ(engine.best_worst, worst[i]) << type << list_mode << i;
                 EXPECT_EQ(engine.best_part_count, parts[i]) << type << list_mode << i;
             }
@@ -157,7 +157,7 @@ TEST(PatternStrategies, OutOfProtocolCallsStayHarmless) {
         for (int i = 0; i < 3; ++i) {
             status[0] = 5;
             status[1] = 99;
-            tav4(status.data(), 1, type, 0);
+            tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
             EXPECT_EQ(status[0], engine.candidate_count);
             EXPECT_EQ(status[1], 7);
             EXPECT_EQ(engine.cursor, -1);
@@ -165,21 +165,21 @@ TEST(PatternStrategies, OutOfProtocolCallsStayHarmless) {
         }
     }
     // A continuation of the other type than the one prepared ends at once.
-    tav4(status.data(), 0, 0, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_TABLE, 0);
     const int32_t cursor = engine.cursor;
-    tav4(status.data(), 1, 1, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, cursor);
     // Another pass moving the cursor ends the search.
     engine.cursor = 1000;
-    tav4(status.data(), 1, 0, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_TABLE, 0);
     EXPECT_EQ(engine.cursor, 1000);
     // No game: the preparation is refused.
     engine.positions = 0;
     status[0] = 3;
-    tav4(status.data(), 0, 1, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
     EXPECT_EQ(status[0], -1);
-    tav4(status.data(), 1, 1, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
 }
 

@@ -46,7 +46,7 @@ TEST(SearchGame, ScansAfterAnAnswerInBothModes) {
     ASSERT_EQ(status[0], 256);
     for (bool list_mode : {false, true}) {
         if (list_mode) {
-            tav3(status.data(), 0, 0, 1);  // enter list mode
+            tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);  // enter list mode
             ASSERT_EQ(engine.list_mode, 1);
         }
         engine.randomize = 0;
@@ -70,13 +70,13 @@ TEST(SearchGame, SeededSearchesReplay) {
         Status status;
         ASSERT_TRUE(new_game(status, 4, 2, 5));
         apply_answer(status, 1 + 2 * 5, 0, 1, 625);
-        tav4(status.data(), 1, 10, 0);
-        tav4(status.data(), -1, 10, 1234);
+        tav4(status.data(), VOREL_RANDOM_ON, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
+        tav4(status.data(), VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, 1234);
         run_search(status, 2);
         const int32_t guess2 = status[1];
         run_search(status, 3, 50);
         const int32_t guess3 = status[1];
-        tav4(status.data(), 0, 10, 0);
+        tav4(status.data(), VOREL_RANDOM_OFF, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
         if (round == 0) {
             first[0] = guess2;
             first[1] = guess3;

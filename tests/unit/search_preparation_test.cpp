@@ -28,7 +28,7 @@ void lowest_codes(int32_t positions, int32_t colours, int32_t count) {
 int32_t prepare(int32_t type) {
     Status status;
     status[0] = 1234;
-    tav4(status.data(), 0, type, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
     return status[0];
 }
 
