@@ -175,7 +175,8 @@ private:
             checked("tav4 prepare", kWordsZeroOne, [&] { return tav4(status_, VOREL_SEARCH_PREPARE, type, 0); });
             if (type != VOREL_STRATEGY_FREQUENCY && status_[0] == VOREL_PENDING) return;  // refused
         }
-        const int64_t units = type <= VOREL_STRATEGY_PATTERNS_SWEEP ? 260 : (type == VOREL_STRATEGY_CANDIDATE_SCAN ? 500'000 : code_space());
+        const int64_t units =
+            type <= VOREL_STRATEGY_PATTERNS_SWEEP ? 260 : (type == VOREL_STRATEGY_CANDIDATE_SCAN ? 500'000 : code_space());
         drive_marker("tav4 search", budget, units / budget + 260, kWordsZeroOne,
                      [&] { return tav4(status_, VOREL_SEARCH_CONTINUE, type, 0); });
     }
