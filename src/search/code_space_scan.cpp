@@ -193,26 +193,26 @@ void try_code() {
     consider_outcome(outcome, engine.cursor, evaluated_flag());
 }
 
-// Bit k: whether code `top` - k is a candidate, for k below `run` (at most 32).
-uint32_t run_candidates(int32_t top, int32_t run) {
+// Bit k: whether code `top` - k is a candidate, for k below `count` (at most 32).
+uint32_t block_candidates(int32_t top, int32_t count) {
     uint32_t bits = 0;
     if (engine.list_mode != 0) {
-        for (int32_t k = 0; k < run; ++k) bits |= static_cast<uint32_t>(candidate_probe().holds(top - k)) << k;
+        for (int32_t k = 0; k < count; ++k) bits |= static_cast<uint32_t>(candidate_probe().holds(top - k)) << k;
         return bits;
     }
-    // The bitset bytes of codes top - run + 1 .. top, lowest first.
-    const int32_t low = top - run + 1;
+    // The bitset bytes of codes top - count + 1 .. top, lowest first.
+    const int32_t low = top - count + 1;
     uint64_t window = 0;
     for (int32_t byte = top >> 3; byte >= low >> 3; --byte) window = window << 8 | candidate_bits()[byte];
     window >>= low & 7;
-    for (int32_t k = 0; k < run; ++k) bits |= static_cast<uint32_t>(window >> (top - k - low) & 1) << k;
+    for (int32_t k = 0; k < count; ++k) bits |= static_cast<uint32_t>(window >> (top - k - low) & 1) << k;
     return bits;
 }
 
-// The cursor, digits and tally on the last code of a run.
-void end_block_run(int32_t top, int32_t top_code, int32_t run) {
-    const int32_t last = top - (run - 1);
-    engine.cursor = top_code - (run - 1);
+// The cursor, digits and tally on the last of `count` codes of a block taken from `top_code` down.
+void end_block_codes(int32_t top, int32_t top_code, int32_t count) {
+    const int32_t last = top - (count - 1);
+    engine.cursor = top_code - (count - 1);
     engine.code_digits[0] = last;
     engine.colour_tally[top] -= tally_unit;
     engine.colour_tally[last] += tally_unit;
@@ -258,10 +258,10 @@ void take_block_code(int32_t x, int32_t code, bool is_candidate, BlockRest& rest
     consider_outcome(outcome, code, evaluated_flag());
 }
 
-// The codes from `cursor` down through the next `run` codes share every digit
-// but the first (the run stays inside one block). They are taken in lap order
+// The codes from `cursor` down through the next `count` codes share every digit
+// but the first (they stay inside one block). They are taken in lap order
 // with the block evaluation; the cursor, digits and tally end on the last.
-void take_block_run(int32_t run) {
+void take_block_codes(int32_t count) {
     const int32_t top = engine.code_digits[0];
     const int32_t top_code = engine.cursor;
     const int32_t limit = tally_unit * repeat_limit();
@@ -272,14 +272,14 @@ void take_block_run(int32_t run) {
         rest_admissible = rest_admissible && rest.counts[c] <= limit;
     }
     if (rest_admissible) {
-        const uint32_t candidates = run_candidates(top_code, run);
+        const uint32_t candidates = block_candidates(top_code, count);
         if (call_uses_colour_classes()) colour_classes().start_block(engine.code_digits);
-        for (int32_t k = 0; k < run; ++k) {
+        for (int32_t k = 0; k < count; ++k) {
             const int32_t x = top - k;
             if (rest.counts[x] + tally_unit <= limit) take_block_code(x, top_code - k, (candidates >> k & 1) != 0, rest);
         }
     }
-    end_block_run(top, top_code, run);
+    end_block_codes(top, top_code, count);
 }
 
 // The table's columns go into work_area behind the table and its padding,
@@ -316,12 +316,12 @@ bool step_through_codes(int32_t budget) {
         sweep_step<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
         if (blocks) {
             // Down to the block's code with first digit 0, within the budget and the lap.
-            int32_t run = engine.code_digits[0] + 1;
-            if (run > budget - taken) run = budget - taken;
+            int32_t codes = engine.code_digits[0] + 1;
+            if (codes > budget - taken) codes = budget - taken;
             const int32_t to_origin = engine.cursor - engine.scan_origin;
-            if (to_origin >= 0 && to_origin < run) run = to_origin + 1;
-            take_block_run(run);
-            taken += run;
+            if (to_origin >= 0 && to_origin < codes) codes = to_origin + 1;
+            take_block_codes(codes);
+            taken += codes;
         } else {
             if (code_is_admissible()) try_code();
             ++taken;

@@ -1,4 +1,4 @@
-// The generator's documented sequence and the random settings of tav4 type 10.
+// The generator's sequence (equal seeds replay equal games) and the random settings of tav4 type 10.
 #include <gtest/gtest.h>
 
 #include <thread>
