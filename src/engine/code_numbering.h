@@ -9,12 +9,14 @@
 
 namespace vorel {
 
-// The digits of `index` at positions 0 .. positions-1.
-inline void index_to_digits(int32_t index, int32_t positions, int32_t colours, int32_t* digits) {
+// The digits of `index` at positions 0 .. positions-1, into ints or into the
+// bytes of a code record.
+template <typename Digit>
+inline void index_to_digits(int32_t index, int32_t positions, int32_t colours, Digit* digits) {
     const auto q = static_cast<uint32_t>(colours);
     auto rest = static_cast<uint32_t>(index);
     for (int32_t p = 0; p < positions; ++p) {
-        digits[p] = static_cast<int32_t>(rest % q);
+        digits[p] = static_cast<Digit>(rest % q);
         rest /= q;
     }
 }

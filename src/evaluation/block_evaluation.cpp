@@ -30,6 +30,9 @@ constexpr int32_t lane_count = block_lane_count;
 // cannot overflow; larger sets use partial tables.
 constexpr int32_t byte_counter_records = 64;
 
+// The functions below take the table by value: a copy of their own, which
+// no store into the counters (in the same state object) can change, so its
+// fields stay in registers through the loops.
 BlockTable& block() { return evaluation_scratch().block; }
 uint8_t* part_sizes() { return evaluation_scratch().part_sizes; }
 PartialTables& tables() { return evaluation_scratch().partial_tables; }
@@ -56,43 +59,43 @@ inline __m128i splat(int32_t value) {
 }
 #endif
 
-void compute_rest_cells(const int32_t* digits) {
-    const int32_t n = block().positions;
+void compute_rest_cells(BlockTable b, const int32_t* digits) {
+    const int32_t n = b.positions;
 #if defined(VOREL_HAVE_SSE2)
-    for (int32_t g = 0; g < block().groups(); ++g) {
+    for (int32_t g = 0; g < b.groups(); ++g) {
         // A match reads all ones (-1) in its byte: adding it takes one off n - exact.
         __m128i cell = splat(n);
-        for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(block().column(p), g), splat(digits[p])));
+        for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(digits[p])));
         // Colours the rest lacks add min(r, 0) = 0: cheaper to add than to branch on.
-        for (int32_t c = 0; c < block().colours; ++c)
-            cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(block().column(n + c), g), splat(block().rest_count[c])));
-        _mm_store_si128(reinterpret_cast<__m128i*>(block().rest_cell() + lane_count * g), cell);
+        for (int32_t c = 0; c < b.colours; ++c)
+            cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(b.column(n + c), g), splat(b.rest_count[c])));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b.rest_cell() + lane_count * g), cell);
     }
 #else
-    for (int32_t i = 0; i < block().count; ++i) {
+    for (int32_t i = 0; i < b.count; ++i) {
         uint32_t cell = static_cast<uint32_t>(n);
-        for (int32_t p = 1; p < n; ++p) cell -= block().column(p)[i] == digits[p];
-        for (int32_t c = 0; c < block().colours; ++c) {
-            const uint8_t r = block().column(n + c)[i], g = block().rest_count[c];
+        for (int32_t p = 1; p < n; ++p) cell -= b.column(p)[i] == digits[p];
+        for (int32_t c = 0; c < b.colours; ++c) {
+            const uint8_t r = b.column(n + c)[i], g = b.rest_count[c];
             cell += r < g ? r : g;
         }
-        block().rest_cell()[i] = static_cast<uint8_t>(cell);
+        b.rest_cell()[i] = static_cast<uint8_t>(cell);
     }
 #endif
 }
 
 // The mirrored cells of the records of lane group `group` against guess (x, rest).
 #if defined(VOREL_HAVE_SSE2)
-inline __m128i group_cells(int32_t x, int32_t group) {
-    const __m128i colour_x = load_group(block().column(block().positions + x), group);
-    const __m128i not_above = _mm_cmpeq_epi8(_mm_subs_epu8(colour_x, splat(block().rest_count[x])), _mm_setzero_si128());
+inline __m128i group_cells(const BlockTable& b, int32_t x, int32_t group) {
+    const __m128i colour_x = load_group(b.column(b.positions + x), group);
+    const __m128i not_above = _mm_cmpeq_epi8(_mm_subs_epu8(colour_x, splat(b.rest_count[x])), _mm_setzero_si128());
     const __m128i total_hit = _mm_andnot_si128(not_above, splat(count_scale));
-    const __m128i exact_hit = _mm_cmpeq_epi8(load_group(block().column(0), group), splat(x));  // -1 on a hit
-    return _mm_add_epi8(_mm_add_epi8(load_group(block().rest_cell(), group), total_hit), exact_hit);
+    const __m128i exact_hit = _mm_cmpeq_epi8(load_group(b.column(0), group), splat(x));  // -1 on a hit
+    return _mm_add_epi8(_mm_add_epi8(load_group(b.rest_cell(), group), total_hit), exact_hit);
 }
 
-inline void store_group_cells(int32_t x, int32_t group, uint8_t* cells) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), group_cells(x, group));
+inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uint8_t* cells) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), group_cells(b, x, group));
 }
 
 // The 16 cells of a group into the four partial tables, straight from the register.
@@ -109,13 +112,13 @@ inline void count_group(__m128i cells) {
 #endif
 }
 #else
-inline void store_group_cells(int32_t x, int32_t group, uint8_t* cells) {
-    const uint8_t* first_digit = block().column(0);
-    const uint8_t* colour_x = block().column(block().positions + x);
-    const uint8_t rest_x = block().rest_count[x];
+inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uint8_t* cells) {
+    const uint8_t* first_digit = b.column(0);
+    const uint8_t* colour_x = b.column(b.positions + x);
+    const uint8_t rest_x = b.rest_count[x];
     for (int32_t j = 0; j < lane_count; ++j) {
         const int32_t i = lane_count * group + j;
-        cells[j] = static_cast<uint8_t>(block().rest_cell()[i] + (colour_x[i] > rest_x ? count_scale : 0) - (first_digit[i] == x));
+        cells[j] = static_cast<uint8_t>(b.rest_cell()[i] + (colour_x[i] > rest_x ? count_scale : 0) - (first_digit[i] == x));
     }
 }
 #endif
@@ -164,32 +167,32 @@ inline int32_t byte_sum(__m128i v) {
 // Shifts past the last record compare only with the zeros shifted in, so
 // `shifts` need only reach count - 1.
 template <int shifts>
-PartitionOutcome one_group_with(int32_t x, int32_t reject_above, int32_t* partition) {
+PartitionOutcome one_group_with(BlockTable b, int32_t x, int32_t reject_above, int32_t* partition) {
     const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i valid = _mm_cmplt_epi8(lane, splat(block().count));
-    const __m128i cells = group_cells(x, 0);
+    const __m128i valid = _mm_cmplt_epi8(lane, splat(b.count));
+    const __m128i cells = group_cells(b, x, 0);
     const __m128i earlier = _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
     // Most guesses are rejected: a record with at least `reject_above` earlier
     // ones in its cell settles that without the largest count. A part must have
     // grown past the bound, so an empty table rejects nothing.
-    if (block().count > 0 && reject_above < lane_count) {
+    if (b.count > 0 && reject_above < lane_count) {
         const __m128i least = splat(reject_above > 0 ? reject_above : 0);
         const __m128i over = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(earlier, least), earlier), valid);
         if (_mm_movemask_epi8(over) != 0) return {0, 0, true};
     }
-    const int32_t worst = block().count > 0 ? largest_byte(earlier) + 1 : 0;
+    const int32_t worst = b.count > 0 ? largest_byte(earlier) + 1 : 0;
     const int32_t parts = byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), splat(1)));
     alignas(16) uint8_t bytes[lane_count];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), cells);
-    write_partition(bytes, block().count, block().positions, partition);
+    write_partition(bytes, b.count, b.positions, partition);
     return {worst, parts, false};
 }
 
-PartitionOutcome one_group_outcome(int32_t x, int32_t reject_above, int32_t* partition) {
-    if (block().count <= 4) return one_group_with<3>(x, reject_above, partition);
-    if (block().count <= 8) return one_group_with<7>(x, reject_above, partition);
-    if (block().count <= 12) return one_group_with<11>(x, reject_above, partition);
-    return one_group_with<15>(x, reject_above, partition);
+PartitionOutcome one_group_outcome(BlockTable b, int32_t x, int32_t reject_above, int32_t* partition) {
+    if (b.count <= 4) return one_group_with<3>(b, x, reject_above, partition);
+    if (b.count <= 8) return one_group_with<7>(b, x, reject_above, partition);
+    if (b.count <= 12) return one_group_with<11>(b, x, reject_above, partition);
+    return one_group_with<15>(b, x, reject_above, partition);
 }
 #endif
 
@@ -211,10 +214,11 @@ struct ByteCount {
 };
 
 // Kept out of line, so that the small sets' path keeps a small stack frame.
-__attribute__((noinline)) PartitionOutcome count_in_bytes(int32_t x, int32_t reject_above, int32_t* partition) {
+__attribute__((noinline)) PartitionOutcome count_in_bytes(BlockTable b, int32_t x, int32_t reject_above,
+                                                          int32_t* partition) {
     constexpr int32_t half = lane_count / 2;
-    const int32_t n = block().positions;
-    const int32_t count = block().count;
+    const int32_t n = b.positions;
+    const int32_t count = b.count;
     alignas(16) uint8_t cells[byte_counter_records + lane_count];
     // A part never shrinks, so checking the bound every half group rejects
     // exactly the guesses a record-by-record check would; the cells of a
@@ -223,7 +227,7 @@ __attribute__((noinline)) PartitionOutcome count_in_bytes(int32_t x, int32_t rej
     int32_t counted = 0;
     bool over = false;
     for (const int32_t whole = count / lane_count * lane_count; counted < whole && !over;) {
-        store_group_cells(x, counted / lane_count, cells + counted);
+        store_group_cells(b, x, counted / lane_count, cells + counted);
         tally.fixed<half>(cells + counted);
         counted += half;
         if (tally.worst > reject_above) break;
@@ -232,7 +236,7 @@ __attribute__((noinline)) PartitionOutcome count_in_bytes(int32_t x, int32_t rej
         over = tally.worst > reject_above;
     }
     if (counted < count && tally.worst <= reject_above) {
-        store_group_cells(x, counted / lane_count, cells + counted);
+        store_group_cells(b, x, counted / lane_count, cells + counted);
         tally.some(cells + counted, count - counted);
         counted = count;
     }
@@ -254,7 +258,7 @@ __attribute__((noinline)) PartitionOutcome count_in_bytes(int32_t x, int32_t rej
 constexpr int32_t rest_bound_records = 255;
 
 
-void build_rest_histogram() {
+void build_rest_histogram(BlockTable b) {
     RestHistogram& h = rest_histogram();
     // Back to zero where the last histogram counted, over the colours of its own table.
     for (int32_t k = 0; k < h.distinct; ++k) {
@@ -263,20 +267,20 @@ void build_rest_histogram() {
         for (int32_t c = 0; c < h.colours; ++c) h.by_first_digit[v][c] = 0;
     }
     h.distinct = 0;
-    h.colours = block().colours;
-    const uint8_t* rest = block().rest_cell();
-    const uint8_t* first_digit = block().column(0);
-    for (int32_t i = 0; i < block().count; ++i) {
+    h.colours = b.colours;
+    const uint8_t* rest = b.rest_cell();
+    const uint8_t* first_digit = b.column(0);
+    for (int32_t i = 0; i < b.count; ++i) {
         const uint8_t v = rest[i];
         if (h.records[v]++ == 0) h.cells[h.distinct++] = v;
         // A digit outside the colours (no code of the game, outside the protocol) is left out.
-        if (first_digit[i] < block().colours) ++h.by_first_digit[v][first_digit[i]];
+        if (first_digit[i] < b.colours) ++h.by_first_digit[v][first_digit[i]];
     }
     h.ready = true;
 }
 
-int32_t least_worst_of_guess(int32_t x) {
-    if (!rest_histogram().ready) build_rest_histogram();
+int32_t least_worst_of_guess(BlockTable b, int32_t x) {
+    if (!rest_histogram().ready) build_rest_histogram(b);
     const RestHistogram& h = rest_histogram();
     int32_t most = 0;
     for (int32_t k = 0; k < h.distinct; ++k) {
@@ -288,20 +292,21 @@ int32_t least_worst_of_guess(int32_t x) {
     return (most + 1) / 2;
 }
 
-// Larger sets: a lane group at a time into the partial tables().
-__attribute__((noinline)) PartitionOutcome count_in_tables(int32_t x, int32_t reject_above, int32_t* partition) {
-    const int32_t n = block().positions;
-    const int32_t count = block().count;
+// Larger sets: a lane group at a time into the partial tables.
+__attribute__((noinline)) PartitionOutcome count_in_tables(BlockTable b, int32_t x, int32_t reject_above,
+                                                           int32_t* partition) {
+    const int32_t n = b.positions;
+    const int32_t count = b.count;
     tables().clear(n, partial_table_count);
     RejectionWatch watch(reject_above, count);
     const int32_t whole_groups = count / lane_count;
     int32_t done = 0;
     for (int32_t g = 0; g < whole_groups; ++g) {
 #if defined(VOREL_HAVE_SSE2)
-        count_group(group_cells(x, g));
+        count_group(group_cells(b, x, g));
 #else
         uint8_t cells[lane_count];
-        store_group_cells(x, g, cells);
+        store_group_cells(b, x, g, cells);
         for (int32_t j = 0; j < lane_count; ++j) ++tables().cell[j & 3][cells[j]];
 #endif
         done += lane_count;
@@ -309,7 +314,7 @@ __attribute__((noinline)) PartitionOutcome count_in_tables(int32_t x, int32_t re
     }
     if (done < count) {
         alignas(16) uint8_t cells[lane_count];
-        store_group_cells(x, whole_groups, cells);
+        store_group_cells(b, x, whole_groups, cells);
         for (int32_t j = 0; done < count; ++j, ++done) ++tables().cell[0][cells[j]];
     }
     return tables().finish(n, reject_above, partition);
@@ -343,18 +348,19 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     rest_histogram().ready = false;
     for (int32_t c = 0; c < block().colours; ++c) block().rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
-    compute_rest_cells(digits);
+    compute_rest_cells(block(), digits);
 }
 
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
+    const BlockTable b = block();
 #if defined(VOREL_HAVE_SSE2)
-    if (block().count <= lane_count) return one_group_outcome(x, reject_above, partition);
+    if (b.count <= lane_count) return one_group_outcome(b, x, reject_above, partition);
 #endif
     // A part must have grown past the bound: an empty table, whose bound is 0, rejects nothing.
-    if (block().count > 0 && block().count <= rest_bound_records && least_worst_of_guess(x) > reject_above)
+    if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above)
         return {0, 0, true};
-    if (block().count <= byte_counter_records) return count_in_bytes(x, reject_above, partition);
-    return count_in_tables(x, reject_above, partition);
+    if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);
+    return count_in_tables(b, x, reject_above, partition);
 }
 
 }  // namespace vorel

@@ -20,12 +20,10 @@ struct RecordImage {
 
 void split_into_image(int32_t index, RecordImage& image) {
     const int32_t n = engine.positions;
-    int32_t digits[max_positions];
-    index_to_digits(index, n, engine.colours, digits);
     std::memset(image.bytes, 0, sizeof image.bytes);
+    index_to_digits(index, n, engine.colours, image.bytes);
     for (int32_t p = 0; p < n; ++p) {
-        const int32_t colour = digits[p];
-        image.bytes[p] = static_cast<uint8_t>(colour);
+        const int32_t colour = image.bytes[p];
         image.bytes[n + colour] = static_cast<uint8_t>(image.bytes[n + colour] + count_scale);
     }
 }

@@ -69,8 +69,9 @@ void ColourClasses::start_block(const int32_t* digits) {
         renamed_[c] = -1;
         used_[c] = 0;
     }
-    // Position 0 at colour 0: the index of the block's lowest code.
-    int32_t renamed_digits[max_positions] = {};
+    // Renamed as they are met from the last position down, so the index is
+    // folded on the way (position 0 at colour 0: the block's lowest code).
+    int32_t index = 0;
     for (int32_t p = positions_ - 1; p >= 1; --p) {
         int32_t colour = digits[p];
         const int32_t k = class_of_[colour];
@@ -78,9 +79,9 @@ void ColourClasses::start_block(const int32_t* digits) {
             if (renamed_[colour] < 0) renamed_[colour] = members_[k][used_[k]++];
             colour = renamed_[colour];
         }
-        renamed_digits[p] = colour;
+        index = index * colours_ + colour;
     }
-    rest_index_ = digits_to_index(renamed_digits, positions_, colours_);
+    rest_index_ = index * colours_;
 }
 
 int32_t ColourClasses::family_top(int32_t x) const {

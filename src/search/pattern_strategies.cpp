@@ -14,6 +14,7 @@
 #include "evaluation/partition_evaluation.h"
 #include "search/pattern_sweep.h"
 #include "search/search_preparation.h"
+#include "search/search_scratch.h"
 #include "search/search_session.h"
 #include "vorel.h"
 

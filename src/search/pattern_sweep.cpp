@@ -1,7 +1,5 @@
 #include "search/pattern_sweep.h"
 
-#include "candidates/block_odometer.h"
-#include "candidates/colour_divider.h"
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/limits.h"
@@ -16,17 +14,15 @@ namespace {
 // a block holds the q codes that differ only at position 0, and the answer of
 // each of them is the block's base plus a small per-colour delta, so the
 // sweep spends a few operations per block and one table look-up per candidate.
-// The block digits follow the sweep as a watcher of the block odometer.
-class BlockScorer : public BlockDigits {
+// Its odometer keeps no tally (the block odometer of the candidate passes
+// does): the score counts the colours of the few positions itself.
+class BlockScorer {
 public:
-    explicit BlockScorer(const CanonicalPattern& pattern) : pattern_(pattern), divider_(engine.colours) {
-        positions = engine.positions;
-        colours = engine.colours;
-    }
+    explicit BlockScorer(const CanonicalPattern& pattern) : pattern_(pattern) {}
 
-    // Places the digits at block `block` (its code indexes are block * q + d).
+    // Places the upper digits at block `block` (its code indexes are block * q + d).
     void place(int32_t block) {
-        seek_block(*this, block, divider_);
+        index_to_digits(block, engine.positions - 1, engine.colours, upper_ + 1);
         block_ = block;
     }
 
@@ -37,12 +33,13 @@ public:
             place(block);
             return;
         }
-        for (; block_ > block; --block_) step_block_down(*this);
+        const int32_t last = engine.last_colour;
+        for (; block_ > block; --block_) {
+            int32_t p = 1;
+            while (upper_[p] == 0) upper_[p++] = last;
+            --upper_[p];
+        }
     }
-
-    // The odometer's watcher interface (block_odometer.h).
-    void move(int32_t position, int32_t from, int32_t to) { shift_digit(position, from, to); }
-    void rescan() {}
 
     // Base cell index of the block, and delta[d] for position 0 holding colour d;
     // cells are counted under 16 x total + (n - exact), the column order of
@@ -50,8 +47,12 @@ public:
     int32_t score_block(int32_t* delta) const {
         const int32_t n = engine.positions;
         const int32_t q = engine.colours;
+        int32_t tally[max_colours] = {};
         int32_t exact = 0;
-        for (int32_t p = 1; p < n; ++p) exact += digit[p] == pattern_.digits[p];
+        for (int32_t p = 1; p < n; ++p) {
+            ++tally[upper_[p]];
+            exact += upper_[p] == pattern_.digits[p];
+        }
         int32_t total = 0;
         for (int32_t c = 0; c < q; ++c) {
             const int32_t want = pattern_.counts[c];
@@ -63,7 +64,7 @@ public:
 
 private:
     const CanonicalPattern& pattern_;
-    ColourDivider divider_;
+    int32_t upper_[max_positions] = {};
     int32_t block_ = 0;
 };
 

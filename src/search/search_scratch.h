@@ -24,4 +24,6 @@ struct SearchScratch {
 
 inline SearchScratch& search_scratch() { return scratch_as<SearchScratch>(engine.search_scratch); }
 
+inline SearchSession& search_session() { return search_scratch().session; }
+
 }  // namespace vorel

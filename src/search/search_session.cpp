@@ -8,8 +8,6 @@
 
 namespace vorel {
 
-SearchSession& search_session() { return search_scratch().session; }
-
 bool game_is_well_formed() {
     if (!game_within_limits(engine.positions, engine.max_repeat, engine.colours)) return false;
     if (bounded_code_space(engine.positions, engine.colours) != engine.code_space) return false;

@@ -33,8 +33,9 @@ struct SearchSession {
     int32_t record_bytes;
 };
 
-// The open search, in the engine state.
-SearchSession& search_session();
+// The open search, in the engine state; defined in search_scratch.h, which
+// every caller includes.
+inline SearchSession& search_session();
 
 // True when a game inside the engine's limits is set up (parameters and the
 // derived sizes agree); guess searches refuse to prepare otherwise.
