@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/code_numbering.h"
+#include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
 #include "engine/limits.h"
 #include "search/candidate_blocks.h"
@@ -38,19 +39,7 @@ void split_block_into_image(int32_t block, RecordImage& image) {
 // Moves a block image from block r to block r - 1 (r > 0): the downward sweep on
 // positions 1 .. n-1, counts included.
 inline void step_block_image(RecordImage& image, int32_t n, uint8_t last) {
-    uint8_t* digit = image.bytes;
-    uint8_t* count = image.bytes + n;
-    int32_t p = 1;
-    while (digit[p] == 0) {
-        count[0] = static_cast<uint8_t>(count[0] - count_scale);
-        digit[p] = last;
-        count[last] = static_cast<uint8_t>(count[last] + count_scale);
-        ++p;
-    }
-    const uint8_t d = digit[p];
-    count[d] = static_cast<uint8_t>(count[d] - count_scale);
-    digit[p] = static_cast<uint8_t>(d - 1);
-    count[d - 1] = static_cast<uint8_t>(count[d - 1] + count_scale);
+    odometer_step<count_scale>(image.bytes, image.bytes + n, 1, last);
 }
 
 // Brings the block image from block `at` down to block `target`: a few odometer
