@@ -30,9 +30,9 @@ constexpr int32_t lane_count = block_lane_count;
 // cannot overflow; larger sets use partial tables.
 constexpr int32_t byte_counter_records = 64;
 
-// The functions below take the table by value: a copy of their own, which
-// no store into the counters (in the same state object) can change, so its
-// fields stay in registers through the loops.
+// The counting loops take the table by value: a copy of their own, which no
+// store into the counters (in the same state object) can change, so its
+// fields stay in registers. The paths that count nothing read it in place.
 BlockTable& block() { return evaluation_scratch().block; }
 uint8_t* part_sizes() { return evaluation_scratch().part_sizes; }
 PartialTables& tables() { return evaluation_scratch().partial_tables; }
@@ -167,7 +167,7 @@ inline int32_t byte_sum(__m128i v) {
 // Shifts past the last record compare only with the zeros shifted in, so
 // `shifts` need only reach count - 1.
 template <int shifts>
-PartitionOutcome one_group_with(BlockTable b, int32_t x, int32_t reject_above, int32_t* partition) {
+PartitionOutcome one_group_with(const BlockTable& b, int32_t x, int32_t reject_above, int32_t* partition) {
     const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i valid = _mm_cmplt_epi8(lane, splat(b.count));
     const __m128i cells = group_cells(b, x, 0);
@@ -188,7 +188,7 @@ PartitionOutcome one_group_with(BlockTable b, int32_t x, int32_t reject_above, i
     return {worst, parts, false};
 }
 
-PartitionOutcome one_group_outcome(BlockTable b, int32_t x, int32_t reject_above, int32_t* partition) {
+PartitionOutcome one_group_outcome(const BlockTable& b, int32_t x, int32_t reject_above, int32_t* partition) {
     if (b.count <= 4) return one_group_with<3>(b, x, reject_above, partition);
     if (b.count <= 8) return one_group_with<7>(b, x, reject_above, partition);
     if (b.count <= 12) return one_group_with<11>(b, x, reject_above, partition);
@@ -279,7 +279,7 @@ void build_rest_histogram(BlockTable b) {
     h.ready = true;
 }
 
-int32_t least_worst_of_guess(BlockTable b, int32_t x) {
+int32_t least_worst_of_guess(const BlockTable& b, int32_t x) {
     if (!rest_histogram().ready) build_rest_histogram(b);
     const RestHistogram& h = rest_histogram();
     int32_t most = 0;
@@ -352,7 +352,7 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
 }
 
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
-    const BlockTable b = block();
+    const BlockTable& b = block();
 #if defined(VOREL_HAVE_SSE2)
     if (b.count <= lane_count) return one_group_outcome(b, x, reject_above, partition);
 #endif
