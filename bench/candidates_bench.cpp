@@ -84,7 +84,7 @@ void new_game(int32_t max_repeat) {
 void filter_pass(int32_t guess, int32_t exact, int32_t total) {
     Status status;
     const int32_t length = engine.list_mode ? engine.candidate_count : space;
-    status[0] = 0;
+    status[0] = VOREL_FILTER_START;
     tav2(status.data(), guess, exact, total);
     status[0] = length;
     tav2(status.data(), 0, 0, 0);
@@ -157,10 +157,10 @@ void BM_CodeSweepBuild(benchmark::State& state) {
         status[0] = 0;
         tav1(status.data(), positions, limit, colours);
         status[0] = bytes;
-        tav1(status.data(), 0, 0, 0);
+        tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     }, [&] {
         status[0] = space;
-        tav1(status.data(), -1, 0, 0);
+        tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
     }, space);
     state.counters["candidates"] = status[0];
 }
@@ -173,11 +173,11 @@ void BM_SubsetSweepBuild(benchmark::State& state) {
         status[0] = VOREL_SETUP_SUBSET_SWEEP;
         tav1(status.data(), positions, limit, colours);
         status[0] = bytes;
-        tav1(status.data(), 0, 0, 0);
+        tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     }, [&] {
         do {
-            tav1(status.data(), -1, 0, 0);
-        } while (status[0] == -1);
+            tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
+        } while (status[0] == VOREL_PENDING);
     }, space);
     state.counters["candidates"] = status[0];
 }
@@ -231,9 +231,9 @@ void BM_SkipNavigation(benchmark::State& state) {
     Status status;
     timed(state, [] {}, [&] {
         status[1] = first_guess;
-        tav3(status.data(), 0, 0, 0);
+        tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
         status[0] = bytes;
-        tav3(status.data(), 0, 1, 0);
+        tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
     }, bytes);
     state.counters["found"] = status[1] == first_guess;
 }

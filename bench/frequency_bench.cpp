@@ -42,9 +42,9 @@ void BM_FrequencyScan(benchmark::State& state) {
     ensure(state.range(0));
     testing::Status status;
     for (auto _ : state) {
-        tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
         status[0] = 1 << 30;
-        tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
         benchmark::DoNotOptimize(status[1]);
     }
     state.counters["candidates"] = engine.candidate_count;

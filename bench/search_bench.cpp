@@ -17,14 +17,15 @@
 #include "evaluation/partition_kernels.h"
 #include "search/search_preparation.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_answer;
-using testing::fixture_game;
+using testing::answer_candidates;
+using testing::set_all_admissible;
+using testing::set_candidates;
 using testing::Status;
 
 // One unaligned 16-byte load per record, summed: the least any evaluation
@@ -129,7 +130,7 @@ void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, 
 
 KERNEL_BENCHES(scalar, evaluate_guess_scalar)
 KERNEL_BENCHES(sse2, evaluate_guess_sse2)
-#if defined(VOREL_HAVE_AVX2_KERNEL)
+#if defined(VOREL_HAVE_AVX2)
 KERNEL_BENCHES(avx2, evaluate_guess_avx2)
 #endif
 KERNEL_BENCHES(dispatched, evaluate_guess)
@@ -139,9 +140,9 @@ KERNEL_BENCHES(dispatched, evaluate_guess)
 // nominal guesses x candidates, so the figure shows what rejection saves.
 
 void type2_4x6_all(benchmark::State& state) {
-    fixture_game(4, 4, 6);
+    set_all_admissible(4, 4, 6);
     Status status;
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.code_table, 1296, 10);
     const PairClock clock;
     for (auto _ : state) testing::run_search(status, 2);
@@ -150,11 +151,11 @@ void type2_4x6_all(benchmark::State& state) {
 BENCHMARK(type2_4x6_all)->Unit(benchmark::kMicrosecond);
 
 void type3_5x8_after_answer(benchmark::State& state) {
-    fixture_game(5, 5, 8);
-    fixture_answer(0 + 0 * 8 + 1 * 64 + 1 * 512 + 2 * 4096, 1, 2);  // first guess 0 0 1 1 2, one exact, one colour hit
+    set_all_admissible(5, 5, 8);
+    answer_candidates(0 + 0 * 8 + 1 * 64 + 1 * 512 + 2 * 4096, 1, 2);  // first guess 0 0 1 1 2, one exact, one colour hit
     const int32_t count = engine.candidate_count;
     Status status;
-    tav4(status.data(), 0, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.code_table, count, 13);
     const PairClock clock;
     for (auto _ : state) testing::run_search(status, 3);
@@ -176,15 +177,15 @@ void type3_5x8_small_set(benchmark::State& state) {
     };
     std::vector<Turn> kept;
     const auto replay = [&] {
-        fixture_game(5, 5, 8);
-        for (const Turn& t : kept) fixture_answer(t.guess, t.answer.exact, t.answer.total);
+        set_all_admissible(5, 5, 8);
+        for (const Turn& t : kept) answer_candidates(t.guess, t.answer.exact, t.answer.total);
     };
     replay();
     uint32_t guess = 12'345;
     while (engine.candidate_count > target) {
         guess = (guess * 1'103'515'245u + 12'345u) % 32'768u;
         const Turn turn{static_cast<int32_t>(guess), score_indexes(static_cast<int32_t>(guess), secret, 5, 8)};
-        fixture_answer(turn.guess, turn.answer.exact, turn.answer.total);
+        answer_candidates(turn.guess, turn.answer.exact, turn.answer.total);
         if (engine.candidate_count < target * 2 / 3) {
             replay();  // overshot: the set without this guess
         } else {
@@ -200,18 +201,18 @@ void type3_5x8_small_set(benchmark::State& state) {
 BENCHMARK(type3_5x8_small_set)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void type1_6x9_all(benchmark::State& state) {
-    fixture_game(6, 6, 9);
+    set_all_admissible(6, 6, 9);
     Status status;
     int32_t patterns = 0;
     const double bare = bare_ns_per_set_bit();
     const PairClock clock;
     for (auto _ : state) {
-        tav4(status.data(), 0, 1, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
         patterns = 0;
         do {
-            tav4(status.data(), 1, 1, 0);
+            tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
             ++patterns;
-        } while (status[0] == -1);
+        } while (status[0] == VOREL_PENDING);
     }
     // Type 1 has no table; its bare loop is a pass over the bitset's set bits.
     clock.report(state, static_cast<double>(patterns) * engine.candidate_count, bare);
@@ -221,9 +222,9 @@ void type1_6x9_all(benchmark::State& state) {
 BENCHMARK(type1_6x9_all)->Unit(benchmark::kMillisecond);
 
 void type0_6x9_all(benchmark::State& state) {
-    fixture_game(6, 6, 9);
+    set_all_admissible(6, 6, 9);
     Status status;
-    tav4(status.data(), 0, 0, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_TABLE, 0);
     const double bare = bare_ns_per_record(engine.work_area + engine.bitset_bytes, engine.candidate_count, 12);
     const PairClock clock;
     for (auto _ : state) testing::run_search(status, 0);
@@ -235,7 +236,7 @@ BENCHMARK(type0_6x9_all)->Unit(benchmark::kMillisecond);
 // The table build for a set near the largest whose table fits beside the
 // bitset: 7 positions, 8 colours, about 813,700 candidates (room for 815,857).
 void preparation_7x8_near_limit(benchmark::State& state) {
-    fixture_game(7, 7, 8, [](int32_t index) { return index % 1000 < 388; });
+    set_candidates(7, 7, 8, [](int32_t index) { return index % 1000 < 388; });
     const int32_t count = engine.candidate_count;
     // Bare: writing the same bytes of table, the fastest of a few passes.
     double bare = 1e30;
@@ -248,12 +249,12 @@ void preparation_7x8_near_limit(benchmark::State& state) {
     Status status;
     const PairClock clock;
     for (auto _ : state) {
-        tav4(status.data(), 0, 2, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
         benchmark::DoNotOptimize(status[0]);
     }
     clock.report(state, count, bare);  // "pairs" here are candidates written
     state.counters["candidates"] = count;
-    state.counters["refused"] = status[0] == -1;
+    state.counters["refused"] = status[0] == VOREL_PENDING;
 }
 BENCHMARK(preparation_7x8_near_limit)->Unit(benchmark::kMillisecond);
 

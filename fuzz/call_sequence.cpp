@@ -6,7 +6,6 @@
 
 #include "engine/engine_state.h"
 #include "engine/random_choice.h"
-#include "search/search_session.h"
 #include "vorel.h"
 
 namespace vorel::fuzzing {
@@ -119,7 +118,7 @@ private:
         for (int64_t i = 0; i <= limit; ++i) {
             status_[0] = budget;
             checked(name, writes, call);
-            if (status_[0] != -1) return;
+            if (status_[0] != VOREL_PENDING) return;
         }
         fail(std::string(name) + " did not end (budget " + std::to_string(budget) + ", " +
              std::to_string(limit) + " calls, game " + std::to_string(engine.positions) + "x" +
@@ -148,11 +147,11 @@ private:
         start_game(flags, positions, max_repeat, colours);
         const int32_t budget = in.budget();
         drive_marker("tav1 fill", budget, bitset_bytes() / budget + 2, kWordZero,
-                     [&] { return tav1(status_, 0, 0, 0); });
+                     [&] { return tav1(status_, VOREL_SETUP_FILL, 0, 0); });
         if (flags & VOREL_SETUP_SUBSET_SWEEP)
-            drive_marker("tav1 subset sweep", 0, 260, kReport, [&] { return tav1(status_, -1, 0, 0); });
+            drive_marker("tav1 subset sweep", 0, 260, kReport, [&] { return tav1(status_, VOREL_SETUP_BUILD, 0, 0); });
         else
-            drive_counted("tav1 code sweep", budget, code_space(), kReport, tav1, -1);
+            drive_counted("tav1 code sweep", budget, code_space(), kReport, tav1, VOREL_SETUP_BUILD);
         reported_count_ = status_[0];
     }
 
@@ -166,27 +165,30 @@ private:
     }
 
     void drive_search(Reader& in) {
-        static constexpr int32_t kTypes[] = {0, 1, 2, 3, 4};
+        static constexpr int32_t kTypes[] = {VOREL_STRATEGY_PATTERNS_TABLE, VOREL_STRATEGY_PATTERNS_SWEEP,
+                                             VOREL_STRATEGY_CANDIDATE_SCAN, VOREL_STRATEGY_CODE_SPACE_SCAN,
+                                             VOREL_STRATEGY_FREQUENCY};
         const int32_t type = kTypes[in.byte() % 5];
         const int32_t budget = in.budget();
         // Sometimes the continuation loop runs with no preparation at all: it must still end.
         if ((in.byte() & 3) != 0) {
-            checked("tav4 prepare", kWordsZeroOne, [&] { return tav4(status_, 0, type, 0); });
-            if (type != 4 && status_[0] == -1) return;  // refused
+            checked("tav4 prepare", kWordsZeroOne, [&] { return tav4(status_, VOREL_SEARCH_PREPARE, type, 0); });
+            if (type != VOREL_STRATEGY_FREQUENCY && status_[0] == VOREL_PENDING) return;  // refused
         }
-        const int64_t units = type <= 1 ? 260 : (type == 2 ? 500'000 : code_space());
+        const int64_t units =
+            type <= VOREL_STRATEGY_PATTERNS_SWEEP ? 260 : (type == VOREL_STRATEGY_CANDIDATE_SCAN ? 500'000 : code_space());
         drive_marker("tav4 search", budget, units / budget + 260, kWordsZeroOne,
-                     [&] { return tav4(status_, 1, type, 0); });
+                     [&] { return tav4(status_, VOREL_SEARCH_CONTINUE, type, 0); });
     }
 
     void drive_navigation(Reader& in) {
         const int32_t direction = in.byte() & 1;
         status_[1] = in.value();
-        checked("tav3 step", kWordsZeroOne, [&] { return tav3(status_, direction, 0, 0); });
-        if (status_[0] != -1 || reported_count_ <= 0 || engine.list_mode) return;
+        checked("tav3 step", kWordsZeroOne, [&] { return tav3(status_, direction, VOREL_NAV_STEP, VOREL_NAV_MOVE); });
+        if (status_[0] != VOREL_PENDING || reported_count_ <= 0 || engine.list_mode) return;
         const int32_t budget = in.budget();
         drive_marker("tav3 skip", budget, bitset_bytes() / budget + 2, kWordsZeroOne,
-                     [&] { return tav3(status_, direction, 1, 0); });
+                     [&] { return tav3(status_, direction, VOREL_NAV_SKIP, VOREL_NAV_MOVE); });
     }
 
     void value_file(Reader& in) {
@@ -224,7 +226,7 @@ private:
             case 1: {
                 const int32_t budget = in.value();
                 status_[0] = budget;
-                checked("tav1 fill", kWordZero, [&] { return tav1(status_, 0, 0, 0); });
+                checked("tav1 fill", kWordZero, [&] { return tav1(status_, VOREL_SETUP_FILL, 0, 0); });
                 break;
             }
             case 2: {
@@ -260,7 +262,7 @@ private:
             case 9: drive_navigation(in); break;
             case 10: value_file(in); break;
             case 11: bitmap(in); break;
-            case 12: checked("tav3 list mode", kNone, [&] { return tav3(status_, 0, 0, 1); }); break;
+            case 12: checked("tav3 list mode", kNone, [&] { return tav3(status_, 0, 0, VOREL_NAV_ENTER_LIST); }); break;
             case 13: status_[in.byte() % VOREL_STATUS_WORDS] = in.value(); break;  // the caller scribbles
         }
     }
@@ -276,8 +278,7 @@ private:
 std::string run_call_sequence(const uint8_t* data, size_t size, const SequenceOptions& options) {
     // Every sequence starts from the state of a freshly loaded library, so that
     // a failing input replays on its own.
-    std::memset(static_cast<void*>(&engine), 0, sizeof engine);
-    search_session = SearchSession{};
+    reset_engine_state();
     seed_random(1);
     Reader in(data, size);
     Session session(options);

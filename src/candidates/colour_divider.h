@@ -15,19 +15,19 @@ namespace vorel {
 
 class ColourDivider {
 public:
-    explicit ColourDivider(int32_t colours)
-        : colours_(colours < 1 ? 1 : colours),
-          magic_(((uint64_t{1} << 36) + static_cast<uint64_t>(colours_) - 1) / static_cast<uint64_t>(colours_)) {}
+    explicit ColourDivider(int32_t colours) : magic_(magic_for(colours < 1 ? 1 : colours)) {}
 
     // x must lie in 0 .. 2^27 - 1.
     int32_t quotient(int32_t x) const {
         return static_cast<int32_t>((static_cast<uint64_t>(x) * magic_) >> 36);
     }
 
-    int32_t colours() const { return colours_; }
-
 private:
-    int32_t colours_;
+    static uint64_t magic_for(int32_t colours) {
+        const auto q = static_cast<uint64_t>(colours);
+        return ((uint64_t{1} << 36) + q - 1) / q;
+    }
+
     uint64_t magic_;
 };
 

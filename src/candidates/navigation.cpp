@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "candidates/candidate_calls.h"
+#include "engine/descending_list.h"
 #include "engine/engine_state.h"
 #include "vorel.h"
 
@@ -136,27 +137,11 @@ void skip_call(int32_t* status, bool forward) {
 int32_t list_neighbour(int32_t from, bool forward, int32_t size) {
     const int32_t* list = engine.candidate_list;
     if (forward) {
-        int32_t low = 0, high = size;  // entries above `from` are exactly 0 .. low-1
-        while (low < high) {
-            const int32_t mid = low + (high - low) / 2;
-            if (list[mid] > from) {
-                low = mid + 1;
-            } else {
-                high = mid;
-            }
-        }
-        return low > 0 ? list[low - 1] : list[size - 1];
+        const int32_t above = list_entries_above(from, size);  // entries 0 .. above-1 exceed `from`
+        return above > 0 ? list[above - 1] : list[size - 1];
     }
-    int32_t low = 0, high = size;  // entries below `from` are exactly low .. size-1
-    while (low < high) {
-        const int32_t mid = low + (high - low) / 2;
-        if (list[mid] < from) {
-            high = mid;
-        } else {
-            low = mid + 1;
-        }
-    }
-    return low < size ? list[low] : list[0];
+    const int32_t at_or_above = list_entries_above(from - 1, size);  // the rest lie below `from`
+    return at_or_above < size ? list[at_or_above] : list[0];
 }
 
 void list_move(int32_t* status, bool forward) {

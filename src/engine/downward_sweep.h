@@ -25,25 +25,33 @@ inline void sweep_start(int32_t* digits, int32_t* tally, int32_t& counter) {
     counter = engine.code_space;
 }
 
+// The odometer itself: the number that digits[low ..] spell drops by one,
+// and the tally follows each digit that changes (kStep per occurrence). Digits
+// and counts may be ints or the bytes of a code record. The caller guarantees
+// a non-zero digit at or above `low`.
+template <int32_t kStep, typename Digit, typename Count>
+inline void odometer_step(Digit* digits, Count* tally, int32_t low, Digit last) {
+    int32_t p = low;
+    for (;;) {
+        const Digit d = digits[p];
+        tally[d] = static_cast<Count>(tally[d] - kStep);
+        if (d != 0) {
+            digits[p] = static_cast<Digit>(d - 1);
+            tally[d - 1] = static_cast<Count>(tally[d - 1] + kStep);
+            return;
+        }
+        digits[p] = last;
+        tally[last] = static_cast<Count>(tally[last] + kStep);
+        ++p;
+    }
+}
+
 // One step: the counter drops by one and digits/tally describe code `counter`.
 // The caller never steps once the counter is 0.
 template <int32_t kStep = 1>
 inline void sweep_step(int32_t* digits, int32_t* tally, int32_t& counter) {
     --counter;
-    const int32_t last = engine.last_colour;
-    int32_t p = 0;
-    for (;;) {
-        const int32_t d = digits[p];
-        tally[d] -= kStep;
-        if (d != 0) {
-            digits[p] = d - 1;
-            tally[d - 1] += kStep;
-            return;
-        }
-        digits[p] = last;
-        tally[last] += kStep;
-        ++p;
-    }
+    odometer_step<kStep>(digits, tally, 0, engine.last_colour);
 }
 
 }  // namespace vorel

@@ -5,7 +5,10 @@
 // indexes so that the zero state is meaningful and nothing can dangle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "engine/limits.h"
 
@@ -84,6 +87,11 @@ struct EngineState {
     int32_t guess_digits[digit_slots];
     int32_t guess_tally[max_colours];
 
+    // Scratch of the rooms above, as raw bytes so that this room needs none of
+    // their types (see scratch_as below). All zero is the state they start from.
+    alignas(64) uint8_t evaluation_scratch[evaluation_scratch_bytes];
+    alignas(64) uint8_t search_scratch[search_scratch_bytes];
+
     // Large areas.
     int32_t partition_table[partition_side * partition_side];  // [total][exact]
     alignas(64) uint8_t work_area[work_area_bytes + work_area_slack];
@@ -91,8 +99,31 @@ struct EngineState {
     int32_t tie_list[tie_list_capacity];
 };
 
+// The capacities the largest game needs.
+static_assert(int64_t{work_area_bytes} * 8 >= max_code_space, "one bit of work_area per code of the largest game");
+static_assert(partition_side > max_positions, "partition rows and columns 0 .. n of every answer");
+static_assert(17 * max_positions < partition_side * partition_side, "the vector kernels' cells stay in the table");
+static_assert(tie_list_capacity == 500'000, "type 2 keeps the first 500,000 ties, as the public header says");
+static_assert(std::is_trivially_copyable_v<EngineState>, "the state is plain data, zero at load");
+
 // Zero-initialised static storage: the state is all zero when the library loads.
 extern EngineState engine;
+
+// Puts the whole engine back to the state of a freshly loaded library (only
+// the random generator, which belongs to each thread, keeps its state).
+void reset_engine_state();
+
+// A room's own record laid over its scratch bytes in the state. The record
+// must be plain data whose all-zero bytes are its starting value, so that a
+// fresh state (zero bytes) holds a fresh record and copying the state copies it.
+template <typename Record, size_t kBytes>
+inline Record& scratch_as(uint8_t (&storage)[kBytes]) {
+    static_assert(sizeof(Record) <= kBytes, "the record outgrows its scratch bytes in limits.h");
+    static_assert(alignof(Record) <= 64, "the scratch bytes are aligned to 64");
+    static_assert(std::is_trivially_copyable_v<Record> && std::is_trivially_destructible_v<Record>,
+                  "scratch records are plain data");
+    return *std::launder(reinterpret_cast<Record*>(storage));
+}
 
 // The candidate bitset occupies the start of work_area.
 inline uint8_t* candidate_bits() { return engine.work_area; }

@@ -23,7 +23,20 @@ inline constexpr int32_t tie_list_capacity = 500'000;
 // Rows are total hits, columns exact hits; 16 so that 16 * total + exact is the flat index.
 inline constexpr int32_t partition_side = 16;
 
+// The count bytes of code records and the scaled tallies of the searches hold
+// this many units per occurrence of a colour: the sum over colours of the
+// smaller counts is then the total hits times partition_side, the row offset
+// of the answer's cell.
+inline constexpr int32_t count_scale = partition_side;
+
 // Per-position arrays hold the positions plus the stop digit of the downward sweep.
 inline constexpr int32_t digit_slots = max_positions + 1;
+
+// The scratch that the partition evaluation and the guess searches keep
+// between calls. Those rooms lay out their own records over these bytes
+// (evaluation/evaluation_scratch.h, search/search_scratch.h) and check there
+// that they fit; the sizes leave room to spare on 32- and 64-bit builds.
+inline constexpr int32_t evaluation_scratch_bytes = 17 * 1024;
+inline constexpr int32_t search_scratch_bytes = 8 * 1024;
 
 }  // namespace vorel

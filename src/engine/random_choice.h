@@ -1,4 +1,4 @@
-// The engine's pseudo-random generator, specified to the bit so that a front
+// The engine's pseudo-random generator, fixed to the bit so that a front
 // end that seeds alike replays the same game. Its state belongs to the thread.
 #pragma once
 

@@ -29,9 +29,9 @@ struct PartialTables {
     // protocol) lands in some cell of the 256 and at worst wraps a counter.
     alignas(64) uint32_t cell[partial_table_count][partition_side * partition_side];
 
-    // How many of the tables this evaluation counts in: a table set too
-    // small for one vector round takes every record in table 0 alone.
-    int32_t used = partial_table_count;
+    // How many of the tables this evaluation counts in (set by clear): a
+    // table set too small for one vector round takes every record in table 0 alone.
+    int32_t used;
 
     // Cells 0 .. 17n hold every answer of an n-position game.
     void clear(int32_t n, int32_t tables) {

@@ -1,8 +1,9 @@
 // The partition evaluation: how the candidates of a code table would answer
 // one guess, with early rejection of guesses that can no longer win.
 //
-// This is the engine's hottest loop. evaluate_guess picks, once per call, the
-// fastest kernel the processor supports (partition_kernels.h); every kernel
+// This is the engine's hottest loop. evaluate_guess takes the small-set
+// kernel for small tables and otherwise the fastest kernel the processor
+// supports, picked once (partition_kernels.h); every kernel
 // gives the same outcome and the same partition as the record-by-record
 // definition in partition_kernel_scalar.cpp.
 #pragma once

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "engine/limits.h"
+#include "evaluation/evaluation_scratch.h"
 #include "evaluation/partition_kernels.h"
 #include "evaluation/split_guess_pattern.h"
 
 namespace vorel {
 namespace {
 
-#if defined(__SSE2__)
+#if defined(VOREL_HAVE_SSE2)
 // 16 x total + (n - exact), as the vector kernels count it (partition_kernels.h).
 inline uint32_t mirrored_cell(const uint8_t* r, const GuessPattern& guess, const SplitPattern& g) {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
@@ -23,8 +24,7 @@ inline uint32_t mirrored_cell(const uint8_t* r, const GuessPattern& guess, const
     const __m128i s = _mm_sad_epu8(bytes, _mm_setzero_si128());
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
 }
-#endif
-
+#else
 // 16 x total + exact, record by record.
 inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
     uint32_t cell = 0;
@@ -33,9 +33,7 @@ inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
         cell += r[b] < guess.bytes[b] ? r[b] : guess.bytes[b];
     return cell;
 }
-
-// Zero between calls; at most small_set_records of them are ever non-zero.
-uint8_t part_sizes[partition_side * partition_side];
+#endif
 
 }  // namespace
 
@@ -44,7 +42,7 @@ PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* 
     const int32_t n = guess.positions;
     const int32_t records_here = count < small_set_records ? count : small_set_records;
     uint32_t cells[small_set_records];
-#if defined(__SSE2__)
+#if defined(VOREL_HAVE_SSE2)
     const SplitPattern g = split_guess_pattern(guess);
     for (int32_t i = 0; i < records_here; ++i) {
         const uint32_t mirrored = mirrored_cell(records + i * guess.record_bytes, guess, g);
@@ -59,6 +57,7 @@ PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* 
     // Record by record, as the definition has it: a part grows by one with each
     // record of its answer, and the guess is rejected at the first that passes the
     // bound. The counters are put back to zero cell by cell, never cleared whole.
+    uint8_t* part_sizes = evaluation_scratch().part_sizes;
     int32_t worst = 0, parts = 0, counted = 0;
     bool rejected = false;
     while (counted < records_here && !rejected) {

@@ -10,14 +10,15 @@
 // names the same answers as 16 x total + exact with the columns of each row
 // mirrored, so the kernels count under it and turn the columns back at the
 // end (partial_partition.h). Bytes past the record meet 0 in both patterns
-// and add nothing. The vector kernels exist only where the
-// target has the instruction set; call the AVX2 one only when the processor
+// and add nothing. The vector kernels exist only where the build compiles
+// their paths (vector_paths.h); call the AVX2 one only when the processor
 // reports AVX2.
 #pragma once
 
 #include <cstdint>
 
 #include "evaluation/partition_evaluation.h"
+#include "evaluation/vector_paths.h"
 
 namespace vorel {
 
@@ -30,16 +31,12 @@ inline constexpr int32_t small_set_records = 16;
 PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                       int32_t reject_above, int32_t* partition);
 
-#if defined(__SSE2__)
-#define VOREL_HAVE_SSE2_KERNEL 1
+#if defined(VOREL_HAVE_SSE2)
 PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                      int32_t reject_above, int32_t* partition);
 #endif
 
-// AVX2 only on 64-bit builds: the 32-bit Windows build keeps SSE2 as its
-// baseline and never needs a 32-byte aligned stack.
-#if defined(__x86_64__)
-#define VOREL_HAVE_AVX2_KERNEL 1
+#if defined(VOREL_HAVE_AVX2)
 PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                      int32_t reject_above, int32_t* partition);
 bool processor_has_avx2();

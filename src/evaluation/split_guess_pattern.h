@@ -9,7 +9,9 @@
 // under the bytes the first load already counted.
 #pragma once
 
-#if defined(__SSE2__)
+#include "evaluation/vector_paths.h"
+
+#if defined(VOREL_HAVE_SSE2)
 
 #include <emmintrin.h>
 

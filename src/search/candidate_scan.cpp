@@ -11,6 +11,7 @@
 #include "search/guess_searches.h"
 #include "evaluation/partition_evaluation.h"
 #include "search/search_preparation.h"
+#include "search/search_scratch.h"
 #include "search/search_session.h"
 #include "vorel.h"
 
@@ -18,8 +19,8 @@ namespace vorel {
 namespace {
 
 const uint8_t* record_at(int32_t record) {
-    return engine.work_area + search_session.table_offset +
-           static_cast<int64_t>(record) * search_session.record_bytes;
+    return engine.work_area + search_session().table_offset +
+           static_cast<int64_t>(record) * search_session().record_bytes;
 }
 
 // Candidates that differ by renaming colours the set cannot tell apart share
@@ -28,43 +29,43 @@ const uint8_t* record_at(int32_t record) {
 // is evaluated, comes first; the others take its outcome. Worth it on sets
 // where a guess costs more than the bookkeeping.
 constexpr int32_t colour_class_records = 64;
-ColourClasses colour_classes;
-bool search_has_colour_classes = false;
+ColourClasses& colour_classes() { return search_scratch().colour_classes; }
+bool& search_has_colour_classes() { return search_scratch().candidate_scan_has_colour_classes; }
 
 // The outcomes follow the table and its padding, when there is room.
 void find_colour_classes() {
-    search_has_colour_classes = false;
-    const int32_t count = search_session.record_count;
+    search_has_colour_classes() = false;
+    const int32_t count = search_session().record_count;
     if (count < colour_class_records) return;
     const int64_t outcomes = past_table_offset();
     if (outcomes >= work_area_bytes ||
-        !colour_classes.place_outcomes(engine.work_area + outcomes, work_area_bytes - outcomes))
+        !colour_classes().place_outcomes(engine.work_area + outcomes, work_area_bytes - outcomes))
         return;
-    colour_classes.find(record_at(0), count, search_session.record_bytes);
-    search_has_colour_classes = colour_classes.any();
+    colour_classes().find(record_at(0), count, search_session().record_bytes);
+    search_has_colour_classes() = colour_classes().any();
 }
 
 // The guess's outcome: evaluated, or its family's when the family's top came earlier.
 PartitionOutcome outcome_of(const uint8_t* guess_record) {
     int32_t code = -1, top = -1;
-    if (search_has_colour_classes) {
+    if (search_has_colour_classes()) {
         int32_t digits[digit_slots];
         for (int32_t p = 0; p < engine.positions; ++p) digits[p] = guess_record[p];
-        colour_classes.start_block(digits);
+        colour_classes().start_block(digits);
         code = index_of_record(guess_record);
-        top = colour_classes.family_top(digits[0]);
+        top = colour_classes().family_top(digits[0]);
         if (top > code) {  // an earlier record
             int32_t flag = 0;
-            PartitionOutcome kept = colour_classes.kept(top, flag);
+            PartitionOutcome kept = colour_classes().kept(top, flag);
             kept.rejected = kept.rejected || kept.worst > engine.best_worst;
             return kept;
         }
     }
     GuessPattern guess;
-    pattern_from_record(guess_record, engine.positions, search_session.record_bytes, guess);
+    pattern_from_record(guess_record, engine.positions, search_session().record_bytes, guess);
     const PartitionOutcome outcome =
-        evaluate_guess(guess, record_at(0), search_session.record_count, engine.best_worst, engine.partition_table);
-    if (top == code && top >= 0) colour_classes.keep(code, outcome, 1);
+        evaluate_guess(guess, record_at(0), search_session().record_count, engine.best_worst, engine.partition_table);
+    if (top == code && top >= 0) colour_classes().keep(code, outcome, 1);
     return outcome;
 }
 
@@ -91,8 +92,8 @@ void try_guess(int32_t record) {
 void complete(int32_t* status) {
     // With no candidates nothing was taken; current_code is reported as it stands.
     if (best_guess_taken()) {
-        const int32_t record = chosen_tie(search_session.record_count);
-        if (record >= 0 && record < search_session.record_count) engine.current_code = index_of_record(record_at(record));
+        const int32_t record = chosen_tie(search_session().record_count);
+        if (record >= 0 && record < search_session().record_count) engine.current_code = index_of_record(record_at(record));
     }
     status[VOREL_STATUS_RESULT] = engine.candidate_count;
     status[VOREL_STATUS_CODE] = engine.current_code;
@@ -102,7 +103,7 @@ void complete(int32_t* status) {
 void continue_scan(int32_t* status) {
     int32_t budget = status[VOREL_STATUS_RESULT];
     status[VOREL_STATUS_RESULT] = VOREL_PENDING;
-    const int32_t count = search_session.record_count;
+    const int32_t count = search_session().record_count;
     if (!search_continues(VOREL_STRATEGY_CANDIDATE_SCAN) || engine.cursor < 0 || engine.cursor > count)
         return end_without_open_search(status);
     if (budget > engine.cursor) budget = engine.cursor;

@@ -7,7 +7,7 @@
 // The result is always that of evaluating every code in turn; the lap gets
 // there with less work where it can prove an outcome without counting it:
 //   - codes that differ only at position 0 are evaluated together
-//     (digit_block_evaluation.h);
+//     (block_evaluation.h);
 //   - a bound from the candidates' own worst cases rejects early, and when
 //     no other code can win, the lap moves from candidate to candidate;
 //   - codes that differ by renaming colours the candidates cannot tell
@@ -15,6 +15,7 @@
 //     space codes with one repeat pattern do (repeat_patterns.h).
 #include <climits>
 
+#include "candidates/admissible_count.h"
 #include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
 #include "engine/descending_list.h"
@@ -22,71 +23,66 @@
 #include "engine/engine_state.h"
 #include "engine/limits.h"
 #include "search/best_guess.h"
+#include "search/code_space_lap.h"
 #include "search/code_table.h"
 #include "search/colour_classes.h"
-#include "evaluation/digit_block_evaluation.h"
+#include "evaluation/block_evaluation.h"
 #include "search/guess_searches.h"
 #include "evaluation/partition_evaluation.h"
 #include "engine/random_choice.h"
 #include "search/repeat_patterns.h"
 #include "search/search_preparation.h"
+#include "search/search_scratch.h"
 #include "search/search_session.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-constexpr int32_t tally_unit = 16;
+constexpr int32_t tally_unit = count_scale;
 
-// The smallest worst case among the candidates themselves, found before the
-// lap when the set is small enough to try every candidate within the
-// preparation call. It ranks the lap's codes before they are evaluated: a code
-// whose worst case exceeds it (or, for a code that is no candidate, reaches
-// it) ranks below that best candidate, so it can never be the lap's result
-// and is rejected as soon as a part grows that large.
-struct CandidateBound {
-    bool known = false;
-    int32_t worst = 0;
-};
-CandidateBound candidate_bound;
+// What the lap keeps between its calls lives in the engine state (code_space_lap.h).
+CodeSpaceLap& lap() { return search_scratch().code_space_lap; }
+CandidateBound& candidate_bound() { return lap().candidate_bound; }
+RepeatPatternOutcomes& repeat_patterns() { return lap().repeat_patterns; }
+ColourClasses& colour_classes() { return search_scratch().colour_classes; }
+bool& lap_has_colour_classes() { return lap().lap_has_colour_classes; }
+bool& call_uses_colour_classes() { return lap().call_uses_colour_classes; }
+CandidateProbe& candidate_probe() { return lap().candidate_probe; }
+int32_t& least_worst() { return lap().least_worst; }
 
 // Enough to pay for itself on small sets while keeping the preparation short
 // (at most this many squared record comparisons).
 constexpr int32_t candidate_bound_records = 4096;
 
-const uint8_t* table_records() { return engine.work_area + search_session.table_offset; }
+const uint8_t* table_records() { return engine.work_area + search_session().table_offset; }
 
 void find_candidate_bound() {
-    const int32_t count = search_session.record_count;
-    candidate_bound.known = count > 0 && count <= candidate_bound_records;
-    if (!candidate_bound.known) return;
+    const int32_t count = search_session().record_count;
+    candidate_bound().known = count > 0 && count <= candidate_bound_records;
+    if (!candidate_bound().known) return;
     int32_t least = count;  // no part holds more than every candidate
     int32_t scratch[partition_side * partition_side];
     for (int32_t i = 0; i < count; ++i) {
         GuessPattern guess;
-        pattern_from_record(table_records() + static_cast<int64_t>(i) * search_session.record_bytes,
-                            engine.positions, search_session.record_bytes, guess);
+        pattern_from_record(table_records() + static_cast<int64_t>(i) * search_session().record_bytes,
+                            engine.positions, search_session().record_bytes, guess);
         const PartitionOutcome outcome = evaluate_guess(guess, table_records(), count, least, scratch);
         if (!outcome.rejected && outcome.worst < least) least = outcome.worst;
     }
-    candidate_bound.worst = least;
+    candidate_bound().worst = least;
 }
-
-RepeatPatternOutcomes repeat_patterns;
 
 // On the smallest sets a guess costs about what the bookkeeping of the
 // colour classes costs per code.
 constexpr int32_t colour_class_records = 16;
-ColourClasses colour_classes;
-bool lap_has_colour_classes = false;  // found at the start of the lap
-bool call_uses_colour_classes = false;  // and the outcome table fits in this call
 
 void find_colour_classes() {
-    lap_has_colour_classes = false;
-    const int32_t count = search_session.record_count;
-    if (repeat_patterns.active() || count < colour_class_records) return;
-    colour_classes.find(table_records(), count, search_session.record_bytes);
-    lap_has_colour_classes = colour_classes.any();
+    lap_has_colour_classes() = false;
+    const int32_t count = search_session().record_count;
+    if (repeat_patterns().active() || count < colour_class_records) return;
+    colour_classes().find(table_records(), count, search_session().record_bytes);
+    lap_has_colour_classes() = colour_classes().any();
 }
 
 // No code holds a colour more than n times, so a larger limit is n (and 16 x limit cannot overflow).
@@ -94,19 +90,13 @@ int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.ma
 
 void start_lap() {
     find_candidate_bound();
-    repeat_patterns.start(engine.candidate_count ==
-                          admissible_codes(engine.positions, engine.colours, repeat_limit()));
+    repeat_patterns().start(engine.candidate_count ==
+                            count_admissible(engine.positions, repeat_limit(), engine.colours));
     find_colour_classes();
     engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
     engine.cursor = engine.scan_origin;
-    auto rest = static_cast<uint32_t>(engine.scan_origin);
-    const auto q = static_cast<uint32_t>(engine.colours);
-    for (int32_t c = 0; c < engine.colours; ++c) engine.colour_tally[c] = 0;
-    for (int32_t p = 0; p < engine.positions; ++p) {
-        engine.code_digits[p] = static_cast<int32_t>(rest % q);
-        rest /= q;
-        engine.colour_tally[engine.code_digits[p]] += tally_unit;
-    }
+    split_index(engine.scan_origin, engine.positions, engine.colours, engine.code_digits, engine.colour_tally,
+                tally_unit);
     engine.best_is_candidate = 0;
     keep_search_cursor();
 }
@@ -115,13 +105,9 @@ void start_lap() {
 // still spell the code at `cursor`, and recount the tally from them.
 bool sweep_position_intact() {
     const int32_t n = engine.positions;
-    int32_t index = 0;
-    for (int32_t p = n - 1; p >= 0; --p) {
-        const int32_t d = engine.code_digits[p];
-        if (d < 0 || d >= engine.colours) return false;
-        index = index * engine.colours + d;
-    }
-    if (index != engine.cursor) return false;
+    for (int32_t p = 0; p < n; ++p)
+        if (engine.code_digits[p] < 0 || engine.code_digits[p] >= engine.colours) return false;
+    if (digits_to_index(engine.code_digits, n, engine.colours) != engine.cursor) return false;
     for (int32_t c = 0; c < engine.colours; ++c) engine.colour_tally[c] = 0;
     for (int32_t p = 0; p < n; ++p) engine.colour_tally[engine.code_digits[p]] += tally_unit;
     return true;
@@ -134,31 +120,6 @@ bool code_is_admissible() {
     return true;
 }
 
-// Whether the code at `cursor` is a candidate: its bit in bitset mode. In
-// list mode the table was made from the descending candidate_list, and the
-// lap descends too, so a probe into the list moves along with the cursor:
-// placed once per call by bisection, then advanced a step at a time.
-class CandidateProbe {
-public:
-    void place() {
-        if (engine.list_mode == 0) return;
-        next_ = list_entries_above(engine.cursor, search_session.record_count);
-    }
-    void restart() { next_ = 0; }  // the lap passed from code 0 to the top
-    bool holds_cursor() { return holds(engine.cursor); }
-    // Codes asked for descend, as the lap does.
-    bool holds(int32_t code) {
-        if (engine.list_mode == 0) return bit_test(code);
-        const int32_t count = search_session.record_count;
-        while (next_ < count && engine.candidate_list[next_] > code) ++next_;
-        return next_ < count && engine.candidate_list[next_] == code;
-    }
-
-private:
-    int32_t next_ = 0;
-};
-CandidateProbe candidate_probe;
-
 // No guess can split the candidates into more parts than there are answers
 // (at most (n+1)(n+2)/2 pairs of total and exact hits), so every guess has a
 // part of at least ceil(count / answers) codes. Once the best guess is a
@@ -169,20 +130,17 @@ CandidateProbe candidate_probe;
 int32_t least_possible_worst() {
     const int32_t n = engine.positions;
     const int32_t answers = (n + 1) * (n + 2) / 2;
-    return (search_session.record_count + answers - 1) / answers;
+    return (search_session().record_count + answers - 1) / answers;
 }
 
-// least_possible_worst() of the current call's table, worked out once per call.
-int32_t least_worst = 0;
-
-bool only_candidates_can_win() { return engine.best_is_candidate != 0 && engine.best_worst <= least_worst; }
+bool only_candidates_can_win() { return engine.best_is_candidate != 0 && engine.best_worst <= least_worst(); }
 
 // The rejection bound for a code, or -1 when it cannot win at all.
 inline int32_t rejection_bound_for(bool is_candidate) {
     int32_t bound = engine.best_worst;
-    if (candidate_bound.known) {
-        const int32_t limit = is_candidate ? candidate_bound.worst : candidate_bound.worst - 1;
-        if (limit < least_worst) return -1;
+    if (candidate_bound().known) {
+        const int32_t limit = is_candidate ? candidate_bound().worst : candidate_bound().worst - 1;
+        if (limit < least_worst()) return -1;
         if (limit < bound) bound = limit;
     } else if (!is_candidate && only_candidates_can_win()) {
         return -1;
@@ -215,7 +173,7 @@ int32_t evaluated_flag() {
 // pattern has not been met yet this lap and `pattern` is to be evaluated.
 bool take_pattern_outcome(const int32_t* tally, int32_t bound, int32_t code, uint32_t& pattern) {
     pattern = RepeatPatternOutcomes::pattern_of(tally, engine.colours, tally_unit);
-    const PartitionOutcome* kept = repeat_patterns.find(pattern);
+    const PartitionOutcome* kept = repeat_patterns().find(pattern);
     if (kept == nullptr) return false;
     if (!kept->rejected && kept->worst <= bound) consider_outcome(*kept, code, 1);
     return true;
@@ -223,38 +181,38 @@ bool take_pattern_outcome(const int32_t* tally, int32_t bound, int32_t code, uin
 
 // The code at `cursor`, evaluated alone.
 void try_code() {
-    const int32_t bound = rejection_bound_for(candidate_probe.holds_cursor());
+    const int32_t bound = rejection_bound_for(candidate_probe().holds_cursor());
     if (bound < 0) return;
     uint32_t pattern = 0;
-    if (repeat_patterns.active() && take_pattern_outcome(engine.colour_tally, bound, engine.cursor, pattern)) return;
+    if (repeat_patterns().active() && take_pattern_outcome(engine.colour_tally, bound, engine.cursor, pattern)) return;
     GuessPattern guess;
     pattern_from_digits(engine.code_digits, engine.positions, engine.colours, guess);
     const PartitionOutcome outcome =
-        evaluate_guess(guess, table_records(), search_session.record_count, bound, engine.partition_table);
-    if (repeat_patterns.active()) repeat_patterns.keep(pattern, outcome);
+        evaluate_guess(guess, table_records(), search_session().record_count, bound, engine.partition_table);
+    if (repeat_patterns().active()) repeat_patterns().keep(pattern, outcome);
     consider_outcome(outcome, engine.cursor, evaluated_flag());
 }
 
-// Bit k: whether code `top` - k is a candidate, for k below `run` (at most 32).
-uint32_t run_candidates(int32_t top, int32_t run) {
+// Bit k: whether code `top` - k is a candidate, for k below `count` (at most 32).
+uint32_t block_candidates(int32_t top, int32_t count) {
     uint32_t bits = 0;
     if (engine.list_mode != 0) {
-        for (int32_t k = 0; k < run; ++k) bits |= static_cast<uint32_t>(candidate_probe.holds(top - k)) << k;
+        for (int32_t k = 0; k < count; ++k) bits |= static_cast<uint32_t>(candidate_probe().holds(top - k)) << k;
         return bits;
     }
-    // The bitset bytes of codes top - run + 1 .. top, lowest first.
-    const int32_t low = top - run + 1;
+    // The bitset bytes of codes top - count + 1 .. top, lowest first.
+    const int32_t low = top - count + 1;
     uint64_t window = 0;
     for (int32_t byte = top >> 3; byte >= low >> 3; --byte) window = window << 8 | candidate_bits()[byte];
     window >>= low & 7;
-    for (int32_t k = 0; k < run; ++k) bits |= static_cast<uint32_t>(window >> (top - k - low) & 1) << k;
+    for (int32_t k = 0; k < count; ++k) bits |= static_cast<uint32_t>(window >> (top - k - low) & 1) << k;
     return bits;
 }
 
-// The cursor, digits and tally on the last code of a run.
-void end_block_run(int32_t top, int32_t top_code, int32_t run) {
-    const int32_t last = top - (run - 1);
-    engine.cursor = top_code - (run - 1);
+// The cursor, digits and tally on the last of `count` codes of a block taken from `top_code` down.
+void end_block_codes(int32_t top, int32_t top_code, int32_t count) {
+    const int32_t last = top - (count - 1);
+    engine.cursor = top_code - (count - 1);
     engine.code_digits[0] = last;
     engine.colour_tally[top] -= tally_unit;
     engine.colour_tally[last] += tally_unit;
@@ -266,7 +224,7 @@ bool take_family_outcome(int32_t family_top, int32_t code, int32_t bound) {
     if (family_top == code || !ColourClasses::met_before(family_top, code, engine.scan_origin, engine.code_space))
         return false;
     int32_t flag = 0;
-    const PartitionOutcome kept = colour_classes.kept(family_top, flag);
+    const PartitionOutcome kept = colour_classes().kept(family_top, flag);
     if (!kept.rejected && kept.worst <= bound) consider_outcome(kept, code, flag);
     return true;
 }
@@ -283,27 +241,27 @@ void take_block_code(int32_t x, int32_t code, bool is_candidate, BlockRest& rest
     const int32_t bound = rejection_bound_for(is_candidate);
     if (bound < 0) return;
     uint32_t pattern = 0;
-    if (repeat_patterns.active()) {
+    if (repeat_patterns().active()) {
         int32_t tally[max_colours];
         for (int32_t c = 0; c < engine.colours; ++c) tally[c] = rest.counts[c] + (c == x ? tally_unit : 0);
         if (take_pattern_outcome(tally, bound, code, pattern)) return;
     }
-    const int32_t family_top = call_uses_colour_classes ? colour_classes.family_top(x) : code;
-    if (call_uses_colour_classes && take_family_outcome(family_top, code, bound)) return;
+    const int32_t family_top = call_uses_colour_classes() ? colour_classes().family_top(x) : code;
+    if (call_uses_colour_classes() && take_family_outcome(family_top, code, bound)) return;
     if (!rest.set) {
-        set_digit_block_rest(engine.code_digits, rest.counts);
+        set_block_rest(engine.code_digits, rest.counts);
         rest.set = true;
     }
-    const PartitionOutcome outcome = evaluate_digit_block_guess(x, bound, engine.partition_table);
-    if (repeat_patterns.active()) repeat_patterns.keep(pattern, outcome);
-    if (call_uses_colour_classes && family_top == code) colour_classes.keep(code, outcome, evaluated_flag());
+    const PartitionOutcome outcome = evaluate_block_guess(x, bound, engine.partition_table);
+    if (repeat_patterns().active()) repeat_patterns().keep(pattern, outcome);
+    if (call_uses_colour_classes() && family_top == code) colour_classes().keep(code, outcome, evaluated_flag());
     consider_outcome(outcome, code, evaluated_flag());
 }
 
-// The codes from `cursor` down through the next `run` codes share every digit
-// but the first (the run stays inside one block). They are taken in lap order
+// The codes from `cursor` down through the next `count` codes share every digit
+// but the first (they stay inside one block). They are taken in lap order
 // with the block evaluation; the cursor, digits and tally end on the last.
-void take_block_run(int32_t run) {
+void take_block_codes(int32_t count) {
     const int32_t top = engine.code_digits[0];
     const int32_t top_code = engine.cursor;
     const int32_t limit = tally_unit * repeat_limit();
@@ -314,14 +272,14 @@ void take_block_run(int32_t run) {
         rest_admissible = rest_admissible && rest.counts[c] <= limit;
     }
     if (rest_admissible) {
-        const uint32_t candidates = run_candidates(top_code, run);
-        if (call_uses_colour_classes) colour_classes.start_block(engine.code_digits);
-        for (int32_t k = 0; k < run; ++k) {
+        const uint32_t candidates = block_candidates(top_code, count);
+        if (call_uses_colour_classes()) colour_classes().start_block(engine.code_digits);
+        for (int32_t k = 0; k < count; ++k) {
             const int32_t x = top - k;
             if (rest.counts[x] + tally_unit <= limit) take_block_code(x, top_code - k, (candidates >> k & 1) != 0, rest);
         }
     }
-    end_block_run(top, top_code, run);
+    end_block_codes(top, top_code, count);
 }
 
 // The table's columns go into work_area behind the table and its padding,
@@ -329,17 +287,17 @@ void take_block_run(int32_t run) {
 bool load_block_columns() {
     const int64_t start = past_table_offset();
     const int64_t columns_end =
-        start + digit_block_table_bytes(search_session.record_count, search_session.record_bytes);
-    call_uses_colour_classes = false;
+        start + block_table_bytes(search_session().record_count, search_session().record_bytes);
+    call_uses_colour_classes() = false;
     if (columns_end > work_area_bytes) return false;
-    load_digit_block_table(table_records(), search_session.record_count, engine.positions, engine.colours,
-                           engine.work_area + start);
+    load_block_table(table_records(), search_session().record_count, engine.positions, engine.colours,
+                     engine.work_area + start);
     // The outcomes of the colour families follow the columns. They are read
     // only in the lap that wrote them, and survive between its calls as the table does.
     const int64_t outcomes = (columns_end + 63) / 64 * 64;
-    call_uses_colour_classes =
-        lap_has_colour_classes && outcomes < work_area_bytes &&
-        colour_classes.place_outcomes(engine.work_area + outcomes, work_area_bytes - outcomes);
+    call_uses_colour_classes() =
+        lap_has_colour_classes() && outcomes < work_area_bytes &&
+        colour_classes().place_outcomes(engine.work_area + outcomes, work_area_bytes - outcomes);
     return true;
 }
 
@@ -347,23 +305,23 @@ bool load_block_columns() {
 // codes are taken at once when the table's columns fit, else one code at a time.
 bool step_through_codes(int32_t budget) {
     bool lap_done = false;
-    candidate_probe.place();
+    candidate_probe().place();
     const bool blocks = load_block_columns();
     int32_t taken = 0;
     while (taken < budget && !lap_done) {
         if (engine.cursor == 0) {
             sweep_start<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
-            candidate_probe.restart();
+            candidate_probe().restart();
         }
         sweep_step<tally_unit>(engine.code_digits, engine.colour_tally, engine.cursor);
         if (blocks) {
             // Down to the block's code with first digit 0, within the budget and the lap.
-            int32_t run = engine.code_digits[0] + 1;
-            if (run > budget - taken) run = budget - taken;
+            int32_t codes = engine.code_digits[0] + 1;
+            if (codes > budget - taken) codes = budget - taken;
             const int32_t to_origin = engine.cursor - engine.scan_origin;
-            if (to_origin >= 0 && to_origin < run) run = to_origin + 1;
-            take_block_run(run);
-            taken += run;
+            if (to_origin >= 0 && to_origin < codes) codes = to_origin + 1;
+            take_block_codes(codes);
+            taken += codes;
         } else {
             if (code_is_admissible()) try_code();
             ++taken;
@@ -379,15 +337,15 @@ bool step_through_codes(int32_t budget) {
 // passed over still takes its unit of the budget, and at the end of a call the
 // cursor, digits and tally stand exactly where the code-by-code lap would leave them.
 bool only_candidates_in_lap() {
-    return candidate_bound.known && candidate_bound.worst - 1 < least_worst;
+    return candidate_bound().known && candidate_bound().worst - 1 < least_worst();
 }
 
 // The highest candidate below `code`, or -1.
 int32_t highest_candidate_below(int32_t code) {
     if (code <= 0) return -1;
     if (engine.list_mode != 0) {
-        const int32_t below = list_entries_above(code - 1, search_session.record_count);
-        return below < search_session.record_count ? engine.candidate_list[below] : -1;
+        const int32_t below = list_entries_above(code - 1, search_session().record_count);
+        return below < search_session().record_count ? engine.candidate_list[below] : -1;
     }
     const int32_t last = code - 1;
     int32_t byte = last >> 3;
@@ -436,7 +394,7 @@ bool jump_between_candidates(int32_t budget) {
         advance_lap(codes);
         units -= codes;
         if (reaches_candidate && code_is_admissible()) {
-            candidate_probe.place();
+            candidate_probe().place();
             try_code();
         }
         if (engine.cursor == engine.scan_origin) return true;
@@ -451,7 +409,7 @@ void continue_lap(int32_t* status) {
     if (!search_continues(VOREL_STRATEGY_CODE_SPACE_SCAN) || !sweep_position_intact() || engine.scan_origin < 0 ||
         engine.scan_origin >= engine.code_space)
         return end_without_open_search(status);
-    least_worst = least_possible_worst();
+    least_worst() = least_possible_worst();
     const bool lap_done = only_candidates_in_lap() ? jump_between_candidates(budget) : step_through_codes(budget);
     if (!lap_done) {
         keep_search_cursor();

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "engine/code_numbering.h"
+#include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "search/candidate_rows.h"
+#include "search/candidate_blocks.h"
 
 namespace vorel {
 namespace {
@@ -19,54 +21,39 @@ struct RecordImage {
 
 void split_into_image(int32_t index, RecordImage& image) {
     const int32_t n = engine.positions;
-    const uint32_t q = static_cast<uint32_t>(engine.colours);
     std::memset(image.bytes, 0, sizeof image.bytes);
-    uint32_t rest = static_cast<uint32_t>(index);
+    index_to_digits(index, n, engine.colours, image.bytes);
     for (int32_t p = 0; p < n; ++p) {
-        const uint32_t colour = rest % q;
-        rest /= q;
-        image.bytes[p] = static_cast<uint8_t>(colour);
-        image.bytes[n + colour] = static_cast<uint8_t>(image.bytes[n + colour] + 16);
+        const int32_t colour = image.bytes[p];
+        image.bytes[n + colour] = static_cast<uint8_t>(image.bytes[n + colour] + count_scale);
     }
 }
 
-// The record image of row `row` (positions 1 .. n-1; position 0 left at
-// colour 0 but not counted), for the row-wise table build.
-void split_row_into_image(int32_t row, RecordImage& image) {
-    split_into_image(row * engine.colours, image);
-    image.bytes[engine.positions] = static_cast<uint8_t>(image.bytes[engine.positions] - 16);
+// The record image of block `block` (positions 1 .. n-1; position 0 left at
+// colour 0 but not counted), for the block-wise table build.
+void split_block_into_image(int32_t block, RecordImage& image) {
+    split_into_image(block * engine.colours, image);
+    image.bytes[engine.positions] = static_cast<uint8_t>(image.bytes[engine.positions] - count_scale);
 }
 
-// Moves a row image from row r to row r - 1 (r > 0): the downward sweep on
+// Moves a block image from block r to block r - 1 (r > 0): the downward sweep on
 // positions 1 .. n-1, counts included.
-inline void step_row_image(RecordImage& image, int32_t n, uint8_t last) {
-    uint8_t* digit = image.bytes;
-    uint8_t* count = image.bytes + n;
-    int32_t p = 1;
-    while (digit[p] == 0) {
-        count[0] = static_cast<uint8_t>(count[0] - 16);
-        digit[p] = last;
-        count[last] = static_cast<uint8_t>(count[last] + 16);
-        ++p;
-    }
-    const uint8_t d = digit[p];
-    count[d] = static_cast<uint8_t>(count[d] - 16);
-    digit[p] = static_cast<uint8_t>(d - 1);
-    count[d - 1] = static_cast<uint8_t>(count[d - 1] + 16);
+inline void step_block_image(RecordImage& image, int32_t n, uint8_t last) {
+    odometer_step<count_scale>(image.bytes, image.bytes + n, 1, last);
 }
 
-// Brings the row image from row `at` down to row `target`: a few odometer
-// steps across nearby rows, one division-based split across a gap.
-inline void move_row_image(RecordImage& image, int32_t& at, int32_t target) {
+// Brings the block image from block `at` down to block `target`: a few odometer
+// steps across nearby blocks, one division-based split across a gap.
+inline void move_block_image(RecordImage& image, int32_t& at, int32_t target) {
     constexpr int32_t longest_walk = 16;
     if (at - target > longest_walk) {
-        split_row_into_image(target, image);
+        split_block_into_image(target, image);
         at = target;
         return;
     }
     const int32_t n = engine.positions;
     const auto last = static_cast<uint8_t>(engine.last_colour);
-    for (; at > target; --at) step_row_image(image, n, last);
+    for (; at > target; --at) step_block_image(image, n, last);
 }
 
 void pad_table(int64_t end) {
@@ -84,24 +71,24 @@ int64_t build_table_from_bits(int32_t offset, int32_t colour_bytes, int32_t limi
     const int32_t record_bytes = n + colour_bytes;
     uint8_t* out = engine.work_area + offset;
     RecordImage image;
-    int32_t at = candidate_rows() - 1;
-    split_row_into_image(at, image);
+    int32_t at = candidate_blocks() - 1;
+    split_block_into_image(at, image);
     int64_t set_bits = 0;
     int32_t written = 0;
-    // Rows from the top, codes within a row from colour q-1 down: descending
-    // code order. Each record is the row image with position 0 filled in.
-    for (int32_t row = at; row >= 0; --row) {
-        uint32_t bits = candidate_row_bits(row);
+    // Blocks from the top, codes within a block from colour q-1 down: descending
+    // code order. Each record is the block image with position 0 filled in.
+    for (int32_t block = at; block >= 0; --block) {
+        uint32_t bits = candidate_block_bits(block);
         if (bits == 0) continue;
         set_bits += __builtin_popcount(bits);
         if (written == limit) continue;  // only counting now
-        move_row_image(image, at, row);
+        move_block_image(image, at, block);
         for (; bits != 0 && written < limit; ++written, out += record_bytes) {
             const int32_t colour = 31 - __builtin_clz(bits);
             bits &= ~(1u << colour);
             std::memcpy(out, image.bytes, sizeof image.bytes);
             out[0] = static_cast<uint8_t>(colour);
-            out[n + colour] = static_cast<uint8_t>(out[n + colour] + 16);
+            out[n + colour] = static_cast<uint8_t>(out[n + colour] + count_scale);
         }
     }
     pad_table(offset + static_cast<int64_t>(written) * record_bytes);
@@ -120,19 +107,6 @@ void build_table_from_list(int32_t offset, int32_t colour_bytes, int32_t count) 
     pad_table(offset + static_cast<int64_t>(count) * record_bytes);
 }
 
-void record_of_index(int32_t index, int32_t colour_bytes, uint8_t* record) {
-    RecordImage image;
-    split_into_image(index, image);
-    std::memcpy(record, image.bytes, static_cast<size_t>(engine.positions + colour_bytes));
-}
-
-int32_t index_of_record(const uint8_t* record) {
-    // Unsigned arithmetic: a record that is not a code of this game (only
-    // reachable outside the protocol) gives some index but never overflows.
-    const auto q = static_cast<uint32_t>(engine.colours);
-    uint32_t index = 0;
-    for (int32_t p = engine.positions - 1; p >= 0; --p) index = index * q + record[p];
-    return static_cast<int32_t>(index);
-}
+int32_t index_of_record(const uint8_t* record) { return digits_to_index(record, engine.positions, engine.colours); }
 
 }  // namespace vorel

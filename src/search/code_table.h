@@ -29,9 +29,6 @@ int64_t build_table_from_bits(int32_t offset, int32_t colour_bytes, int32_t limi
 // Writes the records of candidate_list entries 0 .. count-1, in list order.
 void build_table_from_list(int32_t offset, int32_t colour_bytes, int32_t count);
 
-// The record of code `index`: its digits by repeated division, then the counts.
-void record_of_index(int32_t index, int32_t colour_bytes, uint8_t* record);
-
 // The code index of a record's digits (position 0 the least significant).
 int32_t index_of_record(const uint8_t* record);
 

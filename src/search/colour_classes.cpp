@@ -1,6 +1,7 @@
 #include "search/colour_classes.h"
 
 #include "engine/candidate_bitset.h"
+#include "engine/code_numbering.h"
 #include "engine/descending_list.h"
 #include "engine/engine_state.h"
 
@@ -27,17 +28,17 @@ bool ColourClasses::swap_keeps_set(const uint8_t* records, int32_t count, int32_
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* record = records + static_cast<int64_t>(i) * record_bytes;
         bool touched = false;
-        int32_t index = 0;
-        for (int32_t p = positions_ - 1; p >= 0; --p) {
+        int32_t swapped[max_positions];
+        for (int32_t p = 0; p < positions_; ++p) {
             int32_t colour = record[p];
             if (colour >= colours_) return false;  // no code of the game (outside the protocol)
             if (colour == a || colour == b) {
                 colour = colour == a ? b : a;
                 touched = true;
             }
-            index = index * colours_ + colour;
+            swapped[p] = colour;
         }
-        if (touched && !holds(index, count)) return false;
+        if (touched && !holds(digits_to_index(swapped, positions_, colours_), count)) return false;
     }
     return true;
 }
@@ -68,6 +69,8 @@ void ColourClasses::start_block(const int32_t* digits) {
         renamed_[c] = -1;
         used_[c] = 0;
     }
+    // Renamed as they are met from the last position down, so the index is
+    // folded on the way (position 0 at colour 0: the block's lowest code).
     int32_t index = 0;
     for (int32_t p = positions_ - 1; p >= 1; --p) {
         int32_t colour = digits[p];

@@ -52,19 +52,21 @@ public:
 private:
     bool swap_keeps_set(const uint8_t* records, int32_t count, int32_t record_bytes, int32_t a, int32_t b) const;
 
-    bool any_ = false;
-    int32_t positions_ = 0;
-    int32_t colours_ = 0;
-    int32_t class_of_[max_colours] = {};
+    // Plain data, all zero before the first find (the engine state holds
+    // one, search_scratch.h).
+    bool any_;
+    int32_t positions_;
+    int32_t colours_;
+    int32_t class_of_[max_colours];
     // Each class's colours, highest first, and how many.
-    int32_t members_[max_colours][max_colours] = {};
-    int32_t size_[max_colours] = {};
-    uint32_t* outcomes_ = nullptr;
+    int32_t members_[max_colours][max_colours];
+    int32_t size_[max_colours];
+    uint32_t* outcomes_;
 
     // The block's positions 1 .. n-1 as renamed, and the renaming so far.
-    int32_t rest_index_ = 0;
-    int32_t renamed_[max_colours] = {};  // -1: not met yet in the rest
-    int32_t used_[max_colours] = {};     // per class: colours handed out
+    int32_t rest_index_;
+    int32_t renamed_[max_colours];  // -1: not met yet in the rest
+    int32_t used_[max_colours];     // per class: colours handed out
 };
 
 }  // namespace vorel

@@ -5,6 +5,7 @@
 // record); type 1 over the candidate set directly. In list mode, where
 // candidate_bits is stale, type 0 builds its table from candidate_list and
 // type 1 walks the list, so both give the same pattern as in bitset mode.
+#include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "search/best_guess.h"
 #include "search/canonical_pattern.h"
@@ -13,6 +14,7 @@
 #include "evaluation/partition_evaluation.h"
 #include "search/pattern_sweep.h"
 #include "search/search_preparation.h"
+#include "search/search_scratch.h"
 #include "search/search_session.h"
 #include "vorel.h"
 
@@ -44,7 +46,7 @@ PartitionOutcome evaluate(int32_t type, const CanonicalPattern& pattern) {
         return evaluate_pattern_by_sweep(pattern, engine.best_worst, engine.partition_table);
     GuessPattern guess;
     pattern_from_digits(pattern.digits, engine.positions, pattern_colours(), guess);
-    return evaluate_guess(guess, engine.work_area + search_session.table_offset, search_session.record_count,
+    return evaluate_guess(guess, engine.work_area + search_session().table_offset, search_session().record_count,
                           engine.best_worst, engine.partition_table);
 }
 
@@ -63,9 +65,7 @@ void complete(int32_t* status) {
     // it is reported as it stands.
     if (best_guess_taken()) {
         const CanonicalPattern best = pattern_of_mask(engine.current_code);
-        int32_t index = 0;
-        for (int32_t p = engine.positions - 1; p >= 0; --p) index = index * engine.colours + best.digits[p];
-        engine.current_code = index;
+        engine.current_code = digits_to_index(best.digits, engine.positions, engine.colours);
     }
     status[VOREL_STATUS_RESULT] = engine.candidate_count;
     status[VOREL_STATUS_CODE] = engine.current_code;

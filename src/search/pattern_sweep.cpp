@@ -1,52 +1,50 @@
 #include "search/pattern_sweep.h"
 
+#include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/limits.h"
-#include "search/candidate_rows.h"
+#include "search/candidate_blocks.h"
 #include "evaluation/partial_partition.h"
+#include "search/search_scratch.h"
 
 namespace vorel {
 namespace {
 
-// The part of the answer that depends on positions 1 .. n-1 (the "row"): a
-// row holds the q codes that differ only at position 0, and the answer of
-// each of them is the row's base plus a small per-colour delta, so the sweep
-// spends a few operations per row and one table look-up per candidate.
-class RowScorer {
+// The part of the answer that depends on positions 1 .. n-1 (the block's):
+// a block holds the q codes that differ only at position 0, and the answer of
+// each of them is the block's base plus a small per-colour delta, so the
+// sweep spends a few operations per block and one table look-up per candidate.
+// Its odometer keeps no tally (the block odometer of the candidate passes
+// does): the score counts the colours of the few positions itself.
+class BlockScorer {
 public:
-    explicit RowScorer(const CanonicalPattern& pattern) : pattern_(pattern) {}
+    explicit BlockScorer(const CanonicalPattern& pattern) : pattern_(pattern) {}
 
-    // Places the upper digits at row `row` (its code indexes are row * q + d).
-    void place(int32_t row) {
-        const int32_t n = engine.positions;
-        const auto q = static_cast<uint32_t>(engine.colours);
-        auto rest = static_cast<uint32_t>(row);
-        for (int32_t p = 1; p < n; ++p) {
-            upper_[p] = static_cast<int32_t>(rest % q);
-            rest /= q;
-        }
-        row_ = row;
+    // Places the upper digits at block `block` (its code indexes are block * q + d).
+    void place(int32_t block) {
+        index_to_digits(block, engine.positions - 1, engine.colours, upper_ + 1);
+        block_ = block;
     }
 
-    // Moves down to `row` (at most the current one): a few odometer steps, or a split.
-    void move_to(int32_t row) {
+    // Moves down to `block` (at most the current one): a few odometer steps, or a split.
+    void move_to(int32_t block) {
         constexpr int32_t longest_walk = 16;
-        if (row_ - row > longest_walk) {
-            place(row);
+        if (block_ - block > longest_walk) {
+            place(block);
             return;
         }
         const int32_t last = engine.last_colour;
-        for (; row_ > row; --row_) {
+        for (; block_ > block; --block_) {
             int32_t p = 1;
             while (upper_[p] == 0) upper_[p++] = last;
             --upper_[p];
         }
     }
 
-    // Base cell index of the row, and delta[d] for position 0 holding colour d;
+    // Base cell index of the block, and delta[d] for position 0 holding colour d;
     // cells are counted under 16 x total + (n - exact), the column order of
     // the partial tables (partition_kernels.h).
-    int32_t score_row(int32_t* delta) const {
+    int32_t score_block(int32_t* delta) const {
         const int32_t n = engine.positions;
         const int32_t q = engine.colours;
         int32_t tally[max_colours] = {};
@@ -67,22 +65,20 @@ public:
 private:
     const CanonicalPattern& pattern_;
     int32_t upper_[max_positions] = {};
-    int32_t row_ = 0;
+    int32_t block_ = 0;
 };
 
 // The cell of one code from scratch (mirrored column, as above): list entries
 // come in no sweep order.
 int32_t cell_of_code(const CanonicalPattern& pattern, int32_t index) {
     const int32_t n = engine.positions;
-    const auto q = static_cast<uint32_t>(engine.colours);
+    int32_t digits[max_positions];
+    index_to_digits(index, n, engine.colours, digits);
     int32_t tally[max_colours] = {};
     int32_t exact = 0;
-    auto rest = static_cast<uint32_t>(index);
     for (int32_t p = 0; p < n; ++p) {
-        const auto colour = static_cast<int32_t>(rest % q);
-        rest /= q;
-        ++tally[colour];
-        exact += colour == pattern.digits[p];
+        ++tally[digits[p]];
+        exact += digits[p] == pattern.digits[p];
     }
     int32_t total = 0;
     for (int32_t c = 0; c < engine.colours; ++c) total += tally[c] < pattern.counts[c] ? tally[c] : pattern.counts[c];
@@ -93,27 +89,27 @@ int32_t cell_of_code(const CanonicalPattern& pattern, int32_t index) {
 // with the same answer do not wait on each other's increment, and checks for
 // rejection only when a part could have passed the bound (partial_partition.h);
 // the outcome is the record-by-record one.
-PartialTables tables;
+PartialTables& tables() { return search_scratch().sweep_tables; }
 
 class PartCounter {
 public:
     PartCounter(int32_t reject_above, int32_t* partition)
         : bound_(reject_above), partition_(partition), watch_(reject_above, engine.candidate_count) {
-        tables.clear(engine.positions, partial_table_count);
+        tables().clear(engine.positions, partial_table_count);
     }
 
     // Returns false once the guess is rejected.
     bool add(int32_t cell) {
-        ++tables.cell[added_ & 3][cell];
+        ++tables().cell[added_ & 3][cell];
         ++added_;
         if (!watch_.due(added_)) return true;
-        rejected_ = watch_.check(tables, engine.positions, added_);
+        rejected_ = watch_.check(tables(), engine.positions, added_);
         return !rejected_;
     }
 
     PartitionOutcome outcome() const {
         if (rejected_) return {0, 0, true};
-        return tables.finish(engine.positions, bound_, partition_);
+        return tables().finish(engine.positions, bound_, partition_);
     }
 
 private:
@@ -125,16 +121,16 @@ private:
 };
 
 PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& counter) {
-    const int32_t rows = candidate_rows();
-    RowScorer scorer(pattern);
-    scorer.place(rows - 1);
+    const int32_t blocks = candidate_blocks();
+    BlockScorer scorer(pattern);
+    scorer.place(blocks - 1);
     int32_t delta[max_colours];
-    for (int32_t row = rows - 1; row >= 0; --row) {
-        uint32_t bits = candidate_row_bits(row);
-        if (bits == 0) continue;  // empty rows cost neither odometer steps nor scoring
-        scorer.move_to(row);
-        const int32_t base = scorer.score_row(delta);
-        // Within a row, lowest colour first: the order of the candidates
+    for (int32_t block = blocks - 1; block >= 0; --block) {
+        uint32_t bits = candidate_block_bits(block);
+        if (bits == 0) continue;  // empty blocks cost neither odometer steps nor scoring
+        scorer.move_to(block);
+        const int32_t base = scorer.score_block(delta);
+        // Within a block, lowest colour first: the order of the candidates
         // changes neither the partition nor whether the guess is rejected.
         for (; bits != 0; bits &= bits - 1)
             if (!counter.add(base + delta[__builtin_ctz(bits)])) return counter.outcome();

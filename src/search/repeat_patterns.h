@@ -16,10 +16,6 @@
 
 namespace vorel {
 
-// The number of codes of `positions` positions over `colours` colours with
-// no colour more than `max_repeat` times.
-int64_t admissible_codes(int32_t positions, int32_t colours, int32_t max_repeat);
-
 class RepeatPatternOutcomes {
 public:
     // Starts a lap: active when the set holds every admissible code.
@@ -40,9 +36,10 @@ private:
     };
     // The partitions of 8, the most positions, number 22.
     static constexpr int32_t capacity = 32;
-    bool active_ = false;
-    int32_t kept_ = 0;
-    Entry entries_[capacity] = {};
+    // All zero is a lap with nothing kept (the engine state holds one, search_scratch.h).
+    bool active_;
+    int32_t kept_;
+    Entry entries_[capacity];
 };
 
 }  // namespace vorel

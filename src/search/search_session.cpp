@@ -3,12 +3,10 @@
 #include "engine/engine_state.h"
 #include "engine/game_limits.h"
 #include "search/code_table.h"
+#include "search/search_scratch.h"
 #include "vorel.h"
 
 namespace vorel {
-
-// Constant-initialised: no search is open at load, and no code runs for it.
-constinit SearchSession search_session;
 
 bool game_is_well_formed() {
     if (!game_within_limits(engine.positions, engine.max_repeat, engine.colours)) return false;
@@ -18,31 +16,40 @@ bool game_is_well_formed() {
 }
 
 int64_t past_table_offset() {
-    const int64_t table_end = search_session.table_offset +
-                              static_cast<int64_t>(search_session.record_count) * search_session.record_bytes +
+    const int64_t table_end = search_session().table_offset +
+                              static_cast<int64_t>(search_session().record_count) * search_session().record_bytes +
                               table_padding_bytes;
     return (table_end + 63) / 64 * 64;
 }
 
 void open_search(int32_t type, int32_t table_offset, int32_t record_count, int32_t record_bytes) {
-    search_session = {type,           engine.positions,    engine.colours, engine.code_space,
-                      engine.candidate_count, engine.list_mode, engine.cursor, engine.current_code,
-                      table_offset,   record_count,        record_bytes};
+    search_session() = {1,
+                        type,
+                        engine.positions,
+                        engine.colours,
+                        engine.code_space,
+                        engine.candidate_count,
+                        engine.list_mode,
+                        engine.cursor,
+                        engine.current_code,
+                        table_offset,
+                        record_count,
+                        record_bytes};
 }
 
 bool search_continues(int32_t type) {
-    const SearchSession& s = search_session;
-    return s.type == type && s.positions == engine.positions && s.colours == engine.colours &&
+    const SearchSession& s = search_session();
+    return s.open != 0 && s.type == type && s.positions == engine.positions && s.colours == engine.colours &&
            s.code_space == engine.code_space && s.candidate_count == engine.candidate_count &&
            s.list_mode == engine.list_mode && s.cursor == engine.cursor && s.current_code == engine.current_code;
 }
 
 void keep_search_cursor() {
-    search_session.cursor = engine.cursor;
-    search_session.current_code = engine.current_code;
+    search_session().cursor = engine.cursor;
+    search_session().current_code = engine.current_code;
 }
 
-void close_search() { search_session.type = -1; }
+void close_search() { search_session().open = 0; }
 
 void end_without_open_search(int32_t* status) {
     status[VOREL_STATUS_RESULT] = engine.candidate_count;

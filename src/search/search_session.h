@@ -13,24 +13,29 @@
 
 namespace vorel {
 
+// Plain data in the engine state's search scratch (search_scratch.h): all
+// zero, as at load, is no open search.
 struct SearchSession {
-    int32_t type = -1;  // prepared strategy type, -1 when none is open
+    int32_t open;  // 1 while a search is open
+    int32_t type;  // the prepared strategy type
     // The game and candidate set the search was prepared for.
-    int32_t positions = 0;
-    int32_t colours = 0;
-    int32_t code_space = 0;
-    int32_t candidate_count = 0;
-    int32_t list_mode = 0;
+    int32_t positions;
+    int32_t colours;
+    int32_t code_space;
+    int32_t candidate_count;
+    int32_t list_mode;
     // Where the last call of this search left `cursor` and `current_code`.
-    int32_t cursor = 0;
-    int32_t current_code = 0;
+    int32_t cursor;
+    int32_t current_code;
     // The records the search evaluates against (types 0, 2, 3).
-    int32_t table_offset = 0;
-    int32_t record_count = 0;
-    int32_t record_bytes = 0;
+    int32_t table_offset;
+    int32_t record_count;
+    int32_t record_bytes;
 };
 
-extern SearchSession search_session;
+// The open search, in the engine state; defined in search_scratch.h, which
+// every caller includes.
+inline SearchSession& search_session();
 
 // True when a game inside the engine's limits is set up (parameters and the
 // derived sizes agree); guess searches refuse to prepare otherwise.

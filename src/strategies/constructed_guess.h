@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "vorel.h"
 
@@ -23,13 +24,9 @@ int32_t nth_available(int32_t count, int32_t rank, Available available) {
 }
 
 // The guess's index becomes current_code and word 1; word 0 the candidate
-// count. The index is accumulated unsigned so that a game beyond the limits
-// wraps instead of overflowing.
+// count. A game beyond the limits wraps the index instead of overflowing (code_numbering.h).
 inline void hand_back_guess(int32_t* status, const int32_t* digits, int32_t positions) {
-    uint32_t index = 0;
-    for (int32_t p = positions - 1; p >= 0; --p)
-        index = index * static_cast<uint32_t>(engine.colours) + static_cast<uint32_t>(digits[p]);
-    engine.current_code = static_cast<int32_t>(index);
+    engine.current_code = digits_to_index(digits, positions, engine.colours);
     status[VOREL_STATUS_RESULT] = engine.candidate_count;
     status[VOREL_STATUS_CODE] = engine.current_code;
 }

@@ -3,8 +3,8 @@
 // like an odometer, with no division and no tally; the score of positions 1
 // and up is kept beside them and changes only when a borrow passes digit 0, so
 // a candidate's score costs one lookup. Likewise the repeat profile of
-// positions 1 and up is taken once for each run of codes that differ only at
-// position 0 (when the first of them reaches the best score), and each code's
+// positions 1 and up is taken once for each block (the codes that differ only
+// at position 0) when the first of its codes reaches the best score, and each code's
 // distance follows from it in a few steps. Clear bytes of the bitset are skipped
 // eight codes at a time (runs of clear words at once), moving the digits down
 // by the number of codes skipped with a division or two per run, not per code.

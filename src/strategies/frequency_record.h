@@ -80,7 +80,7 @@ struct FrequencyRanking {
 
     // The profile of a code's positions 1 and up, from which the distance of
     // each code that differs from it only at position 0 follows in a few
-    // steps. The bitset scan keeps one for each run of such codes.
+    // steps. The bitset scan keeps one for each block of such codes.
     struct UpperProfile {
         int32_t held[max_colours];   // occurrences of each colour at positions 1 and up
         int32_t bins[digit_slots];   // repeat profile of those positions minus the pattern profile

@@ -63,11 +63,11 @@ static void new_game(int32_t *status, int check_results) {
     CHECK(tav1(status, positions, max_repeat, colours) == 0);
     do {
         status[VOREL_STATUS_RESULT] = 64;
-        CHECK(tav1(status, 0, 0, 0) == 0);
-    } while (status[VOREL_STATUS_RESULT] == -1 && ++calls < 1000);
+        CHECK(tav1(status, VOREL_SETUP_FILL, 0, 0) == 0);
+    } while (status[VOREL_STATUS_RESULT] == VOREL_PENDING && ++calls < 1000);
     for (calls = 0; calls * 500 < code_space; ++calls) {
         status[VOREL_STATUS_RESULT] = 500;
-        CHECK(tav1(status, -1, 0, 0) == 0);
+        CHECK(tav1(status, VOREL_SETUP_BUILD, 0, 0) == 0);
     }
     if (!check_results) return;
     CHECK(status[VOREL_STATUS_RESULT] == code_space);
@@ -104,9 +104,9 @@ static void apply_answer(int32_t *status, int check_results) {
 static void value_file_round_trip(void) {
     int32_t saved[4] = {untouched, 1, 300, -1};
     int32_t loaded[4] = {untouched, untouched, untouched, untouched};
-    CHECK(tav5(saved, "consumer-values.bin", 1, 3) == 0);
+    CHECK(tav5(saved, "consumer-values.bin", VOREL_VALUES_SAVE, 3) == 0);
     CHECK(saved[0] == 0);
-    CHECK(tav5(loaded, "consumer-values.bin", 0, 3) == 0);
+    CHECK(tav5(loaded, "consumer-values.bin", VOREL_VALUES_LOAD, 3) == 0);
     CHECK(loaded[0] == 0);
     CHECK(loaded[1] == 1 && loaded[2] == 44 && loaded[3] == 255);
     remove("consumer-values.bin");

@@ -33,21 +33,21 @@ inline int start_game(Status& status, int32_t positions, int32_t max_repeat, int
     tav1(status.data(), positions, max_repeat, colours);
     do {
         status[0] = budget;
-        tav1(status.data(), 0, 0, 0);
-    } while (status[0] == -1);
+        tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
+    } while (status[0] == VOREL_PENDING);
     int calls = 0;
     if (flags & VOREL_SETUP_SUBSET_SWEEP) {
         do {
             ++calls;
-            tav1(status.data(), -1, 0, 0);
-        } while (status[0] == -1);
+            tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
+        } while (status[0] == VOREL_PENDING);
     } else {
         int64_t left = code_space_of(positions, colours);
         do {
             ++calls;
             const int32_t step = static_cast<int32_t>(left < budget ? left : budget);
             status[0] = step;
-            tav1(status.data(), -1, 0, 0);
+            tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
             left -= step;
         } while (left > 0);
     }
@@ -58,7 +58,7 @@ inline int start_game(Status& status, int32_t positions, int32_t max_repeat, int
 // last reported count in list mode.
 inline void apply_answer(Status& status, int32_t guess, int32_t exact, int32_t total, int64_t length,
                          int32_t budget = 1 << 30) {
-    status[0] = 0;
+    status[0] = VOREL_FILTER_START;
     tav2(status.data(), guess, exact, total);
     do {
         const int32_t step = static_cast<int32_t>(length < budget ? length : budget);
@@ -72,12 +72,12 @@ inline void apply_answer(Status& status, int32_t guess, int32_t exact, int32_t t
 // word 0 stops reading -1. Returns false when the preparation was refused
 // (types 0, 2, 3: word 0 stays -1 after it).
 inline bool run_search(Status& status, int32_t type, int32_t budget = 1 << 30) {
-    tav4(status.data(), 0, type, 0);
-    if (type != VOREL_STRATEGY_FREQUENCY && status[0] == -1) return false;
+    tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
+    if (type != VOREL_STRATEGY_FREQUENCY && status[0] == VOREL_PENDING) return false;
     do {
         status[0] = budget;
-        tav4(status.data(), 1, type, 0);
-    } while (status[0] == -1);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
+    } while (status[0] == VOREL_PENDING);
     return true;
 }
 

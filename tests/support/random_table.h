@@ -20,7 +20,7 @@ inline void random_table(std::mt19937& rng, int32_t n, int32_t q, int32_t m, int
         int32_t digits[digit_slots], tally[max_colours];
         for (int32_t p = 0; p < n; ++p) digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(m < q ? m : q));
         for (int32_t c = 0; c < max_colours; ++c) tally[c] = 0;
-        for (int32_t p = 0; p < n; ++p) tally[digits[p]] += 16;
+        for (int32_t p = 0; p < n; ++p) tally[digits[p]] += count_scale;
         for (int32_t p = 0; p < n; ++p) out[p] = static_cast<uint8_t>(digits[p]);
         for (int32_t c = 0; c < m; ++c) out[n + c] = static_cast<uint8_t>(tally[c]);
         out += n + m;

@@ -6,17 +6,15 @@
 #include <random>
 #include <vector>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {
 
 using testing::Status;
 
-void reset_engine() { std::memset(static_cast<void*>(&engine), 0, sizeof engine); }
-
 TEST(CandidateRobustness, CallsBeforeAnyGame) {
-    reset_engine();
+    reset_engine_state();
     Status status;
     status[0] = 50;
     tav2(status.data(), 0, 0, 0);  // continuation with no pass
@@ -32,10 +30,10 @@ TEST(CandidateRobustness, CallsBeforeAnyGame) {
     tav2(status.data(), 0, 0, 0);
     EXPECT_EQ(status[0], 0);
     status[0] = 10;
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     EXPECT_EQ(status[0], 0);
     status[0] = 10;
-    tav1(status.data(), -1, 0, 0);
+    tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
     EXPECT_EQ(status[0], 0);
 }
 
@@ -56,7 +54,7 @@ TEST(CandidateRobustness, GamesOutsideTheLimitsAreEmpty) {
             testing::apply_answer(status, 5, 1, 1, 1);
             EXPECT_EQ(status[0], 0);
             status[1] = 3;
-            tav3(status.data(), 0, 0, 0);
+            tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
             EXPECT_EQ(status[0], 0);  // no code at all: the move ends at once
             EXPECT_EQ(status[1], 3);
         }
@@ -191,7 +189,7 @@ TEST(CandidateRobustness, RandomCallSequences) {
         // back a code outside the game.
         // A lap that finds nothing ends the move with word 1 left as it was.
         const bool lap_ended = engine.navigation_lap_bytes >= engine.bitset_bytes;
-        const bool moved = operation == 0 && !in_list && status[0] != -1 && !lap_ended;
+        const bool moved = operation == 0 && !in_list && status[0] != VOREL_PENDING && !lap_ended;
         if (moved && engine.code_space > 0) {
             ASSERT_GE(status[1], 0) << step;
             ASSERT_LT(status[1], engine.code_space) << step;

@@ -6,16 +6,17 @@
 #include "search/best_guess.h"
 #include "engine/random_choice.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "support/search_reference.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_answer;
-using testing::fixture_enter_list_mode;
-using testing::fixture_game;
+using testing::answer_candidates;
+using testing::enter_list_mode;
+using testing::set_all_admissible;
+using testing::set_candidates;
 using testing::reference_type2;
 using testing::run_search;
 using testing::Status;
@@ -31,9 +32,9 @@ const Game games[] = {
 };
 
 void set_up(const Game& g, bool list_mode) {
-    fixture_game(g.n, g.k, g.q);
-    if (g.guess >= 0) fixture_answer(g.guess, g.exact, g.total);
-    if (list_mode) fixture_enter_list_mode();
+    set_all_admissible(g.n, g.k, g.q);
+    if (g.guess >= 0) answer_candidates(g.guess, g.exact, g.total);
+    if (list_mode) enter_list_mode();
 }
 
 TEST(CandidateScan, MatchesTheRulesInEveryModeAndBudget) {
@@ -56,7 +57,7 @@ TEST(CandidateScan, MatchesTheRulesInEveryModeAndBudget) {
                     engine.randomize = randomize;
                     seed_random(99);
                     Status status;
-                    tav4(status.data(), 0, 2, 0);
+                    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
                     ASSERT_EQ(status[0], engine.candidate_count);
                     ASSERT_TRUE(run_search(status, 2, budget));
                     engine.randomize = 0;
@@ -81,7 +82,7 @@ TEST(CandidateScan, MatchesTheRulesInEveryModeAndBudget) {
 TEST(CandidateScan, ThreeTiedGuessesAndTheDraw) {
     // 2 positions, 3 colours, candidates 0 1, 1 2 and 2 0 (indexes 3, 7, 2):
     // each splits the three into three single parts with equal scores.
-    fixture_game(2, 2, 3, [](int32_t index) { return index == 3 || index == 7 || index == 2; });
+    set_candidates(2, 2, 3, [](int32_t index) { return index == 3 || index == 7 || index == 2; });
     Status status;
     run_search(status, 2);
     EXPECT_EQ(engine.tie_count, 3);
@@ -100,78 +101,78 @@ TEST(CandidateScan, ThreeTiedGuessesAndTheDraw) {
 
 TEST(CandidateScan, BudgetsAndSmallSets) {
     // One candidate: reported at preparation, chosen by the first call.
-    fixture_game(4, 4, 6, [](int32_t index) { return index == 500; });
+    set_candidates(4, 4, 6, [](int32_t index) { return index == 500; });
     Status status;
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 1);
     status[0] = 5;  // more than what remains
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 1);
     EXPECT_EQ(status[1], 500);
 
     // A budget of 0 or less makes no progress; the rest then completes.
-    fixture_game(3, 3, 4);
-    tav4(status.data(), 0, 2, 0);
+    set_all_admissible(3, 3, 4);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     for (int32_t budget : {0, -5}) {
         status[0] = budget;
-        tav4(status.data(), 1, 2, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
         EXPECT_EQ(status[0], -1);
         EXPECT_EQ(engine.cursor, 64);
     }
     status[0] = 60;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], -1);
     EXPECT_EQ(engine.cursor, 4);
     status[0] = 1000;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 64);
     EXPECT_EQ(engine.cursor, 0);
 
     // No candidates: the first call completes with the code last handed back.
-    fixture_game(3, 3, 4, [](int32_t) { return false; });
+    set_candidates(3, 3, 4, [](int32_t) { return false; });
     engine.current_code = engine.code_handed_back = 17;
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 0);
     status[0] = 0;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(status[1], 17);
 }
 
 TEST(CandidateScan, OutOfProtocolContinuations) {
     Status status;
-    fixture_game(3, 3, 4);
+    set_all_admissible(3, 3, 4);
     run_search(status, 2);
     const int32_t result = status[1];
     // After completion, after a refused preparation, after another pass: the call
     // ends at once, proposing the code last handed back, and changes nothing else.
     status[0] = 10;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, result);
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     engine.cursor = 1000;  // as another pass would leave it
     status[0] = 10;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, 1000);
     // A navigation call moving current_code (the best record so far) in between
     // ends the search too, with the code last handed back, not the one it moved to.
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     status[0] = 3;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     engine.current_code = 1 << 30;
     status[0] = 1000;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, 1 << 30);
     engine.candidate_count = 12'000'000;  // no table of that size fits: refused
-    tav4(status.data(), 0, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], -1);
     status[0] = 10;
-    tav4(status.data(), 1, 2, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
 }
 

@@ -1,7 +1,7 @@
 // The statistics a new game starts with and the words the report writes.
 #include <gtest/gtest.h>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 #include "candidates/candidate_statistics.h"
 
 namespace vorel {

@@ -8,16 +8,17 @@
 #include "engine/scoring.h"
 #include "engine/random_choice.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "support/search_reference.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_answer;
-using testing::fixture_enter_list_mode;
-using testing::fixture_game;
+using testing::answer_candidates;
+using testing::enter_list_mode;
+using testing::set_all_admissible;
+using testing::set_candidates;
 using testing::reference_type3;
 using testing::run_search;
 using testing::Status;
@@ -35,9 +36,9 @@ TEST(CodeSpaceScan, MatchesTheRulesFromAnyOrigin) {
                           {4, 4, 6, -1, 0, 0},        {4, 2, 5, -1, 0, 0},        {5, 3, 3, -1, 0, 0}};
     for (const Game& g : games)
         for (bool list_mode : {false, true}) {
-            fixture_game(g.n, g.k, g.q);
-            if (g.guess >= 0) fixture_answer(g.guess, g.exact, g.total);
-            if (list_mode) fixture_enter_list_mode();
+            set_all_admissible(g.n, g.k, g.q);
+            if (g.guess >= 0) answer_candidates(g.guess, g.exact, g.total);
+            if (list_mode) enter_list_mode();
             for (int32_t randomize : {0, 1}) {
                 seed_random(5);
                 const int32_t origin = randomize != 0 ? random_below(engine.code_space) : 0;
@@ -89,15 +90,15 @@ TEST(CodeSpaceScan, SmallSetsFromAnyOrigin) {
     for (const Shape shape : {Shape{4, 6}, Shape{5, 4}, Shape{3, 7}})
         for (int32_t secret : {5, 200, 333, 1000})
             for (bool list_mode : {false, true}) {
-                fixture_game(shape.n, shape.n, shape.q);
+                set_all_admissible(shape.n, shape.n, shape.q);
                 const int32_t code = secret % engine.code_space;
                 // Answers to a fixed run of guesses until at most six candidates are left.
                 for (int32_t k = 1; k <= 8 && engine.candidate_count > 6; ++k) {
                     const int32_t guess = (code * 7 + k * 131) % engine.code_space;
                     const Answer answer = score_indexes(guess, code, shape.n, shape.q);
-                    fixture_answer(guess, answer.exact, answer.total);
+                    answer_candidates(guess, answer.exact, answer.total);
                 }
-                if (list_mode) fixture_enter_list_mode();
+                if (list_mode) enter_list_mode();
                 SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " secret " << code << " count "
                                                   << engine.candidate_count << " list " << list_mode);
                 expect_laps_match_reference({1u, 2u, 3u, 4u}, {1, 5, 37, 1 << 30});
@@ -119,14 +120,14 @@ TEST(CodeSpaceScan, SetsWhoseColoursPartlyInterchange) {
     for (const Case& c : cases)
         for (const int32_t secret : {17, 444})
             for (const bool list_mode : {false, true}) {
-                fixture_game(c.n, c.k, c.q);
+                set_all_admissible(c.n, c.k, c.q);
                 const int32_t code = secret % engine.code_space;
                 for (const int32_t guess : c.guesses) {
                     if (guess < 0) continue;
                     const Answer answer = score_indexes(guess, code, c.n, c.q);
-                    fixture_answer(guess, answer.exact, answer.total);
+                    answer_candidates(guess, answer.exact, answer.total);
                 }
-                if (list_mode) fixture_enter_list_mode();
+                if (list_mode) enter_list_mode();
                 SCOPED_TRACE(::testing::Message() << c.n << "x" << c.q << " secret " << code << " count "
                                                   << engine.candidate_count << " list " << list_mode);
                 expect_laps_match_reference({1u, 9u}, {1, 37, 1 << 30});
@@ -134,16 +135,16 @@ TEST(CodeSpaceScan, SetsWhoseColoursPartlyInterchange) {
 }
 
 TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
-    fixture_game(4, 4, 6);
-    fixture_answer(7, 1, 1);
+    set_all_admissible(4, 4, 6);
+    answer_candidates(7, 1, 1);
     engine.randomize = 1;
     for (uint32_t seed : {3u, 8u, 21u}) {
         seed_random(seed);
         Status status;
-        tav4(status.data(), 0, 3, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
         const int32_t origin = engine.scan_origin;
         status[0] = 1;
-        tav4(status.data(), 1, 3, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
         EXPECT_EQ(status[0], -1);
         const int32_t first = origin == 0 ? engine.code_space - 1 : origin - 1;
         EXPECT_EQ(engine.cursor, first);
@@ -153,7 +154,7 @@ TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
         for (int32_t c = 0; c < 6; ++c) EXPECT_EQ(engine.colour_tally[c], 16 * tally[c]);
         // A budget of 0 makes no progress.
         status[0] = 0;
-        tav4(status.data(), 1, 3, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
         EXPECT_EQ(engine.cursor, first);
     }
     engine.randomize = 0;
@@ -163,7 +164,7 @@ TEST(CodeSpaceScan, CandidatePreferredAndAdmissibleOnly) {
     // Candidates 0 1 and 1 0 of a 2 x 2 game (limit 1): the guesses 0 0 and
     // 1 1 are inadmissible; 0 1 and 1 0 both split the pair; the candidate
     // flag keeps them ahead, and the lowest index (1 = "1 0") wins.
-    fixture_game(2, 1, 2);
+    set_all_admissible(2, 1, 2);
     Status status;
     run_search(status, 3);
     EXPECT_EQ(status[0], 2);
@@ -172,7 +173,7 @@ TEST(CodeSpaceScan, CandidatePreferredAndAdmissibleOnly) {
 
     // 2 x 3, candidates 8, 6, 4, 3, 0: the candidate 0 splits them 2/3 parts,
     // the non-candidates 1 and 2 split them with worst case 2 and 4 parts; 0 wins.
-    fixture_game(2, 2, 3, [](int32_t index) { return index == 8 || index == 6 || index == 4 || index == 3 || index == 0; });
+    set_candidates(2, 2, 3, [](int32_t index) { return index == 8 || index == 6 || index == 4 || index == 3 || index == 0; });
     run_search(status, 3);
     EXPECT_EQ(status[1], 0);
     EXPECT_EQ(engine.best_worst, 2);
@@ -180,28 +181,28 @@ TEST(CodeSpaceScan, CandidatePreferredAndAdmissibleOnly) {
     EXPECT_EQ(engine.best_is_candidate, 1);
 
     // No candidates: every admissible code ties at worst 0, the last of the lap wins.
-    fixture_game(3, 2, 3, [](int32_t) { return false; });
+    set_candidates(3, 2, 3, [](int32_t) { return false; });
     run_search(status, 3);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(status[1], 1);  // code 0 0 0 is inadmissible, 1 0 0 is the last admissible one
 }
 
 TEST(CodeSpaceScan, OutOfProtocolContinuations) {
-    fixture_game(3, 3, 4);
+    set_all_admissible(3, 3, 4);
     Status status;
-    tav4(status.data(), 0, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     // Scratch digits spoiled by another pass (the cursor still agrees): no step is
     // made and the call ends at once.
     engine.code_digits[0] = 77;
     status[0] = 5;
-    tav4(status.data(), 1, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, 0);
     engine.code_digits[0] = 0;
     run_search(status, 3);
     const int32_t result = status[1];
     status[0] = 5;
-    tav4(status.data(), 1, 3, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(status[1], result);
     EXPECT_EQ(engine.current_code, result);

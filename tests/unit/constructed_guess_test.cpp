@@ -2,7 +2,7 @@
 // on candidate sets put straight into the engine state.
 #include <gtest/gtest.h>
 
-#include "candidate_state.h"
+#include "support/candidate_set.h"
 #include "candidates/admissible_count.h"
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"
@@ -37,13 +37,13 @@ int32_t construct(int32_t type, bool randomize) {
     engine.randomize = randomize ? 1 : 0;
     if (randomize) seed_random(1);  // the generator as right after load
     Status status;
-    tav4(status.data(), 0, type, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
     engine.randomize = 0;
-    if (status[0] != -1) {
+    if (status[0] != VOREL_PENDING) {
         EXPECT_EQ(status[0], engine.candidate_count);
         EXPECT_EQ(status[1], engine.current_code);
     }
-    expect_rest_untouched(status, status[0] == -1 ? 1 : 2);
+    expect_rest_untouched(status, status[0] == VOREL_PENDING ? 1 : 2);
     return status[1];
 }
 

@@ -113,14 +113,5 @@ TEST(DownwardSweep, ScaledTallyStepsBySixteen) {
     EXPECT_EQ(tally[2], 16);
 }
 
-TEST(EngineState, CapacitiesMatchTheLargestGame) {
-    EXPECT_GE(sizeof(engine.work_area), static_cast<size_t>(work_area_bytes));
-    EXPECT_EQ(sizeof(engine.candidate_list) / sizeof(int32_t), 500'000u);
-    EXPECT_EQ(sizeof(engine.tie_list) / sizeof(int32_t), 500'000u);
-    EXPECT_EQ(sizeof(engine.partition_table) / sizeof(int32_t), 256u);
-    EXPECT_EQ(sizeof(engine.code_digits) / sizeof(int32_t), 9u);
-    EXPECT_EQ(sizeof(engine.colour_tally) / sizeof(int32_t), 20u);
-}
-
 }  // namespace
 }  // namespace vorel

@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {
@@ -15,7 +15,7 @@ using testing::Status;
 // Start call, then continuation calls with budgets from `next_budget` until the pass ends.
 void filter(Status& status, int32_t guess, int32_t exact, int32_t total, int64_t length,
             const std::function<int32_t()>& next_budget) {
-    status[0] = 0;
+    status[0] = VOREL_FILTER_START;
     tav2(status.data(), guess, exact, total);
     while (length > 0) {
         const int32_t budget = next_budget();
@@ -90,7 +90,7 @@ TEST(FeedbackFilter, RandomBudgetsMatchModelAndOneCall) {
                     EXPECT_EQ(split_bits, model.member);
                     EXPECT_EQ(testing::bits_past_code_space(), 0u);
                 }
-                if (round == 0 && list_mode) tav3(split.data(), 0, 0, 1);  // from now on filter the list
+                if (round == 0 && list_mode) tav3(split.data(), 0, 0, VOREL_NAV_ENTER_LIST);  // from now on filter the list
             }
         }
     }
@@ -114,7 +114,7 @@ TEST(FeedbackFilter, SplitPassEqualsOneCallPass) {
                 } else {
                     filter_at_once(status, guesses[round], answers[round].exact, answers[round].total);
                 }
-                if (round == 0 && list_mode) tav3(status.data(), 0, 0, 1);
+                if (round == 0 && list_mode) tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
                 const std::vector<int32_t> words = testing::status_words(status);
                 blocks[run].insert(blocks[run].end(), words.begin(), words.end());
                 const std::vector<int32_t> list = engine_list();
@@ -175,7 +175,7 @@ TEST(FeedbackFilter, EmptyResultReportsInBothModes) {
             Status status;
             testing::start_game(status, 4, 1, 6, flags);
             filter_at_once(status, 51, 1, 2);
-            if (list_mode) tav3(status.data(), 0, 0, 1);
+            if (list_mode) tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
             const int32_t before_code = engine.current_code;
             const int32_t smallest = engine.candidate_list[engine.candidate_count - 1];
             filter_at_once(status, 51, 4, 0);  // exact 4 with total 0: nothing fits
@@ -209,7 +209,7 @@ TEST(FeedbackFilter, CallAfterTheEndReportsAgain) {
         Status status;
         testing::start_game(status, 4, 2, 6, VOREL_SETUP_TRACK_COLOUR_BOUNDS);
         filter_at_once(status, 51, 1, 2);
-        if (list_mode) tav3(status.data(), 0, 0, 1);
+        if (list_mode) tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
         filter_at_once(status, 100, 0, 2);
         const std::vector<int32_t> first = testing::status_words(status);
         status[0] = 1;

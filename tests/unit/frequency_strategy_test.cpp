@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "candidate_state.h"
+#include "support/candidate_set.h"
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"
 #include "strategies/opening_patterns.h"
@@ -32,13 +32,13 @@ testing::CandidateFilter answered(int32_t guess, int32_t exact, int32_t total, i
 // and counts the continuation calls.
 int32_t propose(int32_t budget, int* calls = nullptr) {
     Status status;
-    tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
     int made = 0;
     do {
         ++made;
         status[0] = budget;
-        tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
-    } while (status[0] == -1 && made < 100'000);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
+    } while (status[0] == VOREL_PENDING && made < 100'000);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(status[1], engine.current_code);
     if (calls) *calls = made;
@@ -78,7 +78,7 @@ TEST(FrequencyStrategy, WorkedGames) {
 TEST(FrequencyStrategy, PatternProfileOfTheOpening) {
     set_all_admissible(4, 4, 6);
     Status status;
-    tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
     const int32_t want[] = {-4, 0, -2, 0, 0};  // profile 4, 0, 2, 0, 0, kept negated
     for (int32_t j = 0; j <= 4; ++j) EXPECT_EQ(engine.guess_digits[j], want[j]) << j;
 }
@@ -123,11 +123,11 @@ TEST(FrequencyStrategy, ChunkingUsesEveryUnitOnce) {
 TEST(FrequencyStrategy, PreparationAndEmptyBudgetsLeaveTheStatusBlock) {
     set_all_admissible(4, 4, 6);
     Status status;
-    tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
     for (int w = 0; w < VOREL_STATUS_WORDS; ++w) ASSERT_EQ(status[w], 0x5A5A5A5A) << w;
     for (int32_t budget : {0, -5}) {
         status[0] = budget;
-        tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
         EXPECT_EQ(status[0], -1);
         EXPECT_EQ(engine.cursor, 0);
         for (int w = 1; w < VOREL_STATUS_WORDS; ++w) ASSERT_EQ(status[w], 0x5A5A5A5A) << w;
@@ -138,9 +138,9 @@ TEST(FrequencyStrategy, EmptyListCompletesAtOnce) {
     set_candidates(4, 4, 6, [](int32_t, const int32_t*) { return false; }, true);
     engine.current_code = engine.code_handed_back = 42;
     Status status;
-    tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
     status[0] = 0;  // even without budget: there is nothing left to do
-    tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(status[1], 42);
 }
@@ -160,23 +160,23 @@ TEST(FrequencyStrategy, ContinuationOutsideTheProtocolStaysInBounds) {
         engine.current_code = 99;  // where an unfinished pass may have left it
         Status status;
         status[0] = huge_budget;
-        tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
         EXPECT_EQ(status[0], 256) << c.cursor << " " << c.origin;
         EXPECT_EQ(status[1], 17);
     }
     // A count beyond the list's capacity: the scan covers the capacity and ends.
     set_candidates(4, 4, 6, answered(7, 1, 1, 4, 6), true);
     Status status;
-    tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
     engine.candidate_count = 0x7FFFFFFF;
     status[0] = huge_budget;
-    tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
     EXPECT_EQ(status[0], 0x7FFFFFFF);
     // No game at all: nothing to scan.
     engine.positions = 0;
     engine.candidate_count = 3;
     status[0] = huge_budget;
-    tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
     EXPECT_EQ(status[0], 3);
 }
 
@@ -246,15 +246,15 @@ TEST(FrequencyStrategy, FastScanAgreesWithPlainModel) {
             const int32_t want = model_choice(origin);
             for (int32_t budget : {1, 7, 8, 9, 63, 64, 200, huge_budget}) {
                 Status status;
-                tav4(status.data(), 0, VOREL_STRATEGY_FREQUENCY, 0);
+                tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
                 engine.scan_origin = engine.cursor = origin;
                 split_index(origin, g.positions, g.colours, engine.code_digits, engine.colour_tally);
                 int calls = 0;
                 do {
                     ++calls;
                     status[0] = budget;
-                    tav4(status.data(), 1, VOREL_STRATEGY_FREQUENCY, 0);
-                } while (status[0] == -1);
+                    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
+                } while (status[0] == VOREL_PENDING);
                 ASSERT_EQ(status[1], want) << g.positions << "x" << g.colours << " answer " << g.exact << ","
                                            << g.total << " origin " << origin << " budget " << budget;
                 ASSERT_EQ(calls, (space + int64_t{budget} - 1) / budget) << origin << " " << budget;

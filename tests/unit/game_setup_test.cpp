@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 #include "candidates/setup_passes.h"
 
 namespace vorel {
@@ -92,15 +92,15 @@ TEST(GameSetup, FillPassIsAMarkerPassOverTheBytes) {
     status[0] = code_sweep;
     tav1(status.data(), 4, 4, 6);  // 162 bytes
     status[0] = 100;
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     EXPECT_EQ(status[0], -1);
     EXPECT_EQ(engine.cursor, 62);
     status[0] = 0;  // no work, not done
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     EXPECT_EQ(status[0], -1);
     candidate_bits()[162] = 0x77;  // just past the bitset
     status[0] = 1 << 30;
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(candidate_bits()[162], 0x77);
     EXPECT_EQ(engine.cursor, 1296);
@@ -114,7 +114,7 @@ TEST(GameSetup, SubsetSweepBytesBeforeTheBuild) {
     tav1(status.data(), 3, 1, 2);
     EXPECT_EQ(candidate_bits()[0], 255);
     status[0] = 0;
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(candidate_bits()[0], 255);
     // 9 codes, two bytes: the last holds one valid bit.
@@ -131,22 +131,22 @@ TEST(GameSetup, CodeSweepIsACountedPass) {
     status[0] = code_sweep;
     tav1(status.data(), 4, 4, 6);
     status[0] = 1000;
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     status[0] = 1000;
-    tav1(status.data(), -1, 0, 0);
+    tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
     EXPECT_EQ(status[0], 1000);
     EXPECT_EQ(engine.cursor, 296);
     status[0] = 296;
-    tav1(status.data(), -1, 0, 0);
+    tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
     EXPECT_EQ(status[0], 1296);
     EXPECT_EQ(status[1], 0);
 
     status[0] = code_sweep;
     tav1(status.data(), 4, 4, 6);
     status[0] = 1000;
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     status[0] = 5000;
-    tav1(status.data(), -1, 0, 0);
+    tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
     EXPECT_EQ(status[0], 1296);
 }
 
@@ -162,11 +162,11 @@ TEST(GameSetup, CodeSweepSplitsAnyWay) {
             status[0] = code_sweep;
             tav1(status.data(), g.n, g.k, g.q);
             status[0] = 1 << 30;
-            tav1(status.data(), 0, 0, 0);
+            tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
             while (engine.cursor > 0) {
                 const int32_t budget = static_cast<int32_t>(random() % (trial == 0 ? 3 : 200)) + 1;
                 status[0] = budget;
-                tav1(status.data(), -1, 0, 0);
+                tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
                 int32_t digits[digit_slots], tally[max_colours];
                 split_index(engine.cursor, g.n, g.q, digits, tally);
                 for (int32_t p = 0; p < g.n; ++p) ASSERT_EQ(engine.code_digits[p], digits[p]);
@@ -184,17 +184,17 @@ TEST(GameSetup, SubsetSweepCallsLeaveMinusOneUntilTheEnd) {
     status[0] = subset;
     tav1(status.data(), 4, 1, 6);
     status[0] = 1 << 20;
-    tav1(status.data(), 0, 0, 0);
+    tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
     for (int i = 0; i < 6; ++i) {
-        tav1(status.data(), -1, 0, 0);
+        tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
         ASSERT_EQ(status[0], -1) << i;
     }
-    tav1(status.data(), -1, 0, 0);
+    tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
     EXPECT_EQ(status[0], 360);
     EXPECT_EQ(status[1], 51);
     // After the end a build call reports again.
     Status again = status;
-    tav1(again.data(), -1, 0, 0);
+    tav1(again.data(), VOREL_SETUP_BUILD, 0, 0);
     EXPECT_EQ(testing::status_words(again), testing::status_words(status));
 }
 

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "candidate_model.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {
@@ -29,12 +29,12 @@ int32_t model_neighbour(const CandidateModel& m, int32_t from, bool forward) {
 // Returns the code reached; `calls` counts the skip calls.
 int32_t move(Status& status, int32_t from, bool forward, int32_t budget, int* calls = nullptr) {
     status[1] = from;
-    tav3(status.data(), forward ? 0 : 1, 0, 0);
+    tav3(status.data(), forward ? VOREL_NAV_UP : VOREL_NAV_DOWN, VOREL_NAV_STEP, VOREL_NAV_MOVE);
     int skips = 0;
-    while (status[0] == -1 && skips < 1'000'000) {
+    while (status[0] == VOREL_PENDING && skips < 1'000'000) {
         EXPECT_EQ(status[1], from);
         status[0] = budget;
-        tav3(status.data(), forward ? 0 : 1, 1, 0);
+        tav3(status.data(), forward ? VOREL_NAV_UP : VOREL_NAV_DOWN, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
         ++skips;
     }
     if (calls) *calls = skips;
@@ -67,11 +67,11 @@ TEST(Navigation, EveryMoveInBothModesFollowsTheRule) {
             ASSERT_EQ(engine.current_code, want);
         }
     }
-    tav3(status.data(), 0, 0, 1);
+    tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     for (int32_t from = 0; from < model.space; ++from) {
         for (bool forward : {true, false}) {
             status[1] = from;
-            tav3(status.data(), forward ? 0 : 1, 1, 0);
+            tav3(status.data(), forward ? VOREL_NAV_UP : VOREL_NAV_DOWN, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
             ASSERT_EQ(status[0], model.count());
             ASSERT_EQ(status[1], model_neighbour(model, from, forward)) << from << forward;
             ASSERT_EQ(engine.current_code, from);  // list mode leaves it at the code moved from
@@ -89,10 +89,10 @@ TEST(Navigation, SingleCandidateAfterAFullLap) {
     EXPECT_EQ(move(status, 51, false, 1000, &skips), 51);
     EXPECT_EQ(skips, 1);
     EXPECT_EQ(move(status, 1295, true, 1), 51);
-    tav3(status.data(), 0, 0, 1);
+    tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     for (bool forward : {true, false}) {
         status[1] = 51;
-        tav3(status.data(), forward ? 0 : 1, 0, 0);
+        tav3(status.data(), forward ? VOREL_NAV_UP : VOREL_NAV_DOWN, VOREL_NAV_STEP, VOREL_NAV_MOVE);
         EXPECT_EQ(status[1], 51);
         EXPECT_EQ(status[0], 1);
     }
@@ -106,29 +106,29 @@ TEST(Navigation, StepCallAndOneSkipCall) {
     candidate_bits()[5] = 0x01;  // code 40
     engine.candidate_count = 3;
     status[1] = 24;
-    tav3(status.data(), 0, 0, 0);
+    tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[0], 3);
     EXPECT_EQ(status[1], 31);
     status[1] = 31;
-    tav3(status.data(), 0, 0, 0);
+    tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[0], -1);
     EXPECT_EQ(engine.current_code, 40);  // the first code of the next byte
     status[0] = 1;
-    tav3(status.data(), 0, 1, 0);
+    tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[0], 3);
     EXPECT_EQ(status[1], 40);
     // Backward from 40 the step call looks at code 39 down to 32 only.
-    tav3(status.data(), 1, 0, 0);
+    tav3(status.data(), VOREL_NAV_DOWN, VOREL_NAV_STEP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[0], -1);
     EXPECT_EQ(engine.current_code, 31);
     // A skip budget of 0 or less examines nothing.
     status[0] = 0;
-    tav3(status.data(), 1, 1, 0);
+    tav3(status.data(), VOREL_NAV_DOWN, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[0], -1);
     EXPECT_EQ(status[1], 40);
     EXPECT_EQ(engine.current_code, 40);
     status[0] = 1;
-    tav3(status.data(), 1, 1, 0);
+    tav3(status.data(), VOREL_NAV_DOWN, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[1], 31);
 }
 
@@ -148,7 +148,7 @@ TEST(Navigation, NeverReturnsACodeAtOrAboveTheCodeSpace) {
 TEST(Navigation, ListModeEnds) {
     Status status;
     const CandidateModel model = sparse_game(status);
-    tav3(status.data(), 0, 0, 1);
+    tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     const std::vector<int32_t> d = model.descending();
     const int32_t n = static_cast<int32_t>(d.size());
     struct Case { int32_t from; bool forward; int32_t want; };
@@ -158,7 +158,7 @@ TEST(Navigation, ListModeEnds) {
     };
     for (const Case& c : cases) {
         status[1] = c.from;
-        tav3(status.data(), c.forward ? 0 : 1, 0, 0);
+        tav3(status.data(), c.forward ? VOREL_NAV_UP : VOREL_NAV_DOWN, VOREL_NAV_STEP, VOREL_NAV_MOVE);
         EXPECT_EQ(status[1], c.want) << c.from << c.forward;
     }
 }
@@ -170,10 +170,10 @@ TEST(Navigation, PickAndSwitchTouchOnlyWhatTheyShould) {
     ASSERT_EQ(status[0], 12);
     // A pick in bitset mode changes nothing.
     Status before = status;
-    tav3(status.data(), 7, 0, 2);
+    tav3(status.data(), 7, 0, VOREL_NAV_PICK);
     EXPECT_EQ(testing::status_words(status), testing::status_words(before));
     // Entering list mode writes nothing into the block.
-    tav3(status.data(), 0, 0, 1);
+    tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     EXPECT_EQ(engine.list_mode, 1);
     EXPECT_EQ(testing::status_words(status), testing::status_words(before));
     struct Case { int32_t number, entry; };
@@ -191,8 +191,8 @@ TEST(Navigation, PickSeventhOfFive) {
     testing::start_game(status, 1, 1, 6);
     testing::apply_answer(status, 0, 0, 0, 6);  // colours 1 to 5 remain
     ASSERT_EQ(status[0], 5);
-    tav3(status.data(), 0, 0, 1);
-    tav3(status.data(), 7, 0, 2);
+    tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
+    tav3(status.data(), 7, 0, VOREL_NAV_PICK);
     EXPECT_EQ(status[1], 3);  // the third largest
 }
 
@@ -200,19 +200,19 @@ TEST(Navigation, EmptySetEndsTheMoveAfterOneLap) {
     Status status;
     testing::start_game(status, 3, 1, 2);  // no admissible code
     status[1] = 3;
-    tav3(status.data(), 0, 0, 0);
+    tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[0], -1);
     // The skip calls examine every byte once; finding nothing, the move ends
     // with a count of 0 so that the caller's loop stops.
     status[0] = 100;
-    tav3(status.data(), 0, 1, 0);
+    tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(status[1], 3);
     // No filter pass has recorded the candidates: the switch is refused.
-    tav3(status.data(), 0, 0, 1);
+    tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     EXPECT_EQ(engine.list_mode, 0);
     status[1] = 42;
-    tav3(status.data(), 5, 0, 2);
+    tav3(status.data(), 5, 0, VOREL_NAV_PICK);
     EXPECT_EQ(status[1], 42);
 }
 
@@ -220,14 +220,14 @@ TEST(Navigation, EmptySetLapSpreadOverSkipCalls) {
     Status status;
     testing::start_game(status, 5, 1, 3);  // 243 codes, 31 bytes, none admissible
     status[1] = 100;
-    tav3(status.data(), 1, 0, 0);
+    tav3(status.data(), VOREL_NAV_DOWN, VOREL_NAV_STEP, VOREL_NAV_MOVE);
     ASSERT_EQ(status[0], -1);
     int calls = 0;
     do {
         status[0] = 4;
-        tav3(status.data(), 1, 1, 0);
+        tav3(status.data(), VOREL_NAV_DOWN, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
         ++calls;
-    } while (status[0] == -1);
+    } while (status[0] == VOREL_PENDING);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(calls, 8);  // 31 bytes in budgets of 4
     EXPECT_EQ(status[1], 100);
@@ -240,10 +240,10 @@ TEST(Navigation, HugeSkipBudgetOnAnEmptySetEnds) {
     for (int i = 0; i < 31; ++i) candidate_bits()[i] = 0;
     for (bool forward : {true, false}) {
         status[1] = 100;  // byte 12 after the step either way
-        tav3(status.data(), forward ? 0 : 1, 0, 0);
+        tav3(status.data(), forward ? VOREL_NAV_UP : VOREL_NAV_DOWN, VOREL_NAV_STEP, VOREL_NAV_MOVE);
         ASSERT_EQ(engine.cursor, 12);
         status[0] = INT32_MAX;
-        tav3(status.data(), forward ? 0 : 1, 1, 0);
+        tav3(status.data(), forward ? VOREL_NAV_UP : VOREL_NAV_DOWN, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
         EXPECT_EQ(status[0], 0);  // a lap found nothing
         const int64_t turned = forward ? 12 + int64_t{INT32_MAX} : 12 - int64_t{INT32_MAX};
         EXPECT_EQ(engine.cursor, ((turned % 31) + 31) % 31);

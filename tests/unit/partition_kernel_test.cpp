@@ -21,10 +21,10 @@ using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t
 std::vector<Kernel> vector_kernels() {
     std::vector<Kernel> kernels;
     kernels.push_back(evaluate_guess_small);  // only tables of up to small_set_records are given to it
-#if defined(VOREL_HAVE_SSE2_KERNEL)
+#if defined(VOREL_HAVE_SSE2)
     kernels.push_back(evaluate_guess_sse2);
 #endif
-#if defined(VOREL_HAVE_AVX2_KERNEL)
+#if defined(VOREL_HAVE_AVX2)
     if (processor_has_avx2()) kernels.push_back(evaluate_guess_avx2);
 #endif
     return kernels;

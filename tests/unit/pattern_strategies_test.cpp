@@ -6,21 +6,22 @@
 #include "engine/engine_state.h"
 #include "search/canonical_pattern.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_answer;
-using testing::fixture_enter_list_mode;
-using testing::fixture_game;
-using testing::fixture_parameters;
+using testing::answer_candidates;
+using testing::enter_list_mode;
+using testing::set_all_admissible;
+using testing::set_candidates;
+using testing::set_game_parameters;
 using testing::run_search;
 using testing::Status;
 
 std::vector<int32_t> admissible_masks(int32_t n, int32_t k, int32_t q) {
-    fixture_parameters(n, k, q);
+    set_game_parameters(n, k, q);
     std::vector<int32_t> masks;
     for (int32_t mask = top_pattern_mask(n); mask >= 0; --mask)
         if (pattern_of_mask(mask).admissible) masks.push_back(mask);
@@ -42,7 +43,7 @@ TEST(CanonicalPattern, AdmissibleMasks) {
     for (const Case& c : cases) EXPECT_EQ(admissible_masks(c.n, c.k, c.q), c.masks) << c.n << c.k << c.q;
     EXPECT_EQ(admissible_masks(8, 8, 8).size(), 22u);  // one per partition of 8
 
-    fixture_parameters(4, 4, 6);
+    set_game_parameters(4, 4, 6);
     const CanonicalPattern p = pattern_of_mask(3);
     EXPECT_EQ(std::vector<int32_t>(p.digits, p.digits + 4), (std::vector<int32_t>{2, 1, 0, 0}));
     EXPECT_EQ(p.counts[0], 2);
@@ -59,14 +60,14 @@ struct PatternRun {
 
 PatternRun run_patterns(int32_t type, int32_t budget = 1) {
     Status status;
-    tav4(status.data(), 0, type, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
     EXPECT_EQ(status[0], 0);
     PatternRun run{0, 0};
     do {
         status[0] = budget;
-        tav4(status.data(), 1, type, 0);
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
         ++run.calls;
-    } while (status[0] == -1 && run.calls < 1000);
+    } while (status[0] == VOREL_PENDING && run.calls < 1000);
     EXPECT_EQ(status[0], engine.candidate_count);
     run.result = status[1];
     EXPECT_EQ(engine.current_code, status[1]);
@@ -81,10 +82,10 @@ TEST(PatternStrategies, FourBySixAllCodes) {
     const int32_t parts[] = {14, 14, 13, 11, 5};
     for (int32_t type : {0, 1}) {
         for (bool list_mode : {false, true}) {
-            fixture_game(4, 4, 6);
-            if (list_mode) fixture_enter_list_mode();
+            set_all_admissible(4, 4, 6);
+            if (list_mode) enter_list_mode();
             Status status;
-            tav4(status.data(), 0, type, 0);
+            tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
             ASSERT_EQ(status[0], 0);
             EXPECT_EQ(engine.best_worst, 1297);
             // Seen one at a time: a fresh bound before each call lets every pattern through.
@@ -92,7 +93,7 @@ TEST(PatternStrategies, FourBySixAllCodes) {
                 engine.best_worst = 1297;
                 engine.best_part_count = 0;
                 status[0] = 0;  // not read: one pattern per call regardless
-                tav4(status.data(), 1, type, 0);
+                tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
                 EXPECT_EQ(engine.best_worst, worst[i]) << type << list_mode << i;
                 EXPECT_EQ(engine.best_part_count, parts[i]) << type << list_mode << i;
             }
@@ -108,12 +109,12 @@ TEST(PatternStrategies, FourBySixAllCodes) {
 TEST(PatternStrategies, TypesAgreeAfterAnswers) {
     // Two filtered sets, in both modes: type 0 and type 1 choose alike.
     for (int32_t answer : {0, 1}) {
-        fixture_game(5, 2, 7);
-        if (answer == 0) fixture_answer(7 + 7 * 7, 1, 2);
-        else fixture_answer(123, 0, 3);
+        set_all_admissible(5, 2, 7);
+        if (answer == 0) answer_candidates(7 + 7 * 7, 1, 2);
+        else answer_candidates(123, 0, 3);
         const int32_t table = run_patterns(0).result;
         EXPECT_EQ(run_patterns(1).result, table);
-        fixture_enter_list_mode();
+        enter_list_mode();
         EXPECT_EQ(run_patterns(0).result, table);
         EXPECT_EQ(run_patterns(1).result, table);
     }
@@ -129,7 +130,7 @@ TEST(PatternStrategies, EdgeGames) {
         {2, 2, 1, 0, 1},   // one colour: mask 1 needs two colours, mask 0 is the code 0 0
     };
     for (const Case& c : cases) {
-        fixture_game(c.n, c.k, c.q);
+        set_all_admissible(c.n, c.k, c.q);
         for (int32_t type : {0, 1}) {
             const PatternRun run = run_patterns(type);
             EXPECT_EQ(run.result, c.result) << c.n << c.k << c.q << " type " << type;
@@ -141,13 +142,13 @@ TEST(PatternStrategies, EdgeGames) {
 TEST(PatternStrategies, EqualPatternsGiveTheSmallerMask) {
     // One candidate, 0 0 1 1 (index 6^2 + 6^3 = 252): every pattern splits it
     // into one part of 1, so all tie and the last mask examined, 0, wins.
-    fixture_game(4, 4, 6, [](int32_t index) { return index == 252; });
+    set_candidates(4, 4, 6, [](int32_t index) { return index == 252; });
     EXPECT_EQ(run_patterns(0).result, 0);
     EXPECT_EQ(run_patterns(1).result, 0);
 }
 
 TEST(PatternStrategies, OutOfProtocolCallsStayHarmless) {
-    fixture_game(4, 4, 6);
+    set_all_admissible(4, 4, 6);
     Status status;
     for (int32_t type : {0, 1}) {
         run_search(status, type);
@@ -156,7 +157,7 @@ TEST(PatternStrategies, OutOfProtocolCallsStayHarmless) {
         for (int i = 0; i < 3; ++i) {
             status[0] = 5;
             status[1] = 99;
-            tav4(status.data(), 1, type, 0);
+            tav4(status.data(), VOREL_SEARCH_CONTINUE, type, 0);
             EXPECT_EQ(status[0], engine.candidate_count);
             EXPECT_EQ(status[1], 7);
             EXPECT_EQ(engine.cursor, -1);
@@ -164,21 +165,21 @@ TEST(PatternStrategies, OutOfProtocolCallsStayHarmless) {
         }
     }
     // A continuation of the other type than the one prepared ends at once.
-    tav4(status.data(), 0, 0, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_TABLE, 0);
     const int32_t cursor = engine.cursor;
-    tav4(status.data(), 1, 1, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
     EXPECT_EQ(engine.cursor, cursor);
     // Another pass moving the cursor ends the search.
     engine.cursor = 1000;
-    tav4(status.data(), 1, 0, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_TABLE, 0);
     EXPECT_EQ(engine.cursor, 1000);
     // No game: the preparation is refused.
     engine.positions = 0;
     status[0] = 3;
-    tav4(status.data(), 0, 1, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
     EXPECT_EQ(status[0], -1);
-    tav4(status.data(), 1, 1, 0);
+    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
     EXPECT_EQ(status[0], engine.candidate_count);
 }
 

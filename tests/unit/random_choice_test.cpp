@@ -1,4 +1,4 @@
-// The generator's documented sequence and the random settings of tav4 type 10.
+// The generator's sequence (equal seeds replay equal games) and the random settings of tav4 type 10.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -36,20 +36,20 @@ TEST(RandomChoice, TypeTenSettings) {
     int32_t status[VOREL_STATUS_WORDS];
     for (int32_t& w : status) w = 12345;
     engine.randomize = 0;
-    tav4(status, 1, 10, 0);
+    tav4(status, VOREL_RANDOM_ON, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
     EXPECT_EQ(engine.randomize, 1);
-    tav4(status, 2, 10, 0);
+    tav4(status, 2, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
     EXPECT_EQ(engine.randomize, 1);
-    tav4(status, -1, 10, 0);  // seed 0: the dropped draw moves the state to 1
+    tav4(status, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, 0);  // seed 0: the dropped draw moves the state to 1
     EXPECT_EQ(engine.randomize, 1);
     EXPECT_EQ(draw_random(), 346);
     EXPECT_EQ(draw_random(), 130);
-    tav4(status, -1, 10, 32768 + 1);  // masked to seed 1
+    tav4(status, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, 32768 + 1);  // masked to seed 1
     EXPECT_EQ(draw_random(), 130);
-    tav4(status, 0, 10, 0);
+    tav4(status, VOREL_RANDOM_OFF, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
     EXPECT_EQ(engine.randomize, 0);
     for (int32_t w : status) EXPECT_EQ(w, 12345);
-    tav4(nullptr, 1, 10, 0);  // the status block is not used at all
+    tav4(nullptr, VOREL_RANDOM_ON, VOREL_STRATEGY_RANDOM_SETTINGS, 0);  // the status block is not used at all
     EXPECT_EQ(engine.randomize, 1);
     engine.randomize = 0;
 }

@@ -16,8 +16,8 @@ using testing::run_search;
 using testing::start_game;
 using testing::Status;
 
-// Starts a game through the exports; false while the build has no setup pass
-// (the tests then skip rather than fail).
+// Starts a game through the exports; false when the setup passes did not
+// leave the game they were given, which fails the test.
 bool new_game(Status& status, int32_t n, int32_t k, int32_t q, int32_t budget = 1 << 30) {
     engine.positions = 0;
     engine.candidate_count = -7;
@@ -25,12 +25,9 @@ bool new_game(Status& status, int32_t n, int32_t k, int32_t q, int32_t budget = 
     return engine.positions == n && engine.colours == q && engine.candidate_count == status[0];
 }
 
-#define NEW_GAME_OR_SKIP(...) \
-    if (!new_game(__VA_ARGS__)) GTEST_SKIP() << "setup pass not available"
-
 TEST(SearchGame, OpeningOfFourBySix) {
     Status status;
-    NEW_GAME_OR_SKIP(status, 4, 4, 6, 100);
+    ASSERT_TRUE(new_game(status, 4, 4, 6, 100));
     ASSERT_EQ(status[0], 1296);
     ASSERT_TRUE(run_search(status, 0));
     EXPECT_EQ(status[0], 1296);
@@ -43,13 +40,13 @@ TEST(SearchGame, OpeningOfFourBySix) {
 
 TEST(SearchGame, ScansAfterAnAnswerInBothModes) {
     Status status;
-    NEW_GAME_OR_SKIP(status, 4, 4, 6);
+    ASSERT_TRUE(new_game(status, 4, 4, 6));
     ASSERT_EQ(status[0], 1296);
     apply_answer(status, 7, 1, 1, 1296);
     ASSERT_EQ(status[0], 256);
     for (bool list_mode : {false, true}) {
         if (list_mode) {
-            tav3(status.data(), 0, 0, 1);  // enter list mode
+            tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);  // enter list mode
             ASSERT_EQ(engine.list_mode, 1);
         }
         engine.randomize = 0;
@@ -71,15 +68,15 @@ TEST(SearchGame, SeededSearchesReplay) {
     int32_t first[2] = {0, 0};
     for (int round = 0; round < 2; ++round) {
         Status status;
-        NEW_GAME_OR_SKIP(status, 4, 2, 5);
+        ASSERT_TRUE(new_game(status, 4, 2, 5));
         apply_answer(status, 1 + 2 * 5, 0, 1, 625);
-        tav4(status.data(), 1, 10, 0);
-        tav4(status.data(), -1, 10, 1234);
+        tav4(status.data(), VOREL_RANDOM_ON, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
+        tav4(status.data(), VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, 1234);
         run_search(status, 2);
         const int32_t guess2 = status[1];
         run_search(status, 3, 50);
         const int32_t guess3 = status[1];
-        tav4(status.data(), 0, 10, 0);
+        tav4(status.data(), VOREL_RANDOM_OFF, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
         if (round == 0) {
             first[0] = guess2;
             first[1] = guess3;

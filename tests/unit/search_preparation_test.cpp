@@ -5,20 +5,20 @@
 
 #include "engine/engine_state.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_enter_list_mode;
-using testing::fixture_game;
-using testing::fixture_parameters;
+using testing::enter_list_mode;
+using testing::set_candidates;
+using testing::set_game_parameters;
 using testing::Status;
 
 // Candidates: the `count` lowest codes (enough for a table-size test; no statistics).
 void lowest_codes(int32_t positions, int32_t colours, int32_t count) {
-    fixture_parameters(positions, positions, colours);
+    set_game_parameters(positions, positions, colours);
     std::memset(candidate_bits(), 0, static_cast<size_t>(engine.bitset_bytes));
     std::memset(candidate_bits(), 0xFF, static_cast<size_t>(count / 8));
     for (int32_t i = count / 8 * 8; i < count; ++i) candidate_bits()[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
@@ -28,7 +28,7 @@ void lowest_codes(int32_t positions, int32_t colours, int32_t count) {
 int32_t prepare(int32_t type) {
     Status status;
     status[0] = 1234;
-    tav4(status.data(), 0, type, 0);
+    tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
     return status[0];
 }
 
@@ -76,14 +76,14 @@ TEST(SearchPreparation, MemoryLimitToTheByte) {
 
 TEST(SearchPreparation, ListModeTableMustFitToo) {
     // The list-mode table starts at byte 0: 25 x 500,000 fills the area.
-    fixture_parameters(5, 5, 20);
+    set_game_parameters(5, 5, 20);
     engine.list_mode = 1;
     for (int32_t i = 0; i < 500'000; ++i) engine.candidate_list[i] = 3'199'999 - i;
     engine.candidate_count = 500'000;
     EXPECT_EQ(prepare(2), 500'000);
     EXPECT_EQ(engine.code_table, 0);
     // Six positions: 26 x 480,770 = 12,500,020 does not fit and is refused like bitset mode.
-    fixture_parameters(6, 6, 20);
+    set_game_parameters(6, 6, 20);
     engine.list_mode = 1;
     engine.candidate_count = 480'770;
     EXPECT_EQ(prepare(3), -1);
@@ -93,7 +93,7 @@ TEST(SearchPreparation, ListModeTableMustFitToo) {
 
 TEST(SearchPreparation, RecordLayoutAndPlacement) {
     // 4 x 6 after keeping three codes: 1295 (5 5 5 5), 7 (1 1 0 0), 0 (0 0 0 0).
-    fixture_game(4, 4, 6, [](int32_t index) { return index == 1295 || index == 7 || index == 0; });
+    set_candidates(4, 4, 6, [](int32_t index) { return index == 1295 || index == 7 || index == 0; });
     EXPECT_EQ(prepare(2), 3);
     ASSERT_EQ(engine.code_table, engine.bitset_bytes);
     const uint8_t* t = engine.work_area + engine.code_table;
@@ -117,7 +117,7 @@ TEST(SearchPreparation, RecordLayoutAndPlacement) {
     for (int b = 0; b < 8; ++b) EXPECT_EQ(t0[8 + b], want0[b]);
 
     // List mode: from byte 0, in list order, over the stale bitset.
-    fixture_enter_list_mode();
+    enter_list_mode();
     engine.candidate_list[0] = 7;
     engine.candidate_list[1] = 1295;
     engine.candidate_list[2] = 0;

@@ -1,20 +1,22 @@
 // Out-of-protocol call sequences of the guess searches: preparations and
 // continuations of mixed types, with other passes spoiling the shared
 // scratch in between. Everything must stay inside the engine (the sanitizers
-// watch) and every call must return; word 0 ends either -1 or a result.
+// watch), every call must return, and each answers as a call of its kind
+// does: a preparation is refused or reports what it prepared, a continuation
+// is still going or completes with the candidate count and the code it hands back.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "engine/engine_state.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_game;
+using testing::set_candidates;
 using testing::Status;
 
 // A navigation step call that finds nothing leaves current_code past the
@@ -59,8 +61,8 @@ TEST(SearchRobustness, MixedCallsStayInBounds) {
     const auto pick = [&](int32_t bound) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(bound)); };
     const int32_t spoilers[] = {-1, 0, 1, 7, 255, 1 << 20, -100000, 2147483647, -2147483647 - 1};
     for (int round = 0; round < 40; ++round) {
-        fixture_game(1 + pick(4), 1 + pick(4), 1 + pick(6), [&](int32_t) { return pick(3) != 0; });
-        if (pick(4) == 0) testing::fixture_enter_list_mode();
+        set_candidates(1 + pick(4), 1 + pick(4), 1 + pick(6), [&](int32_t) { return pick(3) != 0; });
+        if (pick(4) == 0) testing::enter_list_mode();
         Status status;
         for (int call = 0; call < 60; ++call) {
             switch (pick(7)) {
@@ -73,8 +75,18 @@ TEST(SearchRobustness, MixedCallsStayInBounds) {
                 default: break;
             }
             status[0] = spoilers[pick(9)];
-            tav4(status.data(), pick(3) == 0 ? 0 : spoilers[pick(9)], pick(4), 0);
-            ASSERT_TRUE(status[0] == -1 || status[0] >= 0);
+            const int32_t a = pick(3) == 0 ? VOREL_SEARCH_PREPARE : spoilers[pick(9)], type = pick(4);
+            tav4(status.data(), a, type, 0);
+            if (status[0] == VOREL_PENDING) continue;
+            if (a == VOREL_SEARCH_PREPARE) {
+                // Types 0 and 1 report 0, types 2 and 3 the records of their table.
+                ASSERT_EQ(status[0], type <= VOREL_STRATEGY_PATTERNS_SWEEP ? 0 : engine.candidate_count);
+            } else {
+                // A completed search, or one with nothing to continue, hands back
+                // a code and remembers it as the code last handed back.
+                ASSERT_EQ(status[0], engine.candidate_count);
+                ASSERT_EQ(status[1], engine.code_handed_back);
+            }
         }
     }
     engine.randomize = 0;

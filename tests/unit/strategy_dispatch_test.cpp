@@ -8,19 +8,20 @@
 
 #include "engine/engine_state.h"
 #include "support/game_driver.h"
-#include "support/search_fixture.h"
+#include "support/candidate_set.h"
 #include "vorel.h"
 
 namespace vorel {
 namespace {
 
-using testing::fixture_game;
+using testing::set_all_admissible;
+using testing::set_candidates;
 using testing::Status;
 
 TEST(StrategyDispatch, UnknownTypesTouchNothing) {
-    fixture_game(3, 3, 4);
+    set_all_admissible(3, 3, 4);
     Status prepared;
-    tav4(prepared.data(), 0, 2, 0);  // a search in progress must survive too
+    tav4(prepared.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);  // a search in progress must survive too
     const size_t state_bytes = offsetof(EngineState, work_area);
     std::vector<unsigned char> before(state_bytes + 4096);
     std::memcpy(before.data(), &engine, before.size());
@@ -34,23 +35,23 @@ TEST(StrategyDispatch, UnknownTypesTouchNothing) {
     }
     // The prepared search goes on undisturbed.
     prepared[0] = 1000;
-    tav4(prepared.data(), 1, 2, 0);
+    tav4(prepared.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
     EXPECT_EQ(prepared[0], 64);
 }
 
 TEST(StrategyDispatch, KnownTypesReachTheirStrategies) {
-    fixture_game(4, 4, 6);
+    set_all_admissible(4, 4, 6);
     Status status;
     for (int32_t type : {0, 1, 2, 3}) {
         status.fill(0x5A5A5A5A);
-        tav4(status.data(), 0, type, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, type, 0);
         EXPECT_EQ(status[0], type < 2 ? 0 : 1296) << type;
         EXPECT_EQ(status[1], 0x5A5A5A5A) << "a preparation writes only word 0";
     }
     engine.randomize = 0;
-    tav4(status.data(), 1, 10, 0);
+    tav4(status.data(), VOREL_RANDOM_ON, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
     EXPECT_EQ(engine.randomize, 1);
-    tav4(status.data(), 0, 10, 0);
+    tav4(status.data(), VOREL_RANDOM_OFF, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
     EXPECT_EQ(engine.randomize, 0);
 }
 

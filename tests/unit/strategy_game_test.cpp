@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "candidate_state.h"
+#include "support/candidate_set.h"
 #include "engine/scoring.h"
 #include "engine/random_choice.h"
 #include "support/game_driver.h"
@@ -37,16 +37,16 @@ int32_t play(const GameCase& c, Status& status) {
         const int64_t length = engine.list_mode ? status[0] : testing::code_space_of(c.positions, c.colours);
         testing::apply_answer(status, a.guess, a.exact, a.total, length, 131);
     }
-    if (c.list_mode) tav3(status.data(), 0, 0, 1);
+    if (c.list_mode) tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     engine.randomize = c.randomize ? 1 : 0;
     if (c.randomize) seed_random(1);  // the generator as right after load
     if (c.type == VOREL_STRATEGY_FREQUENCY) {
         testing::run_search(status, c.type, 53);
     } else {
-        tav4(status.data(), 0, c.type, 0);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, c.type, 0);
     }
     engine.randomize = 0;
-    return status[0] == -1 ? -1 : status[1];
+    return status[0] == VOREL_PENDING ? -1 : status[1];
 }
 
 TEST(StrategyGames, WorkedProposals) {
@@ -101,7 +101,7 @@ TEST(StrategyGames, RandomLastPositionMatchesTheDirectState) {
     engine.randomize = 1;
     seed_random(1);
     Status direct;
-    tav4(direct.data(), 0, VOREL_STRATEGY_LAST_POSITION, 0);
+    tav4(direct.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_LAST_POSITION, 0);
     engine.randomize = 0;
     ASSERT_NE(direct[0], -1);
     Status played;

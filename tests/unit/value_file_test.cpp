@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kLoad = 0;
-constexpr int32_t kSave = 1;
+constexpr int32_t kLoad = VOREL_VALUES_LOAD;
+constexpr int32_t kSave = VOREL_VALUES_SAVE;
 constexpr int32_t kUntouched = 0x5A5A5A5A;
 
 // A value array of count values behind a result word that starts as a

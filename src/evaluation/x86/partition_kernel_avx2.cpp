@@ -6,10 +6,11 @@
 // compiled for AVX2 can leak into code that runs on other processors.
 #include "evaluation/partition_kernels.h"
 
-#if defined(VOREL_HAVE_AVX2_KERNEL)
+#if defined(VOREL_HAVE_AVX2)
 
 #include <immintrin.h>
 
+#include "evaluation/evaluation_scratch.h"
 #include "evaluation/partial_partition.h"
 #include "evaluation/split_guess_pattern.h"
 
@@ -17,8 +18,6 @@
 
 namespace vorel {
 namespace {
-
-PartialTables tables;
 
 struct WidePattern {
     __m256i count, digit;  // bytes 0..15 of a record, repeated in both lanes
@@ -76,6 +75,7 @@ VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* record
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const WidePattern g = wide_pattern(guess);
+    PartialTables& tables = evaluation_scratch().partial_tables;
     tables.clear(n, count >= 8 ? partial_table_count : 1);
     RejectionWatch watch(reject_above, count);
     const uint8_t* r = records;

@@ -7,17 +7,16 @@
 // of 32-bit x86.
 #include "evaluation/partition_kernels.h"
 
-#if defined(VOREL_HAVE_SSE2_KERNEL)
+#if defined(VOREL_HAVE_SSE2)
 
 #include <emmintrin.h>
 
+#include "evaluation/evaluation_scratch.h"
 #include "evaluation/partial_partition.h"
 #include "evaluation/split_guess_pattern.h"
 
 namespace vorel {
 namespace {
-
-PartialTables tables;
 
 template <bool kTwoLoads>
 inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPattern& g) {
@@ -40,6 +39,7 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const SplitPattern g = split_guess_pattern(guess);
+    PartialTables& tables = evaluation_scratch().partial_tables;
     tables.clear(n, count >= 4 ? partial_table_count : 1);
     RejectionWatch watch(reject_above, count);
     const uint8_t* r = records;

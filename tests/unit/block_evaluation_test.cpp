@@ -4,7 +4,7 @@
 #include <random>
 
 #include "engine/engine_state.h"
-#include "evaluation/digit_block_evaluation.h"
+#include "evaluation/block_evaluation.h"
 #include "evaluation/partition_kernels.h"
 #include "support/random_table.h"
 
@@ -26,14 +26,14 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
     const int32_t record_bytes = s.n + s.q;
     random_table(rng, s.n, s.q, s.q, count, 0);
     const int32_t columns = (record_bytes * count + table_padding_bytes + 63) / 64 * 64;
-    load_digit_block_table(engine.work_area, count, s.n, s.q, engine.work_area + columns);
+    load_block_table(engine.work_area, count, s.n, s.q, engine.work_area + columns);
     for (int trial = 0; trial < 3; ++trial) {
         int32_t digits[digit_slots] = {}, rest_counts[max_colours] = {};
         for (int32_t p = 1; p < s.n; ++p) {
             digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.q));
-            rest_counts[digits[p]] += 16;
+            rest_counts[digits[p]] += count_scale;
         }
-        set_digit_block_rest(digits, rest_counts);
+        set_block_rest(digits, rest_counts);
         for (int32_t x = s.q - 1; x >= 0; --x) {
             digits[0] = x;
             GuessPattern guess;
@@ -46,7 +46,7 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
                                                   << bound << " worst " << worst);
                 const PartitionOutcome want = evaluate_guess_scalar(guess, engine.work_area, count, bound, want_cells);
                 std::fill(std::begin(got_cells), std::end(got_cells), 0x55);
-                const PartitionOutcome got = evaluate_digit_block_guess(x, bound, got_cells);
+                const PartitionOutcome got = evaluate_block_guess(x, bound, got_cells);
                 ASSERT_EQ(got.rejected, want.rejected);
                 if (want.rejected) continue;
                 EXPECT_EQ(got.worst, want.worst);
@@ -60,7 +60,7 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
 
 // The sizes cover the ways of counting (one lane group, byte counters,
 // partial tables, with and without the bound from the rest cells).
-TEST(DigitBlockEvaluation, MatchesScalarForEveryGuessOfABlock) {
+TEST(BlockEvaluation, MatchesScalarForEveryGuessOfABlock) {
     // One colour (count byte 128 in eight positions), one position (an empty rest), record lengths to 28.
     const Shape shapes[] = {{8, 1}, {8, 2}, {1, 5}, {4, 6}, {5, 8}, {8, 10}, {3, 20}, {8, 20}};
     const int32_t counts[] = {0, 1, 2, 5, 8, 12, 15, 16, 17, 40, 64, 65, 200, 255, 256, 300};
@@ -71,7 +71,7 @@ TEST(DigitBlockEvaluation, MatchesScalarForEveryGuessOfABlock) {
 
 // Scratch counts that one table leaves behind must not reach the next: a
 // run of tables of every shape and size, one after another.
-TEST(DigitBlockEvaluation, TablesOneAfterAnother) {
+TEST(BlockEvaluation, TablesOneAfterAnother) {
     std::mt19937 rng(91);
     const Shape shapes[] = {{4, 6}, {5, 8}, {1, 2}, {4, 2}, {5, 3}, {3, 20}, {8, 1}};
     for (int table = 0; table < 200; ++table) {

@@ -1,4 +1,4 @@
-// Partition evaluation for the codes of one digit block: codes that differ
+// Partition evaluation for the codes of one block: codes that differ
 // only at position 0, as the code-space lap visits them one after another.
 //
 // Against one candidate, the guess (x, rest) gives the answer of the rest
@@ -23,20 +23,20 @@
 namespace vorel {
 
 // Bytes the columns of `count` records of `record_bytes` bytes take.
-int64_t digit_block_table_bytes(int32_t count, int32_t record_bytes);
+int64_t block_table_bytes(int32_t count, int32_t record_bytes);
 
 // Copies the records of a code table into columns in `area`, which must hold
-// digit_block_table_bytes and be 16-byte aligned. The columns stay in use
+// block_table_bytes and be 16-byte aligned. The columns stay in use
 // until the next load.
-void load_digit_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
+void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
                             uint8_t* area);
 
 // Works out every candidate's cell against the rest of the guess: `digits`
 // 1 .. n-1 and `rest_counts` (16 x count of each colour over those positions).
-void set_digit_block_rest(const int32_t* digits, const int32_t* rest_counts);
+void set_block_rest(const int32_t* digits, const int32_t* rest_counts);
 
 // The outcome of guess (x, rest), as evaluate_guess gives it, with the
 // partition left in `partition` when the guess is not rejected.
-PartitionOutcome evaluate_digit_block_guess(int32_t x, int32_t reject_above, int32_t* partition);
+PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition);
 
 }  // namespace vorel

@@ -1,0 +1,41 @@
+// What the block evaluation keeps between its calls (block_evaluation.h):
+// the code table copied into columns, and the histogram of the rest cells.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/limits.h"
+
+namespace vorel {
+
+// Candidates per lane group: one 16-byte register holds a byte of each.
+inline constexpr int32_t block_lane_count = 16;
+
+struct BlockTable {
+    // column(b)[i]: byte b of record i (n digits, then 16 x each colour's
+    // count); column(n + m): the mirrored cell of record i against the rest.
+    uint8_t* area;
+    int32_t stride;  // bytes per column: the record count rounded up to whole lane groups
+    int32_t count;
+    int32_t positions;
+    int32_t colours;
+    // 16 x how often each colour occurs in the rest of the guess.
+    uint8_t rest_count[max_colours];
+
+    uint8_t* column(int32_t b) const { return area + static_cast<int64_t>(stride) * b; }
+    uint8_t* rest_cell() const { return column(positions + colours); }
+    int32_t groups() const { return stride / block_lane_count; }
+};
+
+// The records of each distinct rest cell, for the lower bound on a guess's
+// worst case (block_evaluation.cpp).
+struct RestHistogram {
+    bool ready;  // for the current rest
+    int32_t distinct;
+    int32_t colours;                         // of the table the histogram was made for
+    uint8_t cells[256];                      // the distinct rest cells, as met
+    uint16_t records[256];                   // records per rest cell
+    uint16_t by_first_digit[256][max_colours];  // ... split by their colour at position 0
+};
+
+}  // namespace vorel
