@@ -214,11 +214,11 @@ int64_t lap_codes_to(int32_t code) {
 }
 
 // Whether the candidate bound rejects in this call. It may once the record
-// matches it (checked after each block); before that, only in a call that
-// reaches the bound's first candidate: the record matches it by the end of such a call, and whatever the
-// bound rejected on the way would have been replaced by then. Otherwise the
-// call goes code by code with the record's own bound, so that the record it
-// leaves is the code-by-code lap's.
+// matches it (looked at after each code or block); before that, only in a
+// call that reaches the bound's first candidate: the record matches it by the
+// end of such a call, and whatever the bound rejected on the way would have
+// been replaced by then. Otherwise the call goes with the record's own bound,
+// so that the record it leaves is the code-by-code lap's.
 bool candidate_bound_applies = false;
 
 void decide_candidate_bound(int32_t budget) {
@@ -418,7 +418,6 @@ bool step_through_codes(int32_t budget) {
             ++taken;
         }
         lap_done = engine.cursor == engine.scan_origin;
-        // From a block on whose codes matched the record to the bound.
         if (!candidate_bound_applies && candidate_bound.known) candidate_bound_applies = record_matches_candidate_bound();
     }
     return lap_done;
@@ -503,7 +502,7 @@ bool jump_between_candidates(int32_t budget) {
 // worked out here from the call's last code back, with the codes' own worst
 // cases. None of these codes beats the bound's worst case, and none that
 // reaches it is a candidate, so a code with that worst case and the most parts
-// such a code can have ends the search.
+// a code that is no candidate can have ends the search.
 struct LapRecord {
     int32_t code, worst, parts, flag;
 };
@@ -515,12 +514,12 @@ bool ranks_above(const PartitionOutcome& outcome, int32_t flag, const LapRecord&
     return ties ? outcome.parts >= r.parts : outcome.parts > r.parts;
 }
 
-// The most parts of a guess with worst case `worst`: one part holds `worst`
-// candidates, and no guess meets every pair of exact and total hits (never
-// n - 1 exact with n total).
+// The most parts of a guess that is no candidate, with worst case `worst`:
+// one part holds `worst` candidates, and of the pairs of exact and total hits
+// none answers n - 1 exact with n total, and only a candidate n exact.
 int32_t most_parts_with_worst(int32_t worst) {
     const int32_t n = engine.positions;
-    const int32_t answers = (n + 1) * (n + 2) / 2 - 1;
+    const int32_t answers = (n + 1) * (n + 2) / 2 - 2;
     const int32_t by_count = search_session.record_count - worst + 1;
     return by_count < answers ? by_count : answers;
 }
@@ -554,19 +553,17 @@ private:
     int32_t most_parts_;
 };
 
-// The codes of one block from `code` up to `run` codes, highest last; true
-// when the search may stop. With the table's columns loaded the block
-// evaluation takes them, else each is evaluated alone.
-bool take_block_backward(int32_t code, int32_t run, bool columns, BackwardBest& best) {
-    int32_t digits[digit_slots], tally[max_colours], rest[max_colours];
-    split_index(code, engine.positions, engine.colours, digits, tally, tally_unit);
+// Codes `code` .. `code` + `run` - 1 of one block, from `x` at position 0 up,
+// with `digits` 1 .. n-1 and `rest` (16 x the colour counts of those
+// positions) the block's own; true when the search may stop. With the table's
+// columns loaded the block evaluation takes them, else each is evaluated alone.
+bool take_block_backward(int32_t code, int32_t x, int32_t run, int32_t* digits, const int32_t* rest, bool columns,
+                         BackwardBest& best) {
     const int32_t limit = tally_unit * repeat_limit();
-    for (int32_t c = 0; c < engine.colours; ++c) {
-        rest[c] = tally[c] - (c == digits[0] ? tally_unit : 0);
+    for (int32_t c = 0; c < engine.colours; ++c)
         if (rest[c] > limit) return false;
-    }
     if (columns) set_digit_block_rest(digits, rest);
-    for (int32_t x = digits[0]; x < digits[0] + run; ++x, ++code) {
+    for (const int32_t top = x + run; x < top; ++x, ++code) {
         if (rest[x] + tally_unit > limit) continue;
         PartitionOutcome outcome;
         if (columns) {
@@ -583,18 +580,38 @@ bool take_block_backward(int32_t code, int32_t run, bool columns, BackwardBest& 
     return false;
 }
 
+// Digits 1 .. n-1 and their counts on to the next block up (past the top of
+// the code space, to the block of code 0).
+void next_block_up(int32_t* digits, int32_t* rest) {
+    for (int32_t p = 1; p < engine.positions; ++p) {
+        rest[digits[p]] -= tally_unit;
+        if (++digits[p] < engine.colours) {
+            rest[digits[p]] += tally_unit;
+            return;
+        }
+        digits[p] = 0;
+        rest[0] += tally_unit;
+    }
+}
+
 void take_best_of_call(int32_t first_code, int32_t codes) {
     BackwardBest best;
     const bool columns = load_block_columns();
     int32_t code = first_code - codes + 1;
     if (code < 0) code += engine.code_space;
+    int32_t digits[digit_slots], rest[max_colours];
+    split_index(code, engine.positions, engine.colours, digits, rest, tally_unit);
+    rest[digits[0]] -= tally_unit;  // position 0 varies within the block
+    int32_t x = digits[0];
     for (int32_t left = codes; left > 0;) {
-        int32_t run = engine.colours - code % engine.colours;  // to the top of the block
+        int32_t run = engine.colours - x;  // to the top of the block
         if (run > left) run = left;
-        if (take_block_backward(code, run, columns, best)) break;
+        if (take_block_backward(code, x, run, digits, rest, columns, best)) break;
         left -= run;
         code += run;
         if (code == engine.code_space) code = 0;
+        x = 0;
+        next_block_up(digits, rest);
     }
     best.store();
 }
