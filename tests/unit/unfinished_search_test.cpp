@@ -127,7 +127,7 @@ TEST(UnfinishedSearch, RecordIsThatOfThePlainScanAtEveryCall) {
         // and the report of a bitset-mode filter hands back current_code (in
         // list mode it hands back the last list entry the filter read).
         if (r.list_mode) continue;
-        apply_answer(status, 0, r.n - 1, r.n, r.list_mode ? engine.candidate_count : space, 1 + pick(space));
+        apply_answer(status, 0, r.n - 1, r.n, space, 1 + pick(space));
         EXPECT_EQ(status[0], 0);
         EXPECT_EQ(status[1], model->record().code);
     }
