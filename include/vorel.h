@@ -90,6 +90,9 @@
  *                                             last tied guess still wins
  *  tav4 types 0, 2, 3 in list mode when the   refused like in bitset mode
  *  code table would not fit                   (word 0 = -1)
+ *  tav4 types 0, 2, 3 in bitset mode after a  refused (word 0 = -1) while the
+ *  filter start call, before its pass ended   bitset holds codes the pass has
+ *                                             not counted yet
  *  tav4 types 0 and 1 in list mode            the candidates are taken from the
  *                                             list; the result is the one
  *                                             bitset mode gives for the same set

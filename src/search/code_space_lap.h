@@ -17,9 +17,16 @@ namespace vorel {
 // whose worst case exceeds it (or, for a code that is no candidate, reaches
 // it) ranks below that best candidate, so it can never be the lap's result
 // and is rejected as soon as a part grows that large.
+//
+// That holds for the result. The record left at the end of a call must also
+// be the one the code-by-code lap has there, which may be a code the bound
+// rejects, as long as the lap has not met a code that ranks as high as the
+// best candidate; it meets one at the latest at `first`, the first candidate
+// in lap order with that worst case.
 struct CandidateBound {
     bool known;
     int32_t worst;
+    int32_t first;
 };
 
 // Whether the code at `cursor` is a candidate: its bit in bitset mode. In
@@ -54,6 +61,8 @@ struct CodeSpaceLap {
     CandidateProbe candidate_probe;
     // least_possible_worst() of the current call's table, worked out once per call.
     int32_t least_worst;
+    // Whether the candidate bound rejects in the current call (code_space_scan.cpp).
+    bool candidate_bound_applies;
 };
 
 }  // namespace vorel

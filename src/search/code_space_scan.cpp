@@ -10,6 +10,9 @@
 //     (block_evaluation.h);
 //   - a bound from the candidates' own worst cases rejects early, and when
 //     no other code can win, the lap moves from candidate to candidate;
+//     until the lap has met a code as good as the best candidate, a call that
+//     ends short of it leaves the record the code-by-code lap has there (a
+//     caller may leave the search unfinished and read current_code later);
 //   - codes that differ by renaming colours the candidates cannot tell
 //     apart share one outcome (colour_classes.h), and against the whole code
 //     space codes with one repeat pattern do (repeat_patterns.h).
@@ -57,20 +60,33 @@ constexpr int32_t candidate_bound_records = 4096;
 
 const uint8_t* table_records() { return engine.work_area + search_session().table_offset; }
 
+// The records run from the highest code down, and the lap from scan_origin
+// down: the first candidate of the lap is the first record below the origin,
+// or failing that the first record. The bound falls as the loop goes, so
+// every candidate with the final worst case is evaluated without rejection.
 void find_candidate_bound() {
     const int32_t count = search_session().record_count;
     candidate_bound().known = count > 0 && count <= candidate_bound_records;
     if (!candidate_bound().known) return;
     int32_t least = count;  // no part holds more than every candidate
+    int32_t first_record = -1, first_below_origin = -1;
     int32_t scratch[partition_side * partition_side];
     for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* record = table_records() + static_cast<int64_t>(i) * search_session().record_bytes;
         GuessPattern guess;
-        pattern_from_record(table_records() + static_cast<int64_t>(i) * search_session().record_bytes,
-                            engine.positions, search_session().record_bytes, guess);
+        pattern_from_record(record, engine.positions, search_session().record_bytes, guess);
         const PartitionOutcome outcome = evaluate_guess(guess, table_records(), count, least, scratch);
-        if (!outcome.rejected && outcome.worst < least) least = outcome.worst;
+        if (outcome.rejected || outcome.worst > least) continue;
+        const int32_t code = index_of_record(record);
+        if (outcome.worst < least || first_record < 0) {
+            least = outcome.worst;
+            first_record = code;
+            first_below_origin = -1;
+        }
+        if (first_below_origin < 0 && code < engine.scan_origin) first_below_origin = code;
     }
     candidate_bound().worst = least;
+    candidate_bound().first = first_below_origin >= 0 ? first_below_origin : first_record;
 }
 
 // On the smallest sets a guess costs about what the bookkeeping of the
@@ -89,11 +105,11 @@ void find_colour_classes() {
 int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions; }
 
 void start_lap() {
+    engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
     find_candidate_bound();
     repeat_patterns().start(engine.candidate_count ==
                             count_admissible(engine.positions, repeat_limit(), engine.colours));
     find_colour_classes();
-    engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
     engine.cursor = engine.scan_origin;
     split_index(engine.scan_origin, engine.positions, engine.colours, engine.code_digits, engine.colour_tally,
                 tally_unit);
@@ -135,10 +151,36 @@ int32_t least_possible_worst() {
 
 bool only_candidates_can_win() { return engine.best_is_candidate != 0 && engine.best_worst <= least_worst(); }
 
+// Whether the record ranks at least as high as the best candidate: every code
+// the candidate bound rejects would then lose to it in the code-by-code lap too.
+bool record_matches_candidate_bound() {
+    return engine.best_worst < candidate_bound().worst ||
+           (engine.best_worst == candidate_bound().worst && engine.best_is_candidate != 0);
+}
+
+// Codes of the lap from `cursor` on, up to and including `code`.
+int64_t lap_codes_to(int32_t code) {
+    const int64_t codes = static_cast<int64_t>(engine.cursor) - code;
+    return codes > 0 ? codes : codes + engine.code_space;
+}
+
+// Whether the candidate bound rejects in this call. It may once the record
+// matches it (looked at after each code or block); before that, only in a
+// call that reaches the bound's first candidate: the record matches it by the
+// end of such a call, and whatever the bound rejected on the way would have
+// been replaced by then. Otherwise the call goes with the record's own bound,
+// so that the record it leaves is the code-by-code lap's.
+bool& candidate_bound_applies() { return lap().candidate_bound_applies; }
+
+void decide_candidate_bound(int32_t budget) {
+    candidate_bound_applies() = candidate_bound().known && (record_matches_candidate_bound() ||
+                                                        lap_codes_to(candidate_bound().first) <= budget);
+}
+
 // The rejection bound for a code, or -1 when it cannot win at all.
 inline int32_t rejection_bound_for(bool is_candidate) {
     int32_t bound = engine.best_worst;
-    if (candidate_bound().known) {
+    if (candidate_bound_applies()) {
         const int32_t limit = is_candidate ? candidate_bound().worst : candidate_bound().worst - 1;
         if (limit < least_worst()) return -1;
         if (limit < bound) bound = limit;
@@ -327,6 +369,7 @@ bool step_through_codes(int32_t budget) {
             ++taken;
         }
         lap_done = engine.cursor == engine.scan_origin;
+        if (!candidate_bound_applies() && candidate_bound().known) candidate_bound_applies() = record_matches_candidate_bound();
     }
     return lap_done;
 }
@@ -402,6 +445,128 @@ bool jump_between_candidates(int32_t budget) {
     return false;
 }
 
+// A call of a lap that visits only candidates, ending before the bound's
+// first candidate while the record does not match the bound yet. The jumps
+// would take nothing on the way (every candidate there ranks below the first
+// one), but the code-by-code lap holds the best of the record the call began
+// with and the codes of the call, the last of them among equals. That is
+// worked out here from the call's last code back, with the codes' own worst
+// cases. None of these codes beats the bound's worst case, and none that
+// reaches it is a candidate, so a code with that worst case and the most parts
+// a code that is no candidate can have ends the search.
+struct LapRecord {
+    int32_t code, worst, parts, flag;
+};
+
+// Ranks above `r`, or with `ties` at least as high.
+bool ranks_above(const PartitionOutcome& outcome, int32_t flag, const LapRecord& r, bool ties) {
+    if (outcome.worst != r.worst) return outcome.worst < r.worst;
+    if (flag != r.flag) return flag > r.flag;
+    return ties ? outcome.parts >= r.parts : outcome.parts > r.parts;
+}
+
+// The most parts of a guess that is no candidate, with worst case `worst`:
+// one part holds `worst` candidates, and of the pairs of exact and total hits
+// none answers n - 1 exact with n total, and only a candidate n exact.
+int32_t most_parts_with_worst(int32_t worst) {
+    const int32_t n = engine.positions;
+    const int32_t answers = (n + 1) * (n + 2) / 2 - 2;
+    const int32_t by_count = search_session().record_count - worst + 1;
+    return by_count < answers ? by_count : answers;
+}
+
+// The best of the call so far, tried from the call's last code back.
+class BackwardBest {
+public:
+    BackwardBest()
+        : best_{engine.current_code, engine.best_worst, engine.best_part_count, engine.best_is_candidate},
+          most_parts_(most_parts_with_worst(candidate_bound().worst)) {}
+    int32_t bound() const { return best_.worst; }
+    // Takes `code` if it wins; true when no earlier code of the call can win any more.
+    bool consider(int32_t code, const PartitionOutcome& outcome) {
+        if (outcome.rejected) return false;
+        const int32_t flag = evaluated_flag();
+        if (!ranks_above(outcome, flag, best_, !taken_)) return false;
+        best_ = {code, outcome.worst, outcome.parts, flag};
+        taken_ = true;
+        return best_.worst <= candidate_bound().worst && best_.parts >= most_parts_;
+    }
+    void store() const {
+        engine.current_code = best_.code;
+        engine.best_worst = best_.worst;
+        engine.best_part_count = best_.parts;
+        engine.best_is_candidate = best_.flag;
+    }
+
+private:
+    LapRecord best_;
+    bool taken_ = false;  // a code of this call: an earlier one must then rank above it
+    int32_t most_parts_;
+};
+
+// Codes `code` .. `code` + `run` - 1 of one block, from `x` at position 0 up,
+// with `digits` 1 .. n-1 and `rest` (16 x the colour counts of those
+// positions) the block's own; true when the search may stop. With the table's
+// columns loaded the block evaluation takes them, else each is evaluated alone.
+bool take_block_backward(int32_t code, int32_t x, int32_t run, int32_t* digits, const int32_t* rest, bool columns,
+                         BackwardBest& best) {
+    const int32_t limit = tally_unit * repeat_limit();
+    for (int32_t c = 0; c < engine.colours; ++c)
+        if (rest[c] > limit) return false;
+    if (columns) set_block_rest(digits, rest);
+    for (const int32_t top = x + run; x < top; ++x, ++code) {
+        if (rest[x] + tally_unit > limit) continue;
+        PartitionOutcome outcome;
+        if (columns) {
+            outcome = evaluate_block_guess(x, best.bound(), engine.partition_table);
+        } else {
+            digits[0] = x;
+            GuessPattern guess;
+            pattern_from_digits(digits, engine.positions, engine.colours, guess);
+            outcome = evaluate_guess(guess, table_records(), search_session().record_count, best.bound(),
+                                     engine.partition_table);
+        }
+        if (best.consider(code, outcome)) return true;
+    }
+    return false;
+}
+
+// Digits 1 .. n-1 and their counts on to the next block up (past the top of
+// the code space, to the block of code 0).
+void next_block_up(int32_t* digits, int32_t* rest) {
+    for (int32_t p = 1; p < engine.positions; ++p) {
+        rest[digits[p]] -= tally_unit;
+        if (++digits[p] < engine.colours) {
+            rest[digits[p]] += tally_unit;
+            return;
+        }
+        digits[p] = 0;
+        rest[0] += tally_unit;
+    }
+}
+
+void take_best_of_call(int32_t first_code, int32_t codes) {
+    BackwardBest best;
+    const bool columns = load_block_columns();
+    int32_t code = first_code - codes + 1;
+    if (code < 0) code += engine.code_space;
+    int32_t digits[digit_slots], rest[max_colours];
+    split_index(code, engine.positions, engine.colours, digits, rest, tally_unit);
+    rest[digits[0]] -= tally_unit;  // position 0 varies within the block
+    int32_t x = digits[0];
+    for (int32_t left = codes; left > 0;) {
+        int32_t run = engine.colours - x;  // to the top of the block
+        if (run > left) run = left;
+        if (take_block_backward(code, x, run, digits, rest, columns, best)) break;
+        left -= run;
+        code += run;
+        if (code == engine.code_space) code = 0;
+        x = 0;
+        next_block_up(digits, rest);
+    }
+    best.store();
+}
+
 void continue_lap(int32_t* status) {
     const int32_t budget = status[VOREL_STATUS_RESULT];
     status[VOREL_STATUS_RESULT] = VOREL_PENDING;
@@ -410,7 +575,18 @@ void continue_lap(int32_t* status) {
         engine.scan_origin >= engine.code_space)
         return end_without_open_search(status);
     least_worst() = least_possible_worst();
-    const bool lap_done = only_candidates_in_lap() ? jump_between_candidates(budget) : step_through_codes(budget);
+    decide_candidate_bound(budget);
+    bool lap_done = false;
+    if (!only_candidates_in_lap()) {
+        lap_done = step_through_codes(budget);
+    } else if (candidate_bound_applies()) {
+        lap_done = jump_between_candidates(budget);
+    } else if (budget > 0) {
+        // The call ends before the bound's first candidate; the candidates on the way are all rejected.
+        const int32_t first_code = engine.cursor == 0 ? engine.code_space - 1 : engine.cursor - 1;
+        advance_lap(budget);
+        take_best_of_call(first_code, budget);
+    }
     if (!lap_done) {
         keep_search_cursor();
         return;

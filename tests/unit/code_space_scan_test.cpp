@@ -187,6 +187,31 @@ TEST(CodeSpaceScan, CandidatePreferredAndAdmissibleOnly) {
     EXPECT_EQ(status[1], 1);  // code 0 0 0 is inadmissible, 1 0 0 is the last admissible one
 }
 
+// A one-position game with candidates 2 to 6, a lap from a random origin left
+// after its first code: the lap takes that code whatever its rank (it is the
+// first evaluated), and a filter pass that leaves nothing hands it back.
+TEST(CodeSpaceScan, LapLeftAfterItsFirstCodeKeepsThatCode) {
+    Status status;
+    testing::start_game(status, 1, 1, 7, 0, 1000);
+    ASSERT_EQ(status[0], 7);
+    testing::apply_answer(status, 0, 0, 0, 7, 1000);
+    testing::apply_answer(status, 1, 0, 0, 7, 1000);
+    ASSERT_EQ(status[0], 5);
+    tav4(status.data(), 1, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
+    tav4(status.data(), -1, VOREL_STRATEGY_RANDOM_SETTINGS, 10);
+    status[0] = 0;
+    tav4(status.data(), 0, 3, 0);
+    tav4(status.data(), 0, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
+    EXPECT_EQ(status[0], 5);
+    ASSERT_EQ(engine.scan_origin, 2);  // the first code of the lap is 1, no candidate
+    status[0] = 1;
+    tav4(status.data(), 1, 3, 0);
+    EXPECT_EQ(status[0], -1);
+    testing::apply_answer(status, 1, 1, 1, 7, 1000);
+    EXPECT_EQ(status[0], 0);
+    EXPECT_EQ(status[1], 1);
+}
+
 TEST(CodeSpaceScan, OutOfProtocolContinuations) {
     set_all_admissible(3, 3, 4);
     Status status;

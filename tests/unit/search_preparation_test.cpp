@@ -140,5 +140,20 @@ TEST(SearchPreparation, InconsistentStateIsRefused) {
     EXPECT_EQ(prepare(3), -1);
 }
 
+TEST(SearchPreparation, HalfFilteredSetIsRefused) {
+    // A filter start call resets the count while the bitset still holds the
+    // old set: until the pass has counted it again, the tables are refused.
+    Status status;
+    testing::start_game(status, 1, 1, 7);
+    ASSERT_EQ(status[0], 7);
+    status[0] = 0;
+    tav2(status.data(), 0, 0, 0);
+    for (const int32_t type : {0, 2, 3}) EXPECT_EQ(prepare(type), -1) << type;
+    status[0] = 7;
+    tav2(status.data(), 0, 0, 0);
+    ASSERT_EQ(status[0], 6);
+    EXPECT_EQ(prepare(3), 6);
+}
+
 }  // namespace
 }  // namespace vorel
