@@ -154,11 +154,18 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 // parts. The lanes shifted in read 0, which no valid cell is (16 x total + n -
 // exact is 0 only for n exact hits and no total hit), and a lane never sees
 // the lanes above it, so the lanes past the last record change nothing below them.
+// The shift count as a template argument: a byte shift takes an immediate,
+// and some translations of it are macros that a fold expression cannot hold.
+template <int K>
+inline __m128i shifted_left(__m128i v) {
+    return _mm_slli_si128(v, K);
+}
+
 template <int... K>
 inline __m128i earlier_in_same_cell(__m128i cells, std::integer_sequence<int, K...>) {
     // Two sums, so that the comparisons do not wait on one another's subtraction.
     __m128i earlier[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
-    ((earlier[K & 1] = _mm_sub_epi8(earlier[K & 1], _mm_cmpeq_epi8(cells, _mm_slli_si128(cells, K + 1)))), ...);
+    ((earlier[K & 1] = _mm_sub_epi8(earlier[K & 1], _mm_cmpeq_epi8(cells, shifted_left<K + 1>(cells)))), ...);
     return _mm_add_epi8(earlier[0], earlier[1]);
 }
 

@@ -25,8 +25,8 @@ inline uint32_t mirrored_cell(const uint8_t* r, const GuessPattern& guess, const
 }
 #endif
 
-// 16 x total + exact, record by record.
-inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
+// 16 x total + exact, record by record (the portable path).
+[[maybe_unused]] inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
     uint32_t cell = 0;
     for (int32_t p = 0; p < guess.positions; ++p) cell += r[p] == guess.bytes[p];
     for (int32_t b = guess.positions; b < guess.record_bytes; ++b)
