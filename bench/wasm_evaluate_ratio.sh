@@ -1,0 +1,26 @@
+#!/bin/sh
+# The WebAssembly engine against the native one in the same run: `evaluate`
+# of one strategy on every secret of a game, one process each (the native
+# tree walk on one job), figures compared, time as a ratio.
+#   bench/wasm_evaluate_ratio.sh [wasm build dir] [native build dir] [positions colours type]
+# Defaults: build/wasm, build/release, 5 positions, 8 colours, type 3.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+wasm=${1:-$root/build/wasm}
+native=${2:-$root/build/release}
+n=${3:-5}
+q=${4:-8}
+type=${5:-3}
+
+native_json=$("$native/bin/vorel" evaluate -n "$n" -q "$q" -s "$type" --jobs 1 --json --quiet)
+wasm_json=$(node "$root/web/tests/evaluate_timed.mjs" "$wasm/web/site" "$n" "$q" "$type")
+
+figures() { printf '%s\n' "$1" | sed -e 's/"strategy": "[^"]*", //' -e 's/, "elapsed_seconds": [0-9.]*//'; }
+seconds() { printf '%s\n' "$1" | sed -e 's/.*"elapsed_seconds": \([0-9.]*\).*/\1/'; }
+
+if [ "$(figures "$native_json")" != "$(figures "$wasm_json")" ]; then
+    echo "figures differ:"; echo " native: $native_json"; echo " wasm:   $wasm_json"; exit 1
+fi
+native_s=$(seconds "$native_json")
+wasm_s=$(seconds "$wasm_json")
+echo "evaluate ${n}x${q} type $type: native ${native_s} s, wasm ${wasm_s} s, ratio $(echo "$wasm_s $native_s" | awk '{printf "%.2f", $1 / $2}')"
