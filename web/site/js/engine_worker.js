@@ -16,7 +16,7 @@ import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } fro
 import { strategyAllowsListMode } from './strategy.js';
 
 const YIELD_EVERY_MS = 8;
-const PROGRESS_EVERY_MS = 50;
+const PROGRESS_EVERY_MS = 25;
 
 let stopRequested = false;
 let lastYield = 0;
