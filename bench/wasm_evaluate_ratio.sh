@@ -3,7 +3,7 @@
 # of one strategy on every secret of a game, one process each (the native
 # tree walk on one job), figures compared, time as a ratio.
 #   bench/wasm_evaluate_ratio.sh [wasm build dir] [native build dir] [positions colours type]
-# Defaults: build/wasm, build/release, 5 positions, 8 colours, type 3.
+# Defaults: build/wasm, build/release, 5 positions, 8 colours, type 3 (0..6 or auto).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 wasm=${1:-$root/build/wasm}
@@ -12,8 +12,10 @@ n=${3:-5}
 q=${4:-8}
 type=${5:-3}
 
+wasm_type=$type
+[ "$type" = auto ] && wasm_type=-1
 native_json=$("$native/bin/vorel" evaluate -n "$n" -q "$q" -s "$type" --jobs 1 --json --quiet)
-wasm_json=$(node "$root/web/tests/evaluate_timed.mjs" "$wasm/web/site" "$n" "$q" "$type")
+wasm_json=$(node "$root/web/tests/evaluate_timed.mjs" "$wasm/web/site" "$n" "$q" "$wasm_type")
 
 figures() { printf '%s\n' "$1" | sed -e 's/"strategy": "[^"]*", //' -e 's/, "elapsed_seconds": [0-9.]*//'; }
 seconds() { printf '%s\n' "$1" | sed -e 's/.*"elapsed_seconds": \([0-9.]*\).*/\1/'; }

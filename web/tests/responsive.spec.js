@@ -39,6 +39,15 @@ function report(name, watch) {
               `${Math.max(0, ...watch.inputDelays).toFixed(1)} ms, ${watch.progress.length} progress updates`);
 }
 
+// The browser's own long-task entries (every task over 50 ms) decide; the
+// timer gaps are printed as a measure of the longest task, but they also
+// hold the time the machine gave to other processes, so they are no test.
+function expectResponsive(watch) {
+  expect(watch.longTasks).toEqual([]);
+  expect(watch.inputDelays.length).toBeGreaterThanOrEqual(5);
+  expect(Math.max(...watch.inputDelays)).toBeLessThan(50);
+}
+
 test.beforeEach(async ({ page }) => {
   await page.addInitScript(watchMainThread);
 });
@@ -57,9 +66,7 @@ test('an 8x10 game sets up without blocking the page', async ({ page }) => {
   expect(await candidateCount(page)).toBe(100_000_000);
   const watch = await readWatch(page);
   report('8x10 setup', watch);
-  expect(watch.longTasks).toEqual([]);
-  expect(watch.maxGap).toBeLessThan(50);
-  expect(Math.max(...watch.inputDelays)).toBeLessThan(50);
+  expectResponsive(watch);
   expect(watch.progress.length).toBeGreaterThanOrEqual(2);
   expect(watch.progress).toEqual([...watch.progress].sort((a, b) => a - b));
   await screenshot(page, 'setup-8x10');
@@ -89,9 +96,7 @@ test('a type 3 search on 6x9 keeps the page responsive and stops on request', as
   const watch = await readWatch(page);
   report('6x9 type 3 search', watch);
   console.log(`stop took ${stopMs} ms`);
-  expect(watch.longTasks).toEqual([]);
-  expect(watch.maxGap).toBeLessThan(50);
-  expect(Math.max(...watch.inputDelays)).toBeLessThan(50);
+  expectResponsive(watch);
   // The game itself is kept: its count still shows, and it plays on.
   const count = await candidateCount(page);
   expect(count).toBeGreaterThan(1000);

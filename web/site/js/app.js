@@ -89,8 +89,9 @@ function startWork(label) {
   $('work').hidden = false;
 }
 function updateWork(fraction, data) {
-  $('progress').value = Math.min(1, Math.max(0, fraction));
-  $('progress').dataset.done = String(data.secretsDone ?? data.done);
+  const shown = Math.min(1, Math.max(0, fraction));
+  $('progress').value = shown;
+  $('progress').dataset.done = String(Math.round(shown * 1000));  // per mille, for tests and tools
   $('progress').dataset.what = data.what;
 }
 function endWork() {
@@ -144,6 +145,7 @@ const state = {
   mode: 'play',
   /** @type {import('./game_rules.js').GameShape | null} */
   shape: null,
+  flags: { subsetSweep: false, trackColourBounds: false },
   started: false,
   over: false,
   secret: null,
@@ -207,11 +209,16 @@ async function newGame() {
   state.solveGuess = null;
   renderHistory();
   showMessage(`Setting up ${number(codeSpace(shape))} codes…`);
-  const reply = await request('newGame', { shape, flags, strategy: strategy() }, { label: 'Setting up the game' });
+  // The fill pass is quick next to the build pass: one bar, a tenth for the fill.
+  const setupShare = (data) => (data.what === 'fill' ? 0.1 * data.done / Math.max(data.length, 1)
+                                                     : data.what === 'build' ? 0.1 + 0.9 * data.done / Math.max(data.length, 1) : 0);
+  const reply = await request('newGame', { shape, flags, strategy: strategy() },
+                              { label: 'Setting up the game', progress: setupShare });
   if (reply.type === 'stopped') return showMessage('Setup stopped: start a new game.');
   if (reply.type === 'error') return showError(reply.message);
   if (reply.refused) return showError(reply.refused);
   state.shape = shape;
+  state.flags = flags;
   state.started = true;
   state.secret = state.mode === 'play' || state.mode === 'solve' ? randomSecret(shape) : null;
   state.report = reply.report;
@@ -495,7 +502,7 @@ function renderStatistics() {
   const fixed = report.fixedColour.map((c, p) => (report.count > 0 && c < colours ? `${p + 1}: ${colourLetter(c)}` : null))
     .filter(Boolean);
   $('fixed').textContent = report.count === 0 ? '' : `Fixed colours: ${fixed.length ? fixed.join(', ') : 'none yet'}`;
-  $('bounds').textContent = $('track-bounds').checked && report.count > 0
+  $('bounds').textContent = state.flags.trackColourBounds && report.count > 0
     ? `Colour bounds: ${report.colourMin.map((min, c) => `${colourLetter(c)} ${min}-${report.colourMax[c]}`).join(', ')}`
     : '';
 }
@@ -655,7 +662,8 @@ function init() {
   $('submit').textContent = state.mode === 'solve' ? 'Answer' : 'Guess';
   $('setup-form').addEventListener('submit', (event) => {
     event.preventDefault();
-    newGame();
+    if (state.mode === 'evaluate') evaluate();
+    else newGame();
   });
   for (const id of ['positions', 'colours', 'repeat']) $(id).addEventListener('input', describeSpace);
   for (const id of ['build', 'track-bounds', 'strategy', 'limit', 'hold-secret']) $(id).addEventListener('change', saveSettings);
