@@ -15,7 +15,7 @@ type=${5:-3}
 wasm_type=$type
 [ "$type" = auto ] && wasm_type=-1
 native_json=$("$native/bin/vorel" evaluate -n "$n" -q "$q" -s "$type" --jobs 1 --json --quiet)
-wasm_json=$(node "$root/web/tests/evaluate_timed.mjs" "$wasm/web/site" "$n" "$q" "$wasm_type")
+wasm_json=$(node "$root/bench/wasm_evaluate_timed.mjs" "$wasm/web/site" "$n" "$q" "$wasm_type")
 
 figures() { printf '%s\n' "$1" | sed -e 's/"strategy": "[^"]*", //' -e 's/, "elapsed_seconds": [0-9.]*//'; }
 seconds() { printf '%s\n' "$1" | sed -e 's/.*"elapsed_seconds": \([0-9.]*\).*/\1/'; }

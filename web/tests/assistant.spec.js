@@ -44,4 +44,6 @@ test('answers narrow the candidates as natively; an answer no candidate fits is 
   await enter(page, 'ABCD', 0, 2);
   expect(await candidateCount(page)).toBeLessThan(44);
   await expect(page.locator('#history li')).toHaveCount(3);
+  await expect(page.locator('#hint-text')).toHaveText(/^[A-F]{4}/);
+  await screenshot(page, 'assistant-game');
 });

@@ -593,7 +593,7 @@ function drawHistogram(histogram) {
     return [bar,
       element('text', { x: x + slot / 2, y: height - bottom - h - 4, 'text-anchor': 'middle' }, number(n)),
       element('text', { x: x + slot / 2, y: height - 8, 'text-anchor': 'middle' }, String(g))];
-  }));
+  }), element('text', { x: width - left, y: 12, 'text-anchor': 'end' }, 'secrets by guesses needed'));
 }
 
 // ---------------------------------------------------------------- modes and keys

@@ -2,8 +2,8 @@
 // the setup of 8 positions and 10 colours, a filter pass over its 100,000,000
 // codes, a type 4 scan of them, and a type 3 search on 6 positions and 9
 // colours after one answer. For choosing which files run as wasm SIMD.
-//   node engine_passes_timed.mjs <built site folder>
-import { engineFactory, siteModule } from './load_engine.mjs';
+//   node bench/wasm_passes_timed.mjs <built site folder>
+import { engineFactory, siteModule } from '../web/tests/load_engine.mjs';
 
 const [siteDir] = process.argv.slice(2);
 const createEngine = await engineFactory(siteDir);

@@ -1,7 +1,7 @@
 // One `vorel evaluate` through the WebAssembly engine, timed: prints the
 // figures as `vorel evaluate --json` does, with the elapsed seconds.
-//   node evaluate_timed.mjs <built site folder> <positions> <colours> <strategy type> [limit]
-import { engineFactory, siteModule } from './load_engine.mjs';
+//   node bench/wasm_evaluate_timed.mjs <built site folder> <positions> <colours> <strategy type> [limit]
+import { engineFactory, siteModule } from '../web/tests/load_engine.mjs';
 
 const [siteDir, positions, colours, type, limit = '10'] = process.argv.slice(2);
 const createEngine = await engineFactory(siteDir);
