@@ -24,6 +24,19 @@ test('answers narrow the candidates as natively; an answer no candidate fits is 
   await expect(page.locator('#hint-text')).toHaveText(/^[A-F]{4}/);
   await expect(page.locator('#error')).toHaveText('');
 
+  // Paging through the 256 candidates with the engine's navigation.
+  const pageText = () => page.locator('#candidates li').allTextContents();
+  const first = await pageText();
+  expect(first).toHaveLength(24);
+  await page.click('#page-next');
+  await idle(page);
+  const second = await pageText();
+  expect(second).toHaveLength(24);
+  expect(second.some((code) => first.includes(code))).toBe(false);
+  await page.click('#page-prev');
+  await idle(page);
+  expect(await pageText()).toEqual(first);
+
   await enter(page, 'CDEF', 0, 3);
   expect(await candidateCount(page)).toBe(44);
   await expect(page.locator('#candidates li')).toHaveCount(24);

@@ -17,6 +17,7 @@ import { strategyAllowsListMode } from './strategy.js';
 
 const YIELD_EVERY_MS = 8;
 const PROGRESS_EVERY_MS = 25;
+const MAX_EVALUATED_SECRETS = 1_000_000;
 
 let stopRequested = false;
 let lastYield = 0;
@@ -133,6 +134,10 @@ const handlers = {
   async evaluate({ shape, strategy, limit }) {
     const problem = shapeProblem(shape);
     if (problem) return { refused: problem };
+    // The walk keeps every secret in a list of its own.
+    if (admissibleCount(shape) > MAX_EVALUATED_SECRETS)
+      return { refused: `an evaluation plays every secret: at most ${MAX_EVALUATED_SECRETS.toLocaleString('en')}, ` +
+                        `this game has ${admissibleCount(shape).toLocaleString('en')}` };
     evaluationEngine ??= makeClient();
     const engine = await evaluationEngine;
     let done = 0;
