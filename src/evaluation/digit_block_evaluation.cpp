@@ -146,6 +146,13 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 }
 
 #if defined(__SSE2__)
+// The shift count as a template argument: a byte shift takes an immediate,
+// and some translations of it are macros that a fold expression cannot hold.
+template <int K>
+inline __m128i shifted_left(__m128i v) {
+    return _mm_slli_si128(v, K);
+}
+
 // Sets of one lane group (at most 16 records) count no parts. For each
 // record the kernel counts the earlier records in the same cell, comparing
 // the cells with themselves shifted by 1 .. 15 lanes. A part of m records
@@ -154,13 +161,6 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 // parts. The lanes shifted in read 0, which no valid cell is (16 x total + n -
 // exact is 0 only for n exact hits and no total hit), and a lane never sees
 // the lanes above it, so the lanes past the last record change nothing below them.
-// The shift count as a template argument: a byte shift takes an immediate,
-// and some translations of it are macros that a fold expression cannot hold.
-template <int K>
-inline __m128i shifted_left(__m128i v) {
-    return _mm_slli_si128(v, K);
-}
-
 template <int... K>
 inline __m128i earlier_in_same_cell(__m128i cells, std::integer_sequence<int, K...>) {
     // Two sums, so that the comparisons do not wait on one another's subtraction.
