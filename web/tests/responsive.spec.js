@@ -29,6 +29,20 @@ function watchMainThread() {
   });
 }
 
+// The longest task of the page's main thread in a browser trace taken
+// around `action`: the exact figure behind the long-task entries.
+async function longestMainThreadTask(page, action) {
+  const browser = page.context().browser();
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+  await action();
+  const trace = JSON.parse((await browser.stopTracing()).toString());
+  const events = trace.traceEvents ?? trace;
+  const main = new Set(events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const tasks = events.filter((e) => e.name === 'RunTask' && e.ph === 'X' && main.has(`${e.pid}:${e.tid}`));
+  return Math.max(0, ...tasks.map((e) => e.dur / 1000));
+}
+
 const resetWatch = (page) => page.evaluate(() => Object.assign(window.__watch,
   { longTasks: [], maxGap: 0, inputDelays: [], progress: [] }));
 const readWatch = (page) => page.evaluate(() => window.__watch);
@@ -59,10 +73,14 @@ test('an 8x10 game sets up without blocking the page', async ({ page }) => {
   await page.fill('#repeat', '8');
   await expect(page.locator('#space')).toHaveText(/^100,000,000 codes/);
   await resetWatch(page);
-  await page.click('#new-game');
-  // Keys pressed while the game sets up reach their handler at once.
-  for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
-  await idle(page);
+  const longest = await longestMainThreadTask(page, async () => {
+    await page.click('#new-game');
+    // Keys pressed while the game sets up reach their handler at once.
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
+    await idle(page);
+  });
+  console.log(`8x10 setup: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
   expect(await candidateCount(page)).toBe(100_000_000);
   const watch = await readWatch(page);
   report('8x10 setup', watch);
@@ -79,14 +97,18 @@ test('a type 3 search on 6x9 keeps the page responsive and stops on request', as
   await page.fill('#exact', '0');
   await page.fill('#colour', '2');
   await resetWatch(page);
-  // The answer starts the suggestion: a type 3 search over every code.
-  await page.click('#submit');
-  await expect(page.locator('#progress-label')).toHaveText('Searching a guess');
-  await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(3);
-  await page.locator('#slots').focus();
-  for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
-  const before = (await readWatch(page)).progress.at(-1);
-  await expect.poll(async () => (await readWatch(page)).progress.at(-1)).toBeGreaterThan(before);
+  const longest = await longestMainThreadTask(page, async () => {
+    // The answer starts the suggestion: a type 3 search over every code.
+    await page.click('#submit');
+    await expect(page.locator('#progress-label')).toHaveText('Searching a guess');
+    await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(3);
+    await page.locator('#slots').focus();
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
+    const before = (await readWatch(page)).progress.at(-1);
+    await expect.poll(async () => (await readWatch(page)).progress.at(-1)).toBeGreaterThan(before);
+  });
+  console.log(`6x9 type 3 search: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
   await screenshot(page, 'search-6x9-running');
   const stoppedAt = Date.now();
   await page.click('#stop');
