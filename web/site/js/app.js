@@ -411,16 +411,18 @@ function describeProposal(proposal) {
 }
 
 async function nextEngineGuess() {
-  if (!state.started || state.over) return;
+  if (!state.started || state.over || state.mode !== 'solve') return;
   showError('');
   const proposal = await propose();
   if (!proposal) return;
   state.solveGuess = proposal.code;
   renderComposer();
   if ($('hold-secret').checked && state.secret !== null) {
+    const game = state.turns;
     const won = await playTurn(proposal.code, score(state.shape, proposal.code, state.secret));
     state.solveGuess = null;
-    if (won === false && !state.over) setTimeout(nextEngineGuess, 200);
+    // Watching: the next guess after a pause, unless a new game began meanwhile.
+    if (won === false && !state.over) setTimeout(() => state.turns === game && nextEngineGuess(), 200);
   } else {
     document.body.classList.add('answering');
     $('submit').textContent = 'Answer';
@@ -607,8 +609,12 @@ function setMode(mode) {
   $('new-game').hidden = mode === 'evaluate';
   $('submit').textContent = mode === 'solve' ? 'Answer' : 'Guess';
   saveSettings();
-  // Each mode plays its own kind of game (who holds the secret).
-  if (mode !== 'evaluate' && busy === 0) newGame();
+  // Each mode plays its own kind of game (who holds the secret); work still
+  // running for the last mode is stopped first.
+  if (mode !== 'evaluate') {
+    if (busy > 0) worker.postMessage({ op: 'stop' });
+    newGame();
+  }
 }
 
 function onKey(event) {
