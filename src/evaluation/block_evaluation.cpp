@@ -135,6 +135,13 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 }
 
 #if defined(VOREL_HAVE_SSE2)
+// The shift count as a template argument: a byte shift takes an immediate,
+// and some translations of it are macros that a fold expression cannot hold.
+template <int K>
+inline __m128i shifted_left(__m128i v) {
+    return _mm_slli_si128(v, K);
+}
+
 // Sets of one lane group (at most 16 records) count no parts. For each
 // record the kernel counts the earlier records in the same cell, comparing
 // the cells with themselves shifted by 1 .. 15 lanes. A part of m records
@@ -147,7 +154,7 @@ template <int... K>
 inline __m128i earlier_in_same_cell(__m128i cells, std::integer_sequence<int, K...>) {
     // Two sums, so that the comparisons do not wait on one another's subtraction.
     __m128i earlier[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
-    ((earlier[K & 1] = _mm_sub_epi8(earlier[K & 1], _mm_cmpeq_epi8(cells, _mm_slli_si128(cells, K + 1)))), ...);
+    ((earlier[K & 1] = _mm_sub_epi8(earlier[K & 1], _mm_cmpeq_epi8(cells, shifted_left<K + 1>(cells)))), ...);
     return _mm_add_epi8(earlier[0], earlier[1]);
 }
 

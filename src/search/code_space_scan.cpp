@@ -174,7 +174,7 @@ bool& candidate_bound_applies() { return lap().candidate_bound_applies; }
 
 void decide_candidate_bound(int32_t budget) {
     candidate_bound_applies() = candidate_bound().known && (record_matches_candidate_bound() ||
-                                                        lap_codes_to(candidate_bound().first) <= budget);
+                                                            lap_codes_to(candidate_bound().first) <= budget);
 }
 
 // The rejection bound for a code, or -1 when it cannot win at all.
@@ -369,7 +369,8 @@ bool step_through_codes(int32_t budget) {
             ++taken;
         }
         lap_done = engine.cursor == engine.scan_origin;
-        if (!candidate_bound_applies() && candidate_bound().known) candidate_bound_applies() = record_matches_candidate_bound();
+        if (!candidate_bound_applies() && candidate_bound().known)
+            candidate_bound_applies() = record_matches_candidate_bound();
     }
     return lap_done;
 }

@@ -1,0 +1,185 @@
+// The engine's home: a module worker that owns the WebAssembly engine and
+// runs every engine call, so that no call ever blocks the page. The page
+// sends requests {id, op, ...}; the worker answers each with {id, type:
+// 'result' | 'error' | 'stopped', ...} and sends {id, type: 'progress'} on the
+// way. Requests run one after the other; 'stop' acts at once: the running
+// request ends at its next engine call.
+//
+// Between engine calls the worker lets its event loop run every few
+// milliseconds, so that a stop request and progress get through.
+
+import createVorelEngine from '../engine/vorel_engine.js';
+import { EngineClient, EngineError } from './engine_client.js';
+import { GameSession } from './game_session.js';
+import { answerProblem, codeSpace, admissibleCount, formatCode, shapeProblem } from './game_rules.js';
+import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
+import { strategyAllowsListMode } from './strategy.js';
+
+const YIELD_EVERY_MS = 8;
+const PROGRESS_EVERY_MS = 25;
+const MAX_EVALUATED_SECRETS = 1_000_000;
+
+let stopRequested = false;
+let lastYield = 0;
+let lastProgress = 0;
+let currentId = 0;
+/** @type {(() => object) | null} extra progress fields of the running request */
+let progressExtra = null;
+
+const channel = new MessageChannel();
+const yieldQueue = [];
+channel.port1.onmessage = () => yieldQueue.shift()();
+// A macrotask turn without the clamping of nested timers.
+const yieldToEvents = () => new Promise((resolve) => {
+  yieldQueue.push(resolve);
+  channel.port2.postMessage(0);
+});
+
+/** @param {import('./engine_client.js').PassProgress} progress */
+function tick(progress) {
+  if (stopRequested) throw new Stopped();
+  const now = performance.now();
+  if (now - lastProgress >= PROGRESS_EVERY_MS) {
+    lastProgress = now;
+    postMessage({ id: currentId, type: 'progress', what: progress.what, done: progress.done,
+                  length: progress.length, ...(progressExtra ? progressExtra() : {}) });
+  }
+  if (now - lastYield >= YIELD_EVERY_MS) {
+    lastYield = now;
+    return yieldToEvents().then(() => {
+      lastYield = performance.now();
+      if (stopRequested) throw new Stopped();
+    });
+  }
+  return undefined;
+}
+
+async function makeClient() {
+  const client = new EngineClient(await createVorelEngine());
+  client.onTick = tick;
+  return client;
+}
+
+const enginePromise = makeClient();
+/** @type {Promise<EngineClient> | null} a second engine, so that an evaluation leaves the game alone */
+let evaluationEngine = null;
+/** @type {GameSession | null} */
+let session = null;
+
+function reportOf(engine) {
+  return { ...engine.report, listMode: engine.listMode };
+}
+
+const handlers = {
+  async newGame({ shape, flags, strategy }) {
+    const problem = shapeProblem(shape);
+    if (problem) return { refused: problem };
+    const engine = await enginePromise;
+    session = new GameSession(engine, { shape, flags, useListMode: strategyAllowsListMode(strategy) });
+    await session.start();
+    return { report: reportOf(engine), space: codeSpace(shape), admissible: admissibleCount(shape) };
+  },
+
+  // An answer to a guess. One that no candidate fits is refused: the game
+  // goes back to where it was, and the reply says why.
+  async answer({ guess, answer }) {
+    if (!session) return { refused: 'start a game first' };
+    const problem = answerProblem(session.shape, answer);
+    if (problem) return { refused: problem };
+    const before = session.report.count;
+    const report = await session.play({ guess, answer });
+    if (report.count === 0) {
+      await session.undo();
+      const hits = `${answer.exact} exact, ${answer.total - answer.exact} colour`;
+      return { refused: `no candidate answers ${formatCode(session.shape, guess)} with ${hits} ` +
+                        `(of the ${before.toLocaleString('en')} left); check the guess and the answer`,
+               report: reportOf(session.engine) };
+    }
+    return { report: reportOf(session.engine), turns: session.turns.length };
+  },
+
+  async undo() {
+    if (!session) return { refused: 'start a game first' };
+    const undone = await session.undo();
+    return { report: reportOf(session.engine), undone, turns: session.turns.length };
+  },
+
+  async propose({ strategy }) {
+    if (!session || session.report.count === 0) return { refused: 'no candidate is left' };
+    const proposal = await session.propose(strategy);
+    return { proposal };
+  },
+
+  // A page of candidates through the engine's navigation: the lowest
+  // candidate and those above it, or those above `after`, or those just
+  // below `before` (the list is cyclic, as the navigation is).
+  async candidates({ after, before, size }) {
+    if (!session) return { codes: [], count: 0 };
+    const engine = session.engine;
+    const count = engine.report.count;
+    const wanted = Math.min(size, count);
+    const codes = [];
+    if (wanted === 0) return { codes, count };
+    if (before !== undefined) {
+      let code = before;
+      for (let i = 0; i < wanted; ++i) codes.unshift(code = await engine.nextCandidate(code, 'down'));
+    } else {
+      let code = after === undefined ? engine.report.lowest : await engine.nextCandidate(after, 'up');
+      codes.push(code);
+      for (let i = 1; i < wanted; ++i) codes.push(code = await engine.nextCandidate(code, 'up'));
+    }
+    return { codes, count };
+  },
+
+  async evaluate({ shape, strategy, limit }) {
+    const problem = shapeProblem(shape);
+    if (problem) return { refused: problem };
+    // The walk keeps every secret in a list of its own.
+    if (admissibleCount(shape) > MAX_EVALUATED_SECRETS)
+      return { refused: `an evaluation plays every secret: at most ${MAX_EVALUATED_SECRETS.toLocaleString('en')}, ` +
+                        `this game has ${admissibleCount(shape).toLocaleString('en')}` };
+    evaluationEngine ??= makeClient();
+    const engine = await evaluationEngine;
+    let done = 0;
+    const secrets = admissibleCount(shape);
+    progressExtra = () => ({ secretsDone: done, secrets });
+    const result = await evaluateStrategy(engine, { shape, strategy, limit, onDone: (n) => { done += n; } });
+    return { histogram: result.histogram, unsolved: result.unsolved, interrupted: result.interrupted,
+             secrets: result.secrets, solved: solvedCount(result), average: averageGuesses(result),
+             worst: worstCase(result) };
+  },
+};
+
+let queue = Promise.resolve();
+
+async function run(message) {
+  currentId = message.id;
+  stopRequested = false;
+  progressExtra = null;
+  lastProgress = 0;
+  try {
+    const handler = handlers[message.op];
+    if (!handler) throw new EngineError(`unknown request '${message.op}'`);
+    const result = await handler(message);
+    postMessage({ id: message.id, type: 'result', ...result });
+  } catch (error) {
+    if (error instanceof Stopped) {
+      // A setup or filter pass stopped half way leaves a game the page does
+      // not hold; a stopped search or move leaves the candidates as they were.
+      const lostGame = ['newGame', 'answer', 'undo'].includes(message.op);
+      if (lostGame) session = null;
+      postMessage({ id: message.id, type: 'stopped', lostGame });
+    } else {
+      postMessage({ id: message.id, type: 'error', message: String(error && error.message || error) });
+    }
+  }
+}
+
+onmessage = (event) => {
+  const message = event.data;
+  if (message.op === 'stop') {
+    stopRequested = true;
+    return;
+  }
+  queue = queue.then(() => run(message));
+};

@@ -1,0 +1,126 @@
+// The page stays responsive while the worker does long work: no main-thread
+// task over 50 ms (long tasks observed in the page), key presses handled at
+// once, progress that advances, and a stop button that ends the work.
+import { test, expect } from '@playwright/test';
+import { openGame, idle, candidateCount, screenshot } from './page_helpers.js';
+
+// Watches the main thread: long-task entries, the largest gap between turns
+// of a timer loop (a task that runs that long blocks the page), the delay
+// from a key press to its handler, and every progress value shown.
+function watchMainThread() {
+  const watch = { longTasks: [], maxGap: 0, inputDelays: [], progress: [] };
+  window.__watch = watch;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) watch.longTasks.push(entry.duration);
+  }).observe({ type: 'longtask', buffered: true });
+  let last = performance.now();
+  const probe = () => {
+    const now = performance.now();
+    watch.maxGap = Math.max(watch.maxGap, now - last);
+    last = now;
+    setTimeout(probe, 0);
+  };
+  setTimeout(probe, 0);
+  document.addEventListener('keydown', (event) => watch.inputDelays.push(performance.now() - event.timeStamp), true);
+  document.addEventListener('DOMContentLoaded', () => {
+    new MutationObserver(() => {
+      watch.progress.push(Number(document.getElementById('progress').dataset.done));
+    }).observe(document.getElementById('progress'), { attributes: true, attributeFilter: ['data-done'] });
+  });
+}
+
+// The longest task of the page's main thread in a browser trace taken
+// around `action`: the exact figure behind the long-task entries.
+async function longestMainThreadTask(page, action) {
+  const browser = page.context().browser();
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+  await action();
+  const trace = JSON.parse((await browser.stopTracing()).toString());
+  const events = trace.traceEvents ?? trace;
+  const main = new Set(events.filter((e) => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+    .map((e) => `${e.pid}:${e.tid}`));
+  const tasks = events.filter((e) => e.name === 'RunTask' && e.ph === 'X' && main.has(`${e.pid}:${e.tid}`));
+  return Math.max(0, ...tasks.map((e) => e.dur / 1000));
+}
+
+const resetWatch = (page) => page.evaluate(() => Object.assign(window.__watch,
+  { longTasks: [], maxGap: 0, inputDelays: [], progress: [] }));
+const readWatch = (page) => page.evaluate(() => window.__watch);
+
+function report(name, watch) {
+  console.log(`${name}: longest gap between timer turns ${watch.maxGap.toFixed(1)} ms, ` +
+              `long tasks ${JSON.stringify(watch.longTasks)}, key delays up to ` +
+              `${Math.max(0, ...watch.inputDelays).toFixed(1)} ms, ${watch.progress.length} progress updates`);
+}
+
+// The browser's own long-task entries (every task over 50 ms) decide; the
+// timer gaps are printed as a measure of the longest task, but they also
+// hold the time the machine gave to other processes, so they are no test.
+function expectResponsive(watch) {
+  expect(watch.longTasks).toEqual([]);
+  expect(watch.inputDelays.length).toBeGreaterThanOrEqual(5);
+  expect(Math.max(...watch.inputDelays)).toBeLessThan(50);
+}
+
+test.beforeEach(async ({ page }) => {
+  await page.addInitScript(watchMainThread);
+});
+
+test('an 8x10 game sets up without blocking the page', async ({ page }) => {
+  await openGame(page, { mode: 'play', positions: 4, colours: 6 });
+  await page.fill('#positions', '8');
+  await page.fill('#colours', '10');
+  await page.fill('#repeat', '8');
+  await expect(page.locator('#space')).toHaveText(/^100,000,000 codes/);
+  await resetWatch(page);
+  const longest = await longestMainThreadTask(page, async () => {
+    await page.click('#new-game');
+    // Keys pressed while the game sets up reach their handler at once.
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
+    await idle(page);
+  });
+  console.log(`8x10 setup: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
+  expect(await candidateCount(page)).toBe(100_000_000);
+  const watch = await readWatch(page);
+  report('8x10 setup', watch);
+  expectResponsive(watch);
+  expect(watch.progress.length).toBeGreaterThanOrEqual(2);
+  expect(watch.progress).toEqual([...watch.progress].sort((a, b) => a - b));
+  await screenshot(page, 'setup-8x10');
+});
+
+test('a type 3 search on 6x9 keeps the page responsive and stops on request', async ({ page }) => {
+  await openGame(page, { mode: 'assistant', positions: 6, colours: 9, strategy: '3' });
+  await page.locator('#slots').focus();
+  await page.keyboard.type('abcdef');
+  await page.fill('#exact', '0');
+  await page.fill('#colour', '2');
+  await resetWatch(page);
+  const longest = await longestMainThreadTask(page, async () => {
+    // The answer starts the suggestion: a type 3 search over every code.
+    await page.click('#submit');
+    await expect(page.locator('#progress-label')).toHaveText('Searching a guess');
+    await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(3);
+    await page.locator('#slots').focus();
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
+    const before = (await readWatch(page)).progress.at(-1);
+    await expect.poll(async () => (await readWatch(page)).progress.at(-1)).toBeGreaterThan(before);
+  });
+  console.log(`6x9 type 3 search: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
+  await screenshot(page, 'search-6x9-running');
+  const stoppedAt = Date.now();
+  await page.click('#stop');
+  await idle(page, 5_000);
+  const stopMs = Date.now() - stoppedAt;
+  await expect(page.locator('#message')).toHaveText('Search stopped.');
+  const watch = await readWatch(page);
+  report('6x9 type 3 search', watch);
+  console.log(`stop took ${stopMs} ms`);
+  expectResponsive(watch);
+  // The game itself is kept: its count still shows, and it plays on.
+  const count = await candidateCount(page);
+  expect(count).toBeGreaterThan(1000);
+  await expect(page.locator('#history li')).toHaveCount(1);
+});
