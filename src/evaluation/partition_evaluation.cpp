@@ -27,6 +27,21 @@ void pattern_from_record(const uint8_t* record, int32_t positions, int32_t recor
 }
 
 PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                int32_t reject_above, int32_t* partition, EvaluationScratch& scratch) {
+    if (count <= small_set_records)
+        return reentrant::evaluate_guess_small(guess, records, count, reject_above, partition, scratch);
+#if defined(VOREL_HAVE_AVX2_KERNEL)
+    if (processor_has_avx2())
+        return reentrant::evaluate_guess_avx2(guess, records, count, reject_above, partition, scratch);
+#endif
+#if defined(VOREL_HAVE_SSE2_KERNEL)
+    return reentrant::evaluate_guess_sse2(guess, records, count, reject_above, partition, scratch);
+#else
+    return reentrant::evaluate_guess_scalar(guess, records, count, reject_above, partition, scratch);
+#endif
+}
+
+PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                 int32_t reject_above, int32_t* partition) {
     if (count <= small_set_records) return evaluate_guess_small(guess, records, count, reject_above, partition);
 #if defined(VOREL_HAVE_AVX2_KERNEL)

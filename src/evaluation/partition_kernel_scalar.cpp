@@ -9,18 +9,26 @@
 namespace vorel {
 namespace {
 
-// Unsigned static counters: a record that is no code of the game (reachable
-// only outside the protocol) still lands in one of the 256 cells.
-uint32_t counters[partition_side * partition_side];
+// The engine's scratch, for the form without one.
+EvaluationScratch engine_scratch;
 
 }  // namespace
 
 PartitionOutcome evaluate_guess_scalar(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                        int32_t reject_above, int32_t* partition) {
+    return reentrant::evaluate_guess_scalar(guess, records, count, reject_above, partition, engine_scratch);
+}
+
+// Unsigned counters: a record that is no code of the game (reachable only
+// outside the protocol) still lands in one of the 256 cells.
+PartitionOutcome reentrant::evaluate_guess_scalar(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                                  int32_t reject_above, int32_t* partition,
+                                                  EvaluationScratch& scratch) {
+    uint32_t* counters = scratch.counters;
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const uint8_t* g = guess.bytes;
-    std::memset(counters, 0, sizeof counters);
+    std::memset(counters, 0, sizeof scratch.counters);
     int64_t worst = 0;
     int32_t parts = 0;
     bool rejected = false;

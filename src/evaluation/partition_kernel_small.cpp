@@ -34,13 +34,21 @@ inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
     return cell;
 }
 
-// Zero between calls; at most small_set_records of them are ever non-zero.
-uint8_t part_sizes[partition_side * partition_side];
+// The engine's scratch, for the form without one.
+EvaluationScratch engine_scratch;
 
 }  // namespace
 
 PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                       int32_t reject_above, int32_t* partition) {
+    return reentrant::evaluate_guess_small(guess, records, count, reject_above, partition, engine_scratch);
+}
+
+// The part sizes are zero between calls; at most small_set_records of them are ever non-zero.
+PartitionOutcome reentrant::evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                                 int32_t reject_above, int32_t* partition,
+                                                 EvaluationScratch& scratch) {
+    uint8_t* part_sizes = scratch.part_sizes;
     const int32_t n = guess.positions;
     const int32_t records_here = count < small_set_records ? count : small_set_records;
     uint32_t cells[small_set_records];

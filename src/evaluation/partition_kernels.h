@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "evaluation/evaluation_scratch.h"
 #include "evaluation/partition_evaluation.h"
 
 namespace vorel {
@@ -44,5 +45,22 @@ PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* r
                                      int32_t reject_above, int32_t* partition);
 bool processor_has_avx2();
 #endif
+
+// The same kernels with the caller's scratch: safe to run from several
+// threads at once, each with its own. The forms above use one static scratch.
+namespace reentrant {
+PartitionOutcome evaluate_guess_scalar(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                       int32_t reject_above, int32_t* partition, EvaluationScratch& scratch);
+PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                      int32_t reject_above, int32_t* partition, EvaluationScratch& scratch);
+#if defined(VOREL_HAVE_SSE2_KERNEL)
+PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                     int32_t reject_above, int32_t* partition, EvaluationScratch& scratch);
+#endif
+#if defined(VOREL_HAVE_AVX2_KERNEL)
+PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                     int32_t reject_above, int32_t* partition, EvaluationScratch& scratch);
+#endif
+}  // namespace reentrant
 
 }  // namespace vorel

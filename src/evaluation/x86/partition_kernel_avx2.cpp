@@ -18,7 +18,8 @@
 namespace vorel {
 namespace {
 
-PartialTables tables;
+// The engine's scratch, for the form without one.
+EvaluationScratch engine_scratch;
 
 struct WidePattern {
     __m256i count, digit;  // bytes 0..15 of a record, repeated in both lanes
@@ -72,7 +73,7 @@ inline uint32_t scalar_cell(const uint8_t* r, const GuessPattern& guess) {
 // check only when the watch says it could fire (partial_partition.h).
 template <bool kTail>
 VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition) {
+                                int32_t reject_above, int32_t* partition, PartialTables& tables) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const WidePattern g = wide_pattern(guess);
@@ -110,8 +111,14 @@ bool processor_has_avx2() { return __builtin_cpu_supports("avx2"); }
 
 VOREL_AVX2 PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                                 int32_t reject_above, int32_t* partition) {
-    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition);
-    return run<false>(guess, records, count, reject_above, partition);
+    return reentrant::evaluate_guess_avx2(guess, records, count, reject_above, partition, engine_scratch);
+}
+
+VOREL_AVX2 PartitionOutcome reentrant::evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records,
+                                                           int32_t count, int32_t reject_above, int32_t* partition,
+                                                           EvaluationScratch& scratch) {
+    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition, scratch.tables);
+    return run<false>(guess, records, count, reject_above, partition, scratch.tables);
 }
 
 }  // namespace vorel

@@ -17,7 +17,8 @@
 namespace vorel {
 namespace {
 
-PartialTables tables;
+// The engine's scratch, for the form without one.
+EvaluationScratch engine_scratch;
 
 template <bool kTwoLoads>
 inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPattern& g) {
@@ -36,7 +37,7 @@ inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPa
 // the bound (partial_partition.h).
 template <bool kTwoLoads>
 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
-                     int32_t* partition) {
+                     int32_t* partition, PartialTables& tables) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const SplitPattern g = split_guess_pattern(guess);
@@ -76,8 +77,14 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
 
 PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                      int32_t reject_above, int32_t* partition) {
-    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition);
-    return run<false>(guess, records, count, reject_above, partition);
+    return reentrant::evaluate_guess_sse2(guess, records, count, reject_above, partition, engine_scratch);
+}
+
+PartitionOutcome reentrant::evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                                int32_t reject_above, int32_t* partition,
+                                                EvaluationScratch& scratch) {
+    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition, scratch.tables);
+    return run<false>(guess, records, count, reject_above, partition, scratch.tables);
 }
 
 }  // namespace vorel
