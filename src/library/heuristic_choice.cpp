@@ -31,8 +31,8 @@ public:
 
     // Rates the guess of `rank`; returns true when it reached `least`, the
     // best its class can do, so that no later guess of the class can win.
-    bool rate(int32_t rank, bool candidate, int64_t least) {
-        if (!scratch_.symmetry.canonical(game_.record(rank))) return false;
+    bool rate(int32_t rank, bool candidate, int64_t least, bool known_canonical = false) {
+        if (!known_canonical && !scratch_.symmetry.canonical(game_.record(rank))) return false;
         GuessPattern pattern;
         pattern_from_record(game_.record(rank), game_.positions(), game_.record_bytes(), pattern);
         const int32_t reject_above =
@@ -51,7 +51,81 @@ public:
         return badness <= least;
     }
 
+    // The codes of one block of consecutive indexes (the same colours at
+    // positions 1 .. n-1), ranks first .. end-1, rated against a small set
+    // without the kernel: each candidate's answer to the block's positions
+    // 1 .. n-1 is worked out once, and position 0 adds one exact hit where
+    // the candidate holds the same colour there, and one total hit where the
+    // candidate holds that colour more often than positions 1 .. n-1 do.
+    // Returns true as rate does.
+    bool rate_block(int32_t base, uint32_t mask, const std::vector<uint8_t>& is_candidate, int64_t least) {
+        int32_t members[20];
+        int32_t member_count = 0;
+        for (int32_t x = 0; x < game_.colours(); ++x) {
+            if ((mask >> x & 1u) == 0) continue;
+            const int32_t rank = game_.rank_of(base + x);
+            if (!is_candidate[static_cast<size_t>(rank)]) members[member_count++] = rank;
+        }
+        if (member_count == 0) return false;
+        if (count_ > small_block_set) {
+            for (int32_t m = 0; m < member_count; ++m)
+                if (rate(members[m], false, least, true)) return true;
+            return false;
+        }
+        return rate_small(members, member_count, least);
+    }
+
+    // The block's members against a small set, without the kernel.
+    bool rate_small(const int32_t* members, int32_t member_count, int64_t least) {
+        const int32_t n = game_.positions(), q = game_.colours(), bytes = game_.record_bytes();
+        int64_t step[small_block_set + 1];  // badness added by a part's growth from s to s + 1
+        for (int32_t size = 0; size <= count_; ++size)
+            step[size] = part_badness(strategy_, size + 1, weights_) - part_badness(strategy_, size, weights_);
+        const uint8_t* head = game_.record(members[0]);
+        uint8_t rest_counts[20];
+        for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
+        rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
+        uint8_t base[small_block_set];
+        const uint8_t* records = scratch_.records.data();
+        for (int32_t i = 0; i < count_; ++i) {
+            const uint8_t* r = records + i * bytes;
+            int32_t cell = 0;
+            for (int32_t p = 1; p < n; ++p) cell += r[p] == head[p];
+            for (int32_t c = 0; c < q; ++c) cell += r[n + c] < rest_counts[c] ? r[n + c] : rest_counts[c];
+            base[i] = static_cast<uint8_t>(cell);
+        }
+        // Every record still to come adds at least step[0] (the badness is
+        // convex), so a guess is given up once it cannot end below the best.
+        for (int32_t m = 0; m < member_count; ++m) {
+            const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
+            const int32_t x = game_.record(members[m])[0];
+            uint8_t cells[small_block_set];
+            int64_t badness = 0;
+            int32_t counted = 0;
+            bool given_up = false;
+            while (counted < count_ && !given_up) {
+                const uint8_t* r = records + counted * bytes;
+                const uint8_t cell =
+                    static_cast<uint8_t>(base[counted] + (r[0] == x) + 16 * (r[n + x] > rest_counts[x]));
+                cells[counted++] = cell;
+                badness += step[part_sizes_[cell]++];
+                given_up = badness + (count_ - counted) * step[0] >= bound;
+            }
+            for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
+            ++best_.evaluated;
+            if (given_up) continue;
+            best_.rank = members[m];
+            best_.badness = badness;
+            best_.candidate = false;
+            if (badness <= least) return true;
+        }
+        return false;
+    }
+
+    static constexpr int32_t small_block_set = 32;
+
 private:
+    uint8_t part_sizes_[256] = {};
     const GameCodes& game_;
     const PartWeights& weights_;
     Strategy strategy_;
@@ -82,11 +156,10 @@ HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weigh
     if (best.rank >= 0 && best.badness <= least_other) return best;
     scratch.is_candidate.resize(game.codes().size(), 0);
     for (const int32_t rank : ranks) scratch.is_candidate[static_cast<size_t>(rank)] = 1;
-    const int32_t all = static_cast<int32_t>(game.codes().size());
-    for (int32_t rank = 0; rank < all; ++rank) {
-        if (scratch.is_candidate[static_cast<size_t>(rank)]) continue;
-        if (scan.rate(rank, false, least_other)) break;
-    }
+    // Blocks of consecutive codes: the same colours at positions 1 .. n-1.
+    scratch.symmetry.for_each_canonical_block(game, [&](int32_t base, uint32_t mask) {
+        return scan.rate_block(base, mask, scratch.is_candidate, least_other);
+    });
     for (const int32_t rank : ranks) scratch.is_candidate[static_cast<size_t>(rank)] = 0;
     return best;
 }

@@ -95,6 +95,27 @@ bool HistorySymmetry::beaten_by(const Renaming& r, const uint8_t* digits) const 
     return false;
 }
 
+// Only the free groups rename: going down from the last position, each
+// group's colours must first appear in ascending order.
+uint32_t HistorySymmetry::position0_mask(const uint8_t* digits) const {
+    bool appeared[20] = {};
+    int32_t handed_out[2] = {0, 0};
+    for (int32_t t = positions_ - 1; t >= 1; --t) {
+        const uint8_t colour = digits[t];
+        const int32_t group = group_of_[colour];
+        if (group < 0 || appeared[colour]) continue;
+        if (group_colours_[group][handed_out[group]] != colour) return 0;
+        appeared[colour] = true;
+        ++handed_out[group];
+    }
+    uint32_t mask = 0;
+    for (int32_t x = 0; x < colours_; ++x) {
+        const int32_t group = group_of_[x];
+        if (group < 0 || appeared[x] || group_colours_[group][handed_out[group]] == x) mask |= uint32_t{1} << x;
+    }
+    return mask;
+}
+
 // Without history: the digits from the last position down must run
 // 0, 0, .., 1, 1, .. with each colour in one run and no run longer than the
 // one before it.
