@@ -27,7 +27,10 @@ class ClassScan {
 public:
     ClassScan(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t count,
               NodeScratch& scratch, HeuristicChoice& best)
-        : game_(game), weights_(weights), strategy_(strategy), count_(count), scratch_(scratch), best_(best) {}
+        : game_(game), weights_(weights), strategy_(strategy), count_(count), scratch_(scratch), best_(best) {
+        for (int32_t size = 0; size <= count && size <= small_block_set; ++size)
+            step_[size] = part_badness(strategy, size + 1, weights) - part_badness(strategy, size, weights);
+    }
 
     // Rates the guess of `rank`; returns true when it reached `least`, the
     // best its class can do, so that no later guess of the class can win.
@@ -75,43 +78,36 @@ public:
         return rate_small(members, member_count, least);
     }
 
-    // The block's members against a small set, without the kernel.
+    // The block's members against a small set, without the kernel, on the
+    // candidates in columns (load_columns): 16 candidates per vector.
     bool rate_small(const int32_t* members, int32_t member_count, int64_t least) {
-        const int32_t n = game_.positions(), q = game_.colours(), bytes = game_.record_bytes();
-        int64_t step[small_block_set + 1];  // badness added by a part's growth from s to s + 1
-        for (int32_t size = 0; size <= count_; ++size)
-            step[size] = part_badness(strategy_, size + 1, weights_) - part_badness(strategy_, size, weights_);
+        const int32_t n = game_.positions(), q = game_.colours();
         const uint8_t* head = game_.record(members[0]);
         uint8_t rest_counts[20];
         for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
         rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
-        uint8_t base[small_block_set];
-        const uint8_t* records = scratch_.records.data();
-        for (int32_t i = 0; i < count_; ++i) {
-            const uint8_t* r = records + i * bytes;
-            int32_t cell = 0;
-            for (int32_t p = 1; p < n; ++p) cell += r[p] == head[p];
-            for (int32_t c = 0; c < q; ++c) cell += r[n + c] < rest_counts[c] ? r[n + c] : rest_counts[c];
-            base[i] = static_cast<uint8_t>(cell);
+        Lanes base[2] = {};
+        for (int32_t h = 0; h < halves_; ++h) {
+            for (int32_t p = 1; p < n; ++p) base[h] += static_cast<Lanes>(columns_[p][h] == splat(head[p])) & splat(1);
+            // Only the colours at positions 1 .. n-1 add total hits to the base.
+            for (int32_t c = 0; c < q; ++c)
+                if (rest_counts[c] != 0) {
+                    const Lanes counts = columns_[n + c][h];
+                    const Lanes rest = splat(rest_counts[c]);
+                    base[h] += counts < rest ? counts : rest;
+                }
         }
-        // Every record still to come adds at least step[0] (the badness is
-        // convex), so a guess is given up once it cannot end below the best.
         for (int32_t m = 0; m < member_count; ++m) {
-            const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
             const int32_t x = game_.record(members[m])[0];
-            uint8_t cells[small_block_set];
-            int64_t badness = 0;
-            int32_t counted = 0;
-            bool given_up = false;
-            while (counted < count_ && !given_up) {
-                const uint8_t* r = records + counted * bytes;
-                const uint8_t cell =
-                    static_cast<uint8_t>(base[counted] + (r[0] == x) + 16 * (r[n + x] > rest_counts[x]));
-                cells[counted++] = cell;
-                badness += step[part_sizes_[cell]++];
-                given_up = badness + (count_ - counted) * step[0] >= bound;
+            alignas(16) uint8_t cells[small_block_set];
+            for (int32_t h = 0; h < halves_; ++h) {
+                const Lanes cell = base[h] + (static_cast<Lanes>(columns_[0][h] == splat(x)) & splat(1)) +
+                                   (static_cast<Lanes>(columns_[n + x][h] > splat(rest_counts[x])) & splat(16));
+                std::memcpy(cells + 16 * h, &cell, 16);
             }
-            for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
+            int64_t badness = 0;
+            const bool given_up = strategy_ == Strategy::most_parts ? count_parts(cells, badness)
+                                                                    : add_up_parts(cells, badness);
             ++best_.evaluated;
             if (given_up) continue;
             best_.rank = members[m];
@@ -122,10 +118,63 @@ public:
         return false;
     }
 
+    // The candidates' records in columns: byte i of column b is byte b of
+    // candidate i's record.
+    void load_columns() {
+        halves_ = (count_ + 15) / 16;
+        const int32_t bytes = game_.record_bytes();
+        for (int32_t b = 0; b < bytes; ++b)
+            for (int32_t h = 0; h < halves_; ++h) {
+                alignas(16) uint8_t lanes[16] = {};
+                for (int32_t i = 0; i < 16 && 16 * h + i < count_; ++i)
+                    lanes[i] = scratch_.records[static_cast<size_t>((16 * h + i) * bytes + b)];
+                std::memcpy(&columns_[b][h], lanes, 16);
+            }
+    }
+
     static constexpr int32_t small_block_set = 32;
 
 private:
+    using Lanes = uint8_t __attribute__((vector_size(16)));
+    static Lanes splat(int32_t value) {
+        Lanes lanes = {};
+        return lanes + static_cast<uint8_t>(value);
+    }
+
+    // Most parts: the distinct cells among the first count_ of `cells`,
+    // given up (true) once the guess cannot beat the best.
+    bool count_parts(const uint8_t* cells, int64_t& badness) const {
+        const int64_t bound = best_.rank >= 0 ? -best_.badness : -1;  // parts to beat
+        uint64_t seen[4] = {};
+        int32_t parts = 0;
+        for (int32_t i = 0; i < count_; ++i) {
+            const uint64_t bit = uint64_t{1} << (cells[i] & 63);
+            parts += (seen[cells[i] >> 6] & bit) == 0;
+            seen[cells[i] >> 6] |= bit;
+            if (parts + (count_ - 1 - i) <= bound) return true;
+        }
+        badness = -parts;
+        return false;
+    }
+
+    // The other badnesses: every record still to come adds at least step[0]
+    // (the badness is convex), so a guess is given up once it cannot end below the best.
+    bool add_up_parts(const uint8_t* cells, int64_t& badness) {
+        const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
+        int32_t counted = 0;
+        bool given_up = false;
+        while (counted < count_ && !given_up) {
+            badness += step_[part_sizes_[cells[counted++]]++];
+            given_up = badness + (count_ - counted) * step_[0] >= bound;
+        }
+        for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
+        return given_up;
+    }
+
+    Lanes columns_[28][2] = {};
+    int32_t halves_ = 0;
     uint8_t part_sizes_[256] = {};
+    int64_t step_[small_block_set + 1] = {};  // badness added by a part's growth from s to s + 1
     const GameCodes& game_;
     const PartWeights& weights_;
     Strategy strategy_;
@@ -150,6 +199,7 @@ HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weigh
         part_badness(strategy, 1, weights) + least_badness(strategy, count - 1, answers - 1, weights);
     const int64_t least_other = least_badness(strategy, count, answers - 1, weights);
     ClassScan scan(game, weights, strategy, count, scratch, best);
+    if (count <= ClassScan::small_block_set) scan.load_columns();
     for (const int32_t rank : ranks)
         if (scan.rate(rank, true, least_candidate)) return best;
     // Ties go to the candidates: another guess must do strictly better.
