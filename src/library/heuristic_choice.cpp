@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "evaluation/partition_evaluation.h"
 
 namespace vorel::library {
@@ -28,8 +32,10 @@ public:
     ClassScan(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t count,
               NodeScratch& scratch, HeuristicChoice& best)
         : game_(game), weights_(weights), strategy_(strategy), count_(count), scratch_(scratch), best_(best) {
-        for (int32_t size = 0; size <= count && size <= small_block_set; ++size)
+        for (int32_t size = 0; size <= count && size <= small_block_set; ++size) {
             step_[size] = part_badness(strategy, size + 1, weights) - part_badness(strategy, size, weights);
+            four_way_[size] = least_badness(strategy, size, 4, weights);
+        }
     }
 
     // Rates the guess of `rank`; returns true when it reached `least`, the
@@ -86,7 +92,7 @@ public:
         uint8_t rest_counts[20];
         for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
         rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
-        Lanes base[2] = {};
+        Lanes base[small_block_set / 16] = {};
         for (int32_t h = 0; h < halves_; ++h) {
             for (int32_t p = 1; p < n; ++p) base[h] += static_cast<Lanes>(columns_[p][h] == splat(head[p])) & splat(1);
             // Only the colours at positions 1 .. n-1 add total hits to the base.
@@ -97,17 +103,16 @@ public:
                     base[h] += counts < rest ? counts : rest;
                 }
         }
+        if (block_cannot_win(base)) return false;
         for (int32_t m = 0; m < member_count; ++m) {
             const int32_t x = game_.record(members[m])[0];
-            alignas(16) uint8_t cells[small_block_set];
-            for (int32_t h = 0; h < halves_; ++h) {
-                const Lanes cell = base[h] + (static_cast<Lanes>(columns_[0][h] == splat(x)) & splat(1)) +
-                                   (static_cast<Lanes>(columns_[n + x][h] > splat(rest_counts[x])) & splat(16));
-                std::memcpy(cells + 16 * h, &cell, 16);
-            }
+            Lanes cells[small_block_set / 16];
+            for (int32_t h = 0; h < halves_; ++h)
+                cells[h] = (base[h] + (static_cast<Lanes>(columns_[0][h] == splat(x)) & splat(1)) +
+                            (static_cast<Lanes>(columns_[n + x][h] > splat(rest_counts[x])) & splat(16))) |
+                           padding_[h];
             int64_t badness = 0;
-            const bool given_up = strategy_ == Strategy::most_parts ? count_parts(cells, badness)
-                                                                    : add_up_parts(cells, badness);
+            const bool given_up = add_up_parts(cells, badness);
             ++best_.evaluated;
             if (given_up) continue;
             best_.rank = members[m];
@@ -122,6 +127,18 @@ public:
     // candidate i's record.
     void load_columns() {
         halves_ = (count_ + 15) / 16;
+        for (int32_t h = 0; h < halves_; ++h) {
+            alignas(16) uint8_t lanes[16] = {};
+            for (int32_t i = 0; i < 16; ++i) lanes[i] = 16 * h + i < count_ ? 0 : 255;
+            std::memcpy(&padding_[h], lanes, 16);
+        }
+        // Every answer but all hits: the guesses rated here are no candidates.
+        const int32_t n = game_.positions();
+        answer_count_ = 0;
+        for (int32_t total = 0; total <= n; ++total)
+            for (int32_t exact = 0; exact <= total; ++exact)
+                if (total < n || exact < n - 1) answer_cells_[answer_count_++] = 16 * total + exact;
+        for (int32_t size = 0; size <= count_; ++size) size_badness_[size] = part_badness(strategy_, size, weights_);
         const int32_t bytes = game_.record_bytes();
         for (int32_t b = 0; b < bytes; ++b)
             for (int32_t h = 0; h < halves_; ++h) {
@@ -132,7 +149,7 @@ public:
             }
     }
 
-    static constexpr int32_t small_block_set = 32;
+    static constexpr int32_t small_block_set = 64;
 
 private:
     using Lanes = uint8_t __attribute__((vector_size(16)));
@@ -141,25 +158,46 @@ private:
         return lanes + static_cast<uint8_t>(value);
     }
 
-    // Most parts: the distinct cells among the first count_ of `cells`,
-    // given up (true) once the guess cannot beat the best.
-    bool count_parts(const uint8_t* cells, int64_t& badness) const {
-        const int64_t bound = best_.rank >= 0 ? -best_.badness : -1;  // parts to beat
-        uint64_t seen[4] = {};
-        int32_t parts = 0;
+    // Position 0 splits the candidates that share a base cell four ways at
+    // most (an exact hit or not, a total hit or not), and parts of different
+    // bases that meet only make the badness worse; so the most even four-way
+    // split of each base's candidates bounds every guess of the block.
+    bool block_cannot_win(const Lanes* base) {
+        if (best_.rank < 0) return false;
+        alignas(16) uint8_t cells[small_block_set];
+        for (int32_t h = 0; h < halves_; ++h) std::memcpy(cells + 16 * h, &base[h], 16);
+        for (int32_t i = 0; i < count_; ++i) ++part_sizes_[cells[i]];
+        int64_t floor = 0;
         for (int32_t i = 0; i < count_; ++i) {
-            const uint64_t bit = uint64_t{1} << (cells[i] & 63);
-            parts += (seen[cells[i] >> 6] & bit) == 0;
-            seen[cells[i] >> 6] |= bit;
-            if (parts + (count_ - 1 - i) <= bound) return true;
+            floor += four_way_[part_sizes_[cells[i]]];
+            part_sizes_[cells[i]] = 0;
         }
-        badness = -parts;
-        return false;
+        return floor >= best_.badness;
     }
 
-    // The other badnesses: every record still to come adds at least step[0]
-    // (the badness is convex), so a guess is given up once it cannot end below the best.
-    bool add_up_parts(const uint8_t* cells, int64_t& badness) {
+#if defined(__SSE2__)
+    // The badness of the cells, answer by answer: the candidates that give
+    // an answer are the lanes equal to its cell, counted from the byte mask
+    // of a comparison. Padding lanes hold 255, which is no answer's cell.
+    bool add_up_parts(const Lanes* cells, int64_t& badness) const {
+        for (int32_t k = 0; k < answer_count_; ++k) {
+            const Lanes answer = splat(answer_cells_[k]);
+            int32_t size = 0;
+            for (int32_t h = 0; h < halves_; ++h) {
+                const auto lanes = static_cast<uint32_t>(_mm_movemask_epi8(static_cast<__m128i>(cells[h] == answer)));
+                size += bits_in_byte[lanes & 255] + bits_in_byte[lanes >> 8];
+            }
+            badness += size_badness_[size];
+        }
+        return best_.rank >= 0 && badness >= best_.badness;
+    }
+#else
+    // Candidate by candidate: every record still to come adds at least
+    // step[0] (the badness is convex), so a guess is given up once it cannot
+    // end below the best.
+    bool add_up_parts(const Lanes* lanes, int64_t& badness) {
+        alignas(16) uint8_t cells[small_block_set];
+        std::memcpy(cells, lanes, sizeof(Lanes) * static_cast<size_t>(halves_));
         const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
         int32_t counted = 0;
         bool given_up = false;
@@ -170,11 +208,27 @@ private:
         for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
         return given_up;
     }
+#endif
 
-    Lanes columns_[28][2] = {};
+    static constexpr uint8_t bits_in_byte[256] = {
+#define VOREL_BITS2(n) n, n + 1, n + 1, n + 2
+#define VOREL_BITS4(n) VOREL_BITS2(n), VOREL_BITS2(n + 1), VOREL_BITS2(n + 1), VOREL_BITS2(n + 2)
+#define VOREL_BITS6(n) VOREL_BITS4(n), VOREL_BITS4(n + 1), VOREL_BITS4(n + 1), VOREL_BITS4(n + 2)
+        VOREL_BITS6(0), VOREL_BITS6(1), VOREL_BITS6(1), VOREL_BITS6(2)
+#undef VOREL_BITS6
+#undef VOREL_BITS4
+#undef VOREL_BITS2
+    };
+
+    Lanes padding_[small_block_set / 16] = {};  // 255 in the lanes past the last candidate
+    int32_t answer_cells_[45] = {};
+    int32_t answer_count_ = 0;
+    int64_t size_badness_[small_block_set + 1] = {};
+    Lanes columns_[28][small_block_set / 16] = {};
     int32_t halves_ = 0;
     uint8_t part_sizes_[256] = {};
     int64_t step_[small_block_set + 1] = {};  // badness added by a part's growth from s to s + 1
+    int64_t four_way_[small_block_set + 1] = {};  // the least badness of s candidates in four parts
     const GameCodes& game_;
     const PartWeights& weights_;
     Strategy strategy_;

@@ -60,6 +60,11 @@ void walk_tree(const GameCodes& game, std::span<const int32_t> ranks, std::vecto
     }
     bool hit = false;
     const auto parts = split_by_answer(game, ranks, rank, hit);
+    // A guess that tells no candidate apart would never end the walk.
+    if (!hit && parts.size() == 1) {
+        totals.failed = true;
+        return;
+    }
     if (hit) totals.found(guesses);
     history.push_back(game.codes()[static_cast<size_t>(rank)]);
     for (const auto& part : parts) walk_tree(game, part, history, guesses, choose, totals);
