@@ -245,3 +245,20 @@ TEST(StrategyLibrary, EntropyUnitsFollowTheLogarithm) {
 
 }  // namespace
 }  // namespace vorel::strategies
+
+namespace vorel::strategies {
+namespace {
+
+// The proven optimum of 4 positions and 6 colours: 5,625 guesses over the
+// 1,296 secrets. Seconds in an optimised build: run with `ctest -L slow`.
+TEST(StrategyLibrarySlow, OptimalFourBySix) {
+    const Game game({4, 6, 4});
+    const StrategyReport report = solve_optimal(game, {0, 0});
+    ASSERT_TRUE(report.finished);
+    EXPECT_EQ(report.total_guesses, 5625);
+    EXPECT_EQ(report.secrets, 1296);
+    EXPECT_EQ(report.first_guess, 2 + 1 * 6);  // colours 2, 1, 0, 0 from position 0: 1123
+}
+
+}  // namespace
+}  // namespace vorel::strategies
