@@ -33,7 +33,9 @@ public:
               NodeScratch& scratch, HeuristicChoice& best)
         : game_(game), weights_(weights), strategy_(strategy), count_(count), scratch_(scratch), best_(best) {
         for (int32_t size = 0; size <= count && size <= small_block_set; ++size) {
-            step_[size] = part_badness(strategy, size + 1, weights) - part_badness(strategy, size, weights);
+            // A part grows at most to the whole set.
+            if (size < count)
+                step_[size] = part_badness(strategy, size + 1, weights) - part_badness(strategy, size, weights);
             four_way_[size] = least_badness(strategy, size, 4, weights);
         }
     }
