@@ -139,7 +139,7 @@ public:
         answer_count_ = 0;
         for (int32_t total = 0; total <= n; ++total)
             for (int32_t exact = 0; exact <= total; ++exact)
-                if (total < n || exact < n - 1) answer_cells_[answer_count_++] = 16 * total + exact;
+                if (total < n || exact < n - 1) answer_lanes_[answer_count_++] = splat(16 * total + exact);
         for (int32_t size = 0; size <= count_; ++size) size_badness_[size] = part_badness(strategy_, size, weights_);
         const int32_t bytes = game_.record_bytes();
         for (int32_t b = 0; b < bytes; ++b)
@@ -182,16 +182,28 @@ private:
     // an answer are the lanes equal to its cell, counted from the byte mask
     // of a comparison. Padding lanes hold 255, which is no answer's cell.
     bool add_up_parts(const Lanes* cells, int64_t& badness) const {
+        switch (halves_) {
+            case 1: badness = badness_of<1>(cells); break;
+            case 2: badness = badness_of<2>(cells); break;
+            case 3: badness = badness_of<3>(cells); break;
+            default: badness = badness_of<4>(cells); break;
+        }
+        return best_.rank >= 0 && badness >= best_.badness;
+    }
+
+    template <int32_t kHalves>
+    int64_t badness_of(const Lanes* cells) const {
+        int64_t badness = 0;
         for (int32_t k = 0; k < answer_count_; ++k) {
-            const Lanes answer = splat(answer_cells_[k]);
             int32_t size = 0;
-            for (int32_t h = 0; h < halves_; ++h) {
-                const auto lanes = static_cast<uint32_t>(_mm_movemask_epi8(static_cast<__m128i>(cells[h] == answer)));
+            for (int32_t h = 0; h < kHalves; ++h) {
+                const auto lanes =
+                    static_cast<uint32_t>(_mm_movemask_epi8(static_cast<__m128i>(cells[h] == answer_lanes_[k])));
                 size += bits_in_byte[lanes & 255] + bits_in_byte[lanes >> 8];
             }
             badness += size_badness_[size];
         }
-        return best_.rank >= 0 && badness >= best_.badness;
+        return badness;
     }
 #else
     // Candidate by candidate: every record still to come adds at least
@@ -223,7 +235,7 @@ private:
     };
 
     Lanes padding_[small_block_set / 16] = {};  // 255 in the lanes past the last candidate
-    int32_t answer_cells_[45] = {};
+    Lanes answer_lanes_[45] = {};  // each answer's cell in every lane
     int32_t answer_count_ = 0;
     int64_t size_badness_[small_block_set + 1] = {};
     Lanes columns_[28][small_block_set / 16] = {};
