@@ -98,7 +98,8 @@ public:
     const std::vector<int32_t>& admissible_codes() const;
     bool is_admissible(int32_t code) const;  // false also outside 0 .. code_space-1
 
-    // The answer of `guess` against `secret` (both admissible).
+    // The answer of `guess` against `secret`; {-1, -1} when either is no
+    // code of the game (outside 0 .. code_space-1).
     Answer score(int32_t guess, int32_t secret) const;
     // The candidates (ascending) that would give `answer` to `guess`, in ascending order.
     std::vector<int32_t> filter(std::span<const int32_t> candidates, int32_t guess, Answer answer) const;
@@ -122,7 +123,8 @@ public:
     // ascending order, not empty, exactly those consistent with `history`),
     // reached through `history` (the guesses so far, oldest first; only the
     // guesses are read, to find the renamings that keep them in place).
-    // Returns -1 when `candidates` is empty or not ascending admissible codes.
+    // Returns -1 when `candidates` is empty or not ascending admissible
+    // codes, or a guess of `history` is no code of the game.
     //
     // For the optimal strategy this solves the whole remaining game (which
     // may take long on large sets: see solve_optimal); solved sets are kept,
@@ -151,9 +153,11 @@ struct StrategyReport {
 };
 
 struct RunOptions {
-    // Worker threads: 1 runs in the calling thread alone; 0 takes one per hardware thread.
+    // Worker threads: 1 runs in the calling thread alone; 0 takes one per
+    // hardware thread; at most 64 are used.
     int32_t threads = 1;
-    // Optimal search only: give up after this many positions searched (0: never).
+    // Optimal search only: give up after this many positions searched by
+    // one worker (0: never); the report then says finished = false.
     int64_t node_limit = 0;
 };
 

@@ -84,16 +84,26 @@ GameShape normalised(GameShape s) {
     return s;
 }
 
+// Beyond this many workers a whole-game run gains nothing (the work is
+// shared out by the parts below one guess, 45 at most).
+constexpr int32_t most_workers = 64;
+
 int32_t worker_count(int32_t threads) {
-    if (threads > 0) return threads;
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return hardware > 0 ? static_cast<int32_t>(hardware) : 1;
+    if (threads <= 0) {
+        const unsigned hardware = std::thread::hardware_concurrency();
+        threads = hardware > 0 ? static_cast<int32_t>(hardware) : 1;
+    }
+    return threads < most_workers ? threads : most_workers;
 }
 
-std::vector<int32_t> history_codes(std::span<const Step> history) {
-    std::vector<int32_t> codes;
-    for (const Step& step : history) codes.push_back(step.guess);
-    return codes;
+// The guesses of a history, or false when one is no code of the game.
+bool history_codes(const detail::GameData& data, std::span<const Step> history, std::vector<int32_t>& codes) {
+    codes.clear();
+    for (const Step& step : history) {
+        if (step.guess < 0 || step.guess >= data.codes.code_space()) return false;
+        codes.push_back(step.guess);
+    }
+    return true;
 }
 
 void fill_report(const library::WalkTotals& totals, StrategyReport& report) {
@@ -132,6 +142,8 @@ bool Game::is_admissible(int32_t code) const {
 
 Answer Game::score(int32_t guess, int32_t secret) const {
     const int32_t n = data_->shape.positions, q = data_->shape.colours;
+    const int32_t space = data_->codes.code_space();
+    if (guess < 0 || guess >= space || secret < 0 || secret >= space) return {-1, -1};
     int32_t guess_tally[20] = {}, secret_tally[20] = {};
     int32_t exact = 0;
     for (int32_t p = 0; p < n; ++p) {
@@ -161,8 +173,10 @@ Chooser::~Chooser() = default;
 Strategy Chooser::strategy() const { return data_->strategy; }
 
 int32_t Chooser::choose(std::span<const int32_t> candidates, std::span<const Step> history) {
-    if (candidates.empty() || !data_->game.ranks_of(candidates, data_->ranks)) return -1;
-    const std::vector<int32_t> guessed = history_codes(history);
+    std::vector<int32_t> guessed;
+    if (candidates.empty() || !data_->game.ranks_of(candidates, data_->ranks) ||
+        !history_codes(data_->game, history, guessed))
+        return -1;
     const std::vector<int32_t> ranks = data_->ranks;
     const int32_t rank = data_->choose_rank(ranks, guessed);
     return rank < 0 ? -1 : data_->game.codes.codes()[static_cast<size_t>(rank)];
@@ -174,8 +188,9 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
     StrategyReport report;
     const detail::GameData& data = game.data();
     std::vector<int32_t> ranks;
-    if (candidates.empty() || !data.ranks_of(candidates, ranks)) return report;
-    const std::vector<int32_t> guessed = history_codes(history);
+    std::vector<int32_t> guessed;
+    if (candidates.empty() || !data.ranks_of(candidates, ranks) || !history_codes(data, history, guessed))
+        return report;
     const int32_t threads = worker_count(options.threads);
     library::WalkTotals totals;
     int32_t first = -1;

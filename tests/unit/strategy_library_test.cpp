@@ -231,6 +231,9 @@ TEST(StrategyLibrary, RejectsWhatItCannotServe) {
     const std::vector<int32_t> inadmissible = {0};  // 0, 0, 0 repeats a colour
     EXPECT_EQ(chooser.choose(inadmissible), -1);
     EXPECT_FALSE(evaluate_strategy(game, Strategy::entropy, inadmissible, {}).finished);
+    const std::vector<Step> foreign = {{27, {0, 0}}};  // 3 x 3 x 3 codes: 27 is none
+    EXPECT_EQ(chooser.choose(game.admissible_codes(), foreign), -1);
+    EXPECT_EQ(game.score(27, 5), (Answer{-1, -1}));
     for (const Strategy s : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size, Strategy::optimal})
         EXPECT_EQ(parse_strategy(strategy_name(s)), s);
     EXPECT_FALSE(parse_strategy("most_parts").has_value());
