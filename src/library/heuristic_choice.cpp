@@ -151,7 +151,7 @@ public:
             }
     }
 
-    static constexpr int32_t small_block_set = 64;
+    static constexpr int32_t small_block_set = 128;
 
 private:
     using Lanes = uint8_t __attribute__((vector_size(16)));
@@ -182,17 +182,24 @@ private:
     // an answer are the lanes equal to its cell, counted from the byte mask
     // of a comparison. Padding lanes hold 255, which is no answer's cell.
     bool add_up_parts(const Lanes* cells, int64_t& badness) const {
+        const int64_t bound = best_.rank >= 0 && strategy_ != Strategy::most_parts ? best_.badness : INT64_MAX;
         switch (halves_) {
-            case 1: badness = badness_of<1>(cells); break;
-            case 2: badness = badness_of<2>(cells); break;
-            case 3: badness = badness_of<3>(cells); break;
-            default: badness = badness_of<4>(cells); break;
+            case 1: badness = badness_of<1>(cells, bound); break;
+            case 2: badness = badness_of<2>(cells, bound); break;
+            case 3: badness = badness_of<3>(cells, bound); break;
+            case 4: badness = badness_of<4>(cells, bound); break;
+            case 5: badness = badness_of<5>(cells, bound); break;
+            case 6: badness = badness_of<6>(cells, bound); break;
+            case 7: badness = badness_of<7>(cells, bound); break;
+            default: badness = badness_of<8>(cells, bound); break;
         }
         return best_.rank >= 0 && badness >= best_.badness;
     }
 
+    // Entropy and expected size only add up (every part weighs 0 or more),
+    // so the sum stops once it reaches `bound`.
     template <int32_t kHalves>
-    int64_t badness_of(const Lanes* cells) const {
+    int64_t badness_of(const Lanes* cells, int64_t bound) const {
         int64_t badness = 0;
         for (int32_t k = 0; k < answer_count_; ++k) {
             int32_t size = 0;
@@ -202,6 +209,7 @@ private:
                 size += bits_in_byte[lanes & 255] + bits_in_byte[lanes >> 8];
             }
             badness += size_badness_[size];
+            if (badness >= bound) break;
         }
         return badness;
     }
