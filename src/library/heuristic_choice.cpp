@@ -182,7 +182,20 @@ private:
     // an answer are the lanes equal to its cell, counted from the byte mask
     // of a comparison. Padding lanes hold 255, which is no answer's cell.
     bool add_up_parts(const Lanes* cells, int64_t& badness) const {
-        const int64_t bound = best_.rank >= 0 && strategy_ != Strategy::most_parts ? best_.badness : INT64_MAX;
+        if (strategy_ == Strategy::most_parts) {
+            switch (halves_) {
+                case 1: badness = -parts_of<1>(cells); break;
+                case 2: badness = -parts_of<2>(cells); break;
+                case 3: badness = -parts_of<3>(cells); break;
+                case 4: badness = -parts_of<4>(cells); break;
+                case 5: badness = -parts_of<5>(cells); break;
+                case 6: badness = -parts_of<6>(cells); break;
+                case 7: badness = -parts_of<7>(cells); break;
+                default: badness = -parts_of<8>(cells); break;
+            }
+            return best_.rank >= 0 && badness >= best_.badness;
+        }
+        const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
         switch (halves_) {
             case 1: badness = badness_of<1>(cells, bound); break;
             case 2: badness = badness_of<2>(cells, bound); break;
@@ -194,6 +207,18 @@ private:
             default: badness = badness_of<8>(cells, bound); break;
         }
         return best_.rank >= 0 && badness >= best_.badness;
+    }
+
+    // Most parts: the answers that some lane gives.
+    template <int32_t kHalves>
+    int32_t parts_of(const Lanes* cells) const {
+        int32_t parts = 0;
+        for (int32_t k = 0; k < answer_count_; ++k) {
+            Lanes any = static_cast<Lanes>(cells[0] == answer_lanes_[k]);
+            for (int32_t h = 1; h < kHalves; ++h) any |= static_cast<Lanes>(cells[h] == answer_lanes_[k]);
+            parts += _mm_movemask_epi8((__m128i)any) != 0;
+        }
+        return parts;
     }
 
     // Entropy and expected size only add up (every part weighs 0 or more),
