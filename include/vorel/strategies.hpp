@@ -25,11 +25,15 @@
 //   optimal        a guess of a strategy with the fewest guesses in total
 //                  over all the candidates, found by exhaustive search;
 //                  among optimal guesses, a candidate wins, then the one
-//                  with the smaller lower bound on its total, then the
-//                  lowest index.
-// The heuristics try one code per family of codes that the renamings of
+//                  with the smaller lower bound on its total (m for this
+//                  guess plus, over its parts but the all-hits one, the
+//                  least total s secrets could need when each guess finds
+//                  at most one secret and leaves at most A-1 parts, A the
+//                  number of answers), then the lowest index.
+// Every strategy tries one code per family of codes that the renamings of
 // positions and colours keeping the history in place turn into each other
-// (the lowest of each family), which changes no result.
+// (the lowest of each family), which changes no result; colours that no
+// guess has used, and colours that no candidate holds, rename freely.
 #pragma once
 
 #include <cstdint>

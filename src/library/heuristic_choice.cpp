@@ -62,13 +62,10 @@ public:
         return badness <= least;
     }
 
-    // The codes of one block of consecutive indexes (the same colours at
-    // positions 1 .. n-1), ranks first .. end-1, rated against a small set
-    // without the kernel: each candidate's answer to the block's positions
-    // 1 .. n-1 is worked out once, and position 0 adds one exact hit where
-    // the candidate holds the same colour there, and one total hit where the
-    // candidate holds that colour more often than positions 1 .. n-1 do.
-    // Returns true as rate does.
+    // The canonical codes base + x (bit x of `mask`) of one block of
+    // consecutive indexes, which share the colours at positions 1 .. n-1,
+    // less the candidates. Large sets go to the kernel guess by guess; small
+    // sets are rated together (rate_small). Returns true as rate does.
     bool rate_block(int32_t base, uint32_t mask, const std::vector<uint8_t>& is_candidate, int64_t least) {
         int32_t members[20];
         int32_t member_count = 0;
@@ -87,7 +84,11 @@ public:
     }
 
     // The block's members against a small set, without the kernel, on the
-    // candidates in columns (load_columns): 16 candidates per vector.
+    // candidates in columns (load_columns), 16 candidates per vector: each
+    // candidate's answer to the block's positions 1 .. n-1 (its base cell) is
+    // worked out once, and position 0 adds one exact hit where the candidate
+    // holds the same colour there, and one total hit where the candidate
+    // holds that colour more often than positions 1 .. n-1 do.
     bool rate_small(const int32_t* members, int32_t member_count, int64_t least) {
         const int32_t n = game_.positions(), q = game_.colours();
         const uint8_t* head = game_.record(members[0]);

@@ -1,7 +1,12 @@
 // One choice of a heuristic at one position of a game: every canonical
 // admissible code is rated by the partition of the candidates it gives, the
 // candidates first, each class in ascending order, and the best badness wins
-// (ties: a candidate, then the lowest code).
+// (ties: a candidate, then the lowest code). A class ends early once a guess
+// reaches the best badness the class can have; guesses and whole blocks of
+// guesses that can no longer beat the best are given up on the way. The
+// candidates go through the evaluation kernel; the other codes too on large
+// sets, while small sets (up to 128 candidates) are rated a block of codes at
+// a time on the candidates held in columns.
 #pragma once
 
 #include <cstdint>
