@@ -46,9 +46,12 @@ public:
         if (!known_canonical && !scratch_.symmetry.canonical(game_.record(rank))) return false;
         GuessPattern pattern;
         pattern_from_record(game_.record(rank), game_.positions(), game_.record_bytes(), pattern);
-        const int32_t reject_above =
-            best_.rank < 0 ? count_ : largest_part_below(strategy_, count_, best_.badness, weights_);
-        const PartitionOutcome outcome = evaluate_guess(pattern, scratch_.records.data(), count_, reject_above,
+        // The bound moves only with the best, so it is worked out again only then.
+        if (reject_for_ != best_.badness || best_.rank < 0) {
+            reject_above_ = best_.rank < 0 ? count_ : largest_part_below(strategy_, count_, best_.badness, weights_);
+            reject_for_ = best_.rank < 0 ? INT64_MIN : best_.badness;
+        }
+        const PartitionOutcome outcome = evaluate_guess(pattern, scratch_.records.data(), count_, reject_above_,
                                                         scratch_.partition, scratch_.evaluation);
         ++best_.evaluated;
         if (outcome.rejected) return false;
@@ -274,6 +277,8 @@ private:
     int64_t size_badness_[small_block_set + 1] = {};
     Lanes columns_[28][small_block_set / 16] = {};
     int32_t halves_ = 0;
+    int32_t reject_above_ = 0;        // the kernel's bound for the best badness below
+    int64_t reject_for_ = INT64_MIN;
     uint8_t part_sizes_[256] = {};
     int64_t step_[small_block_set + 1] = {};  // badness added by a part's growth from s to s + 1
     int64_t four_way_[small_block_set + 1] = {};  // the least badness of s candidates in four parts
