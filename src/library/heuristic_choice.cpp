@@ -185,7 +185,7 @@ private:
     // The badness of the cells, answer by answer: the candidates that give
     // an answer are the lanes equal to its cell, counted from the byte mask
     // of a comparison. Padding lanes hold 255, which is no answer's cell.
-    bool add_up_parts(const Lanes* cells, int64_t& badness) const {
+    bool add_up_parts(const Lanes* cells, int64_t& badness) {
         if (strategy_ == Strategy::most_parts) {
             switch (halves_) {
                 case 1: badness = -parts_of<1>(cells); break;
@@ -201,7 +201,7 @@ private:
         }
         const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
         switch (halves_) {
-            case 1: badness = badness_of<1>(cells, bound); break;
+            case 1: badness = badness_by_candidate(cells, bound); break;
             case 2: badness = badness_of<2>(cells, bound); break;
             case 3: badness = badness_of<3>(cells, bound); break;
             case 4: badness = badness_of<4>(cells, bound); break;
@@ -223,6 +223,22 @@ private:
             parts += _mm_movemask_epi8((__m128i)any) != 0;
         }
         return parts;
+    }
+
+    // One vector of candidates: candidate by candidate, every record still
+    // to come adds at least step[0] (the badness is convex), so the sum is
+    // given up once it cannot end below `bound`.
+    int64_t badness_by_candidate(const Lanes* lanes, int64_t bound) {
+        alignas(16) uint8_t cells[32];
+        std::memcpy(cells, lanes, 16 * static_cast<size_t>(halves_));
+        int64_t badness = 0;
+        int32_t counted = 0;
+        while (counted < count_) {
+            badness += step_[part_sizes_[cells[counted++]]++];
+            if (badness + (count_ - counted) * step_[0] >= bound) break;
+        }
+        for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
+        return counted < count_ ? bound : badness;
     }
 
     // Entropy and expected size only add up (every part weighs 0 or more),
