@@ -78,7 +78,7 @@ public:
             if (!is_candidate[static_cast<size_t>(rank)]) members[member_count++] = rank;
         }
         if (member_count == 0) return false;
-        if (count_ > small_block_set) {
+        if (count_ > block_limit(strategy_)) {
             for (int32_t m = 0; m < member_count; ++m)
                 if (rate(members[m], false, least, true)) return true;
             return false;
@@ -155,7 +155,13 @@ public:
             }
     }
 
-    static constexpr int32_t small_block_set = 128;
+    static constexpr int32_t small_block_set = 256;
+    // Most parts counts every answer in full; past this many candidates the
+    // kernel does it faster.
+    static constexpr int32_t small_block_set_most_parts = 128;
+    static int32_t block_limit(Strategy strategy) {
+        return strategy == Strategy::most_parts ? small_block_set_most_parts : small_block_set;
+    }
 
 private:
     using Lanes = uint8_t __attribute__((vector_size(16)));
@@ -208,7 +214,15 @@ private:
             case 5: badness = badness_of<5>(cells, bound); break;
             case 6: badness = badness_of<6>(cells, bound); break;
             case 7: badness = badness_of<7>(cells, bound); break;
-            default: badness = badness_of<8>(cells, bound); break;
+            case 8: badness = badness_of<8>(cells, bound); break;
+            case 9: badness = badness_of<9>(cells, bound); break;
+            case 10: badness = badness_of<10>(cells, bound); break;
+            case 11: badness = badness_of<11>(cells, bound); break;
+            case 12: badness = badness_of<12>(cells, bound); break;
+            case 13: badness = badness_of<13>(cells, bound); break;
+            case 14: badness = badness_of<14>(cells, bound); break;
+            case 15: badness = badness_of<15>(cells, bound); break;
+            default: badness = badness_of<16>(cells, bound); break;
         }
         return best_.rank >= 0 && badness >= best_.badness;
     }
@@ -295,7 +309,7 @@ private:
     int32_t halves_ = 0;
     int32_t reject_above_ = 0;        // the kernel's bound for the best badness below
     int64_t reject_for_ = INT64_MIN;
-    uint8_t part_sizes_[256] = {};
+    uint16_t part_sizes_[256] = {};
     int64_t step_[small_block_set + 1] = {};  // badness added by a part's growth from s to s + 1
     int64_t four_way_[small_block_set + 1] = {};  // the least badness of s candidates in four parts
     const GameCodes& game_;
@@ -322,7 +336,7 @@ HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weigh
         part_badness(strategy, 1, weights) + least_badness(strategy, count - 1, answers - 1, weights);
     const int64_t least_other = least_badness(strategy, count, answers - 1, weights);
     ClassScan scan(game, weights, strategy, count, scratch, best);
-    if (count <= ClassScan::small_block_set) scan.load_columns();
+    if (count <= ClassScan::block_limit(strategy)) scan.load_columns();
     for (const int32_t rank : ranks)
         if (scan.rate(rank, true, least_candidate)) return best;
     // Ties go to the candidates: another guess must do strictly better.

@@ -5,7 +5,7 @@
 // reaches the best badness the class can have; guesses and whole blocks of
 // guesses that can no longer beat the best are given up on the way. The
 // candidates go through the evaluation kernel; the other codes too on large
-// sets, while small sets (up to 128 candidates) are rated a block of codes at
+// sets, while small sets (up to 256 candidates, 128 for most parts) are rated a block of codes at
 // a time on the candidates held in columns.
 #pragma once
 
