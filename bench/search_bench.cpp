@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "evaluation/evaluation_scratch.h"
 #include "engine/scoring.h"
 #include "search/code_table.h"
 #include "evaluation/partition_kernels.h"
@@ -85,7 +86,7 @@ private:
 // ---------------------------------------------------------------------------
 // Kernels alone, no rejection: every record of the table as the guess.
 
-using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t, int32_t, int32_t*);
+using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t, int32_t, int32_t*, KernelScratch&);
 
 // Random codes of an n x q game, `count` records, as a table behind the padding rule.
 const uint8_t* random_records(int32_t n, int32_t q, int32_t count) {
@@ -115,7 +116,7 @@ void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, 
         for (int32_t g = 0; g < guesses; ++g) {
             GuessPattern guess;
             pattern_from_record(records + static_cast<int64_t>(g) * record_bytes, n, record_bytes, guess);
-            benchmark::DoNotOptimize(kernel(guess, records, count, count + 1, cells));
+            benchmark::DoNotOptimize(kernel(guess, records, count, count + 1, cells, evaluation_scratch().kernel));
         }
     }
     clock.report(state, static_cast<double>(guesses) * count, bare);

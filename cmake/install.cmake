@@ -1,6 +1,8 @@
 # Installation and packages for front-end authors.
 #
 #   <prefix>/include/vorel.h, vorel_version.h     the public C interface
+#   <prefix>/include/vorel/strategies.hpp,         the strategy library (C++,
+#       lib/libvorel_strategies.a                  static): vorel::vorel_strategies
 #   <prefix>/lib/libvorel.so[.0[.x.y.z]]           natively, with its SONAME links
 #   <prefix>/bin/vorel.dll, lib/libvorel.dll.a,    on Windows: the DLL, its import
 #       lib/vorel.def, README-dll.txt              library, export file and notes
@@ -22,6 +24,11 @@ install(TARGETS vorel EXPORT vorel_targets
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/vorel.h ${VOREL_GENERATED_INCLUDE_DIR}/vorel_version.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The strategy library for C++ front ends: vorel::vorel_strategies.
+install(TARGETS vorel_strategies EXPORT vorel_targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/vorel/strategies.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorel)
 
 # The terminal front end (app/, target vorel_app), when it is built.
 # Installed, it finds the library relative to itself, so the tree stays

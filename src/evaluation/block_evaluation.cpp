@@ -34,8 +34,8 @@ constexpr int32_t byte_counter_records = 64;
 // store into the counters (in the same state object) can change, so its
 // fields stay in registers. The paths that count nothing read it in place.
 BlockTable& block() { return evaluation_scratch().block; }
-uint8_t* part_sizes() { return evaluation_scratch().part_sizes; }
-PartialTables& tables() { return evaluation_scratch().partial_tables; }
+uint8_t* part_sizes() { return evaluation_scratch().kernel.part_sizes; }
+PartialTables& tables() { return evaluation_scratch().kernel.partial_tables; }
 RestHistogram& rest_histogram() { return evaluation_scratch().rest_histogram; }
 
 #if defined(VOREL_HAVE_SSE2)

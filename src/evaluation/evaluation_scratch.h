@@ -10,7 +10,7 @@
 #include "engine/engine_state.h"
 #include "engine/limits.h"
 #include "evaluation/block_table.h"
-#include "evaluation/partial_partition.h"
+#include "evaluation/kernel_scratch.h"
 
 namespace vorel {
 
@@ -19,12 +19,7 @@ namespace vorel {
 enum class LargeSetKernel : uint8_t { undecided = 0, portable, sse2, avx2 };
 
 struct EvaluationScratch {
-    PartialTables partial_tables;  // the vector kernels and the block evaluation's large sets
-    uint32_t portable_counters[partition_side * partition_side];
-    // Zero between calls: the small-set kernel and the block evaluation's
-    // byte counters raise only the cells of the records they count and put
-    // them back to zero.
-    uint8_t part_sizes[partition_side * partition_side];
+    KernelScratch kernel;
     BlockTable block;
     RestHistogram rest_histogram;
     LargeSetKernel large_set_kernel;

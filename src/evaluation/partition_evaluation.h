@@ -37,6 +37,13 @@ struct PartitionOutcome {
 PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                 int32_t reject_above, int32_t* partition);
 
+// The same in the caller's working storage (kernel_scratch.h) instead of the
+// engine's: safe to call from several threads at once, each with a scratch
+// of its own. It asks the processor for its kernel on every call.
+struct KernelScratch;
+PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                int32_t reject_above, int32_t* partition, KernelScratch& scratch);
+
 // Builds a guess pattern from digits, with `colour_bytes` scaled counts.
 void pattern_from_digits(const int32_t* digits, int32_t positions, int32_t colour_bytes, GuessPattern& guess);
 

@@ -4,20 +4,20 @@
 #include <cstring>
 
 #include "engine/limits.h"
-#include "evaluation/evaluation_scratch.h"
+#include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_kernels.h"
 
 namespace vorel {
 
 PartitionOutcome evaluate_guess_scalar(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                       int32_t reject_above, int32_t* partition) {
+                                       int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const uint8_t* g = guess.bytes;
     // Unsigned counters: a record that is no code of the game (reachable only
     // outside the protocol) still lands in one of the 256 cells.
-    uint32_t* counters = evaluation_scratch().portable_counters;
-    std::memset(counters, 0, sizeof evaluation_scratch().portable_counters);
+    uint32_t* counters = scratch.portable_counters;
+    std::memset(counters, 0, sizeof scratch.portable_counters);
     int64_t worst = 0;
     int32_t parts = 0;
     bool rejected = false;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/limits.h"
-#include "evaluation/evaluation_scratch.h"
+#include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_kernels.h"
 #include "evaluation/split_guess_pattern.h"
 
@@ -38,7 +38,7 @@ inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
 }  // namespace
 
 PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                      int32_t reject_above, int32_t* partition) {
+                                      int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
     const int32_t n = guess.positions;
     const int32_t records_here = count < small_set_records ? count : small_set_records;
     uint32_t cells[small_set_records];
@@ -57,7 +57,7 @@ PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* 
     // Record by record, as the definition has it: a part grows by one with each
     // record of its answer, and the guess is rejected at the first that passes the
     // bound. The counters are put back to zero cell by cell, never cleared whole.
-    uint8_t* part_sizes = evaluation_scratch().part_sizes;
+    uint8_t* part_sizes = scratch.part_sizes;
     int32_t worst = 0, parts = 0, counted = 0;
     bool rejected = false;
     while (counted < records_here && !rejected) {

@@ -1,5 +1,6 @@
 // The individual implementations behind evaluate_guess, for the dispatch and
-// for the test that compares them.
+// for the test that compares them. Each works in the scratch it is given, so
+// callers with a scratch each may evaluate from several threads at once.
 //
 // The vector kernels compute a record's cell in three byte operations. The
 // guess is held as two patterns: X, its digits at the digit bytes and 0
@@ -17,28 +18,29 @@
 
 #include <cstdint>
 
+#include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_evaluation.h"
 #include "evaluation/vector_paths.h"
 
 namespace vorel {
 
 PartitionOutcome evaluate_guess_scalar(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                       int32_t reject_above, int32_t* partition);
+                                       int32_t reject_above, int32_t* partition, KernelScratch& scratch);
 
 // Tables of at most this many records go to the small-set kernel, which
 // counts parts among the records' cells instead of in counter tables.
 inline constexpr int32_t small_set_records = 16;
 PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                      int32_t reject_above, int32_t* partition);
+                                      int32_t reject_above, int32_t* partition, KernelScratch& scratch);
 
 #if defined(VOREL_HAVE_SSE2)
 PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                     int32_t reject_above, int32_t* partition);
+                                     int32_t reject_above, int32_t* partition, KernelScratch& scratch);
 #endif
 
 #if defined(VOREL_HAVE_AVX2)
 PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                     int32_t reject_above, int32_t* partition);
+                                     int32_t reject_above, int32_t* partition, KernelScratch& scratch);
 bool processor_has_avx2();
 #endif
 

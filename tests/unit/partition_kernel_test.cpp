@@ -7,6 +7,7 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
+#include "evaluation/evaluation_scratch.h"
 #include "search/code_table.h"
 #include "evaluation/partition_kernels.h"
 #include "support/random_table.h"
@@ -16,7 +17,7 @@ namespace {
 
 using testing::random_table;
 
-using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t, int32_t, int32_t*);
+using Kernel = PartitionOutcome (*)(const GuessPattern&, const uint8_t*, int32_t, int32_t, int32_t*, KernelScratch&);
 
 std::vector<Kernel> vector_kernels() {
     std::vector<Kernel> kernels;
@@ -65,16 +66,16 @@ TEST(PartitionKernels, VectorKernelsMatchScalar) {
                         digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.m < s.q ? s.m : s.q));
                     pattern_from_digits(digits, s.n, s.m, guess);
                     int32_t want_cells[256], got_cells[256];
-                    const PartitionOutcome free_run = evaluate_guess_scalar(guess, records, count, count + 1, want_cells);
+                    const PartitionOutcome free_run = evaluate_guess_scalar(guess, records, count, count + 1, want_cells, evaluation_scratch().kernel);
                     // Bounds: none, the exact worst (kept), one below it (rejected), random.
                     for (int32_t bound : {count + 1, free_run.worst, free_run.worst - 1,
                                           static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
-                        const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells);
+                        const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells, evaluation_scratch().kernel);
                         for (Kernel kernel : kernels) {
                             if (kernel == evaluate_guess_small && count > small_set_records) continue;
                             std::memset(got_cells, 0x55, sizeof got_cells);
                             SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " m" << s.m << " count " << count << " bound " << bound << " worst " << want.worst);
-                            expect_same(want, want_cells, kernel(guess, records, count, bound, got_cells), got_cells, s.n);
+                            expect_same(want, want_cells, kernel(guess, records, count, bound, got_cells, evaluation_scratch().kernel), got_cells, s.n);
                         }
                     }
                 }
@@ -96,12 +97,12 @@ TEST(PartitionKernels, OneColourInEightPositions) {
     const int32_t digits[8] = {3, 3, 3, 3, 3, 3, 3, 3};
     pattern_from_digits(digits, 8, 8, guess);
     int32_t cells[256];
-    const PartitionOutcome scalar = evaluate_guess_scalar(guess, records, 1, 2, cells);
+    const PartitionOutcome scalar = evaluate_guess_scalar(guess, records, 1, 2, cells, evaluation_scratch().kernel);
     EXPECT_EQ(cells[16 * 8 + 8], 1);
     EXPECT_EQ(scalar.worst, 1);
     for (Kernel kernel : vector_kernels()) {
         std::memset(cells, 0, sizeof cells);
-        kernel(guess, records, 1, 2, cells);
+        kernel(guess, records, 1, 2, cells, evaluation_scratch().kernel);
         EXPECT_EQ(cells[16 * 8 + 8], 1);
     }
 }

@@ -10,7 +10,7 @@
 
 #include <immintrin.h>
 
-#include "evaluation/evaluation_scratch.h"
+#include "evaluation/kernel_scratch.h"
 #include "evaluation/partial_partition.h"
 #include "evaluation/split_guess_pattern.h"
 
@@ -71,11 +71,11 @@ inline uint32_t scalar_cell(const uint8_t* r, const GuessPattern& guess) {
 // check only when the watch says it could fire (partial_partition.h).
 template <bool kTail>
 VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition) {
+                                int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const WidePattern g = wide_pattern(guess);
-    PartialTables& tables = evaluation_scratch().partial_tables;
+    PartialTables& tables = scratch.partial_tables;
     tables.clear(n, count >= 8 ? partial_table_count : 1);
     RejectionWatch watch(reject_above, count);
     const uint8_t* r = records;
@@ -109,9 +109,9 @@ VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* record
 bool processor_has_avx2() { return __builtin_cpu_supports("avx2"); }
 
 VOREL_AVX2 PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                                int32_t reject_above, int32_t* partition) {
-    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition);
-    return run<false>(guess, records, count, reject_above, partition);
+                                                int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
+    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition, scratch);
+    return run<false>(guess, records, count, reject_above, partition, scratch);
 }
 
 }  // namespace vorel

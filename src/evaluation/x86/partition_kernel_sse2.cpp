@@ -11,7 +11,7 @@
 
 #include <emmintrin.h>
 
-#include "evaluation/evaluation_scratch.h"
+#include "evaluation/kernel_scratch.h"
 #include "evaluation/partial_partition.h"
 #include "evaluation/split_guess_pattern.h"
 
@@ -35,11 +35,11 @@ inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPa
 // the bound (partial_partition.h).
 template <bool kTwoLoads>
 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
-                     int32_t* partition) {
+                     int32_t* partition, KernelScratch& scratch) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const SplitPattern g = split_guess_pattern(guess);
-    PartialTables& tables = evaluation_scratch().partial_tables;
+    PartialTables& tables = scratch.partial_tables;
     tables.clear(n, count >= 4 ? partial_table_count : 1);
     RejectionWatch watch(reject_above, count);
     const uint8_t* r = records;
@@ -75,9 +75,9 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
 }  // namespace
 
 PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                     int32_t reject_above, int32_t* partition) {
-    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition);
-    return run<false>(guess, records, count, reject_above, partition);
+                                     int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
+    if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition, scratch);
+    return run<false>(guess, records, count, reject_above, partition, scratch);
 }
 
 }  // namespace vorel

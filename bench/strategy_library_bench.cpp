@@ -1,0 +1,53 @@
+// The strategy library played against every secret of a game: one
+// iteration is one whole decision tree (or, for the optimal strategy, the
+// whole proof and its tree). Counters: the total of guesses, the average,
+// the worst case and the positions searched, so that a run also shows that
+// the figures stay as they were.
+//
+//   vorel_bench --benchmark_filter=Strategy          the heuristics, one core
+//   vorel_bench --benchmark_filter=StrategyOptimal   the 4x6 proof (seconds)
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "vorel/strategies.hpp"
+
+namespace vorel::strategies {
+namespace {
+
+void play(benchmark::State& state, GameShape shape, Strategy strategy, int32_t threads) {
+    const Game game(shape);
+    StrategyReport report;
+    for (auto _ : state) {
+        report = evaluate_strategy(game, strategy, {threads, 0});
+        benchmark::DoNotOptimize(report.total_guesses);
+    }
+    state.counters["total"] = static_cast<double>(report.total_guesses);
+    state.counters["average"] = report.average();
+    state.counters["worst"] = report.worst_case;
+    state.counters["nodes"] = static_cast<double>(report.nodes);
+    state.counters["threads"] = threads > 0 ? threads : static_cast<double>(std::thread::hardware_concurrency());
+}
+
+#define VOREL_STRATEGY_BENCH(name, n, q, strategy, threads)                                                   \
+    void BM_Strategy_##name(benchmark::State& state) { play(state, {n, q, n}, Strategy::strategy, threads); } \
+    BENCHMARK(BM_Strategy_##name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+
+VOREL_STRATEGY_BENCH(MostParts_4x6, 4, 6, most_parts, 1);
+VOREL_STRATEGY_BENCH(Entropy_4x6, 4, 6, entropy, 1);
+VOREL_STRATEGY_BENCH(ExpectedSize_4x6, 4, 6, expected_size, 1);
+VOREL_STRATEGY_BENCH(MostParts_5x8, 5, 8, most_parts, 1);
+VOREL_STRATEGY_BENCH(Entropy_5x8, 5, 8, entropy, 1);
+VOREL_STRATEGY_BENCH(ExpectedSize_5x8, 5, 8, expected_size, 1);
+VOREL_STRATEGY_BENCH(MostParts_5x8_AllCores, 5, 8, most_parts, 0);
+VOREL_STRATEGY_BENCH(Entropy_5x8_AllCores, 5, 8, entropy, 0);
+VOREL_STRATEGY_BENCH(ExpectedSize_5x8_AllCores, 5, 8, expected_size, 0);
+
+// The proof of the 4x6 optimum (5,625 guesses in all).
+void BM_StrategyOptimal_4x6(benchmark::State& state) {
+    play(state, {4, 6, 4}, Strategy::optimal, static_cast<int32_t>(state.range(0)));
+}
+BENCHMARK(BM_StrategyOptimal_4x6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace vorel::strategies

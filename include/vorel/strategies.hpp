@@ -1,0 +1,182 @@
+// vorel strategy library: guess strategies beyond the engine's own, for C++
+// front ends.
+//
+// The library is separate from the six C exports of vorel.h and shares no
+// state with them: it keeps nothing global, and every object below is
+// either immutable after construction (Game) or owned by one thread at a
+// time (Chooser). Several threads may use one Game at once, each with its
+// own Chooser. The whole-game drivers (evaluate_strategy, solve_optimal)
+// may start worker threads of their own when asked to.
+//
+// Codes are numbered as by the engine: index = sum of colour(p) x colours^p,
+// position 0 the least significant digit. A code is admissible when no
+// colour occurs in it more than max_repeat times; every strategy chooses
+// among all admissible codes, candidates or not.
+//
+// Strategies and their rule (each breaks ties the same way: a candidate
+// wins, then the lowest code index):
+//   most-parts     the guess whose answers split the candidates into the
+//                  most non-empty parts;
+//   entropy        the guess whose answer carries the most information
+//                  (the least sum of s log2 s over the part sizes s,
+//                  measured in exact integer units of 2^-24 bits);
+//   expected-size  the guess that leaves the fewest candidates on average
+//                  (the least sum of squared part sizes);
+//   optimal        a guess of a strategy with the fewest guesses in total
+//                  over all the candidates, found by exhaustive search;
+//                  among optimal guesses, a candidate wins, then the one
+//                  with the smaller lower bound on its total (m for this
+//                  guess plus, over its parts but the all-hits one, the
+//                  least total s secrets could need when each guess finds
+//                  at most one secret and leaves at most A-1 parts, A the
+//                  number of answers), then the lowest index.
+// Every strategy tries one code per family of codes that the renamings of
+// positions and colours keeping the history in place turn into each other
+// (the lowest of each family), which changes no result; colours that no
+// guess has used, and colours that no candidate holds, rename freely.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vorel::strategies {
+
+// Game limits of the library: 1 to 8 positions, 1 to 20 colours, max_repeat
+// 1 to positions (more is the same as positions), and at most 4,194,304
+// codes in all (colours^positions).
+inline constexpr int32_t max_library_code_space = 4'194'304;
+
+struct GameShape {
+    int32_t positions = 4;
+    int32_t colours = 6;
+    int32_t max_repeat = 4;
+};
+
+enum class Strategy : int32_t { most_parts, entropy, expected_size, optimal };
+
+// "most-parts", "entropy", "expected-size", "optimal".
+std::string_view strategy_name(Strategy strategy);
+// The strategy of a name above; nothing for any other text.
+std::optional<Strategy> parse_strategy(std::string_view name);
+
+// An answer: exact hits (right colour, right place) and colour hits (right
+// colour, other place).
+struct Answer {
+    int32_t exact = 0;
+    int32_t colour = 0;
+    friend bool operator==(const Answer&, const Answer&) = default;
+};
+
+// One guess of a history and the answer it got.
+struct Step {
+    int32_t guess = 0;
+    Answer answer;
+};
+
+namespace detail {
+class GameData;
+class ChooserData;
+}  // namespace detail
+
+// The admissible codes of one game, built once (about colours^positions x
+// (positions + colours + 4) bytes) and then only read.
+class Game {
+public:
+    // Throws std::invalid_argument when the shape is outside the limits above
+    // or admits no code (a max_repeat below 1).
+    explicit Game(GameShape shape);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    Game(Game&&) noexcept;
+    Game& operator=(Game&&) noexcept;
+
+    GameShape shape() const;
+    // Number of codes, admissible or not: colours^positions.
+    int32_t code_space() const;
+    // The admissible codes, lowest index first: the candidates of a new game.
+    const std::vector<int32_t>& admissible_codes() const;
+    bool is_admissible(int32_t code) const;  // false also outside 0 .. code_space-1
+
+    // The answer of `guess` against `secret`; {-1, -1} when either is no
+    // code of the game (outside 0 .. code_space-1).
+    Answer score(int32_t guess, int32_t secret) const;
+    // The candidates (ascending) that would give `answer` to `guess`, in ascending order.
+    std::vector<int32_t> filter(std::span<const int32_t> candidates, int32_t guess, Answer answer) const;
+
+    const detail::GameData& data() const { return *data_; }
+
+private:
+    std::unique_ptr<detail::GameData> data_;
+};
+
+// Chooses guesses for one strategy. Holds its own working storage: use one
+// Chooser per thread. The Game must outlive it.
+class Chooser {
+public:
+    Chooser(const Game& game, Strategy strategy);
+    ~Chooser();
+    Chooser(const Chooser&) = delete;
+    Chooser& operator=(const Chooser&) = delete;
+
+    // The strategy's next guess for `candidates` (admissible codes in
+    // ascending order, not empty, exactly those consistent with `history`),
+    // reached through `history` (the guesses so far, oldest first; only the
+    // guesses are read, to find the renamings that keep them in place).
+    // Returns -1 when `candidates` is empty or not ascending admissible
+    // codes, or a guess of `history` is no code of the game.
+    //
+    // For the optimal strategy this solves the whole remaining game (which
+    // may take long on large sets: see solve_optimal); solved sets are kept,
+    // so walking a whole tree with one Chooser solves it once.
+    int32_t choose(std::span<const int32_t> candidates, std::span<const Step> history = {});
+
+    Strategy strategy() const;
+
+private:
+    std::unique_ptr<detail::ChooserData> data_;
+};
+
+// A strategy played against every candidate as the secret.
+struct StrategyReport {
+    bool finished = false;       // false only when the optimal search hit its node limit
+    int64_t secrets = 0;         // candidates played
+    int64_t total_guesses = 0;   // over all secrets, the final correct guess included
+    int32_t worst_case = 0;      // most guesses any secret needed
+    // secrets_by_guesses[g]: how many secrets were found with the g-th guess (entry 0 unused).
+    std::vector<int64_t> secrets_by_guesses;
+    int32_t first_guess = -1;    // the guess for the whole set
+    int64_t nodes = 0;           // choices made (heuristics) or positions searched (optimal)
+    double seconds = 0;          // wall-clock time of the call
+
+    double average() const { return secrets > 0 ? static_cast<double>(total_guesses) / static_cast<double>(secrets) : 0; }
+};
+
+struct RunOptions {
+    // Worker threads: 1 runs in the calling thread alone; 0 takes one per
+    // hardware thread; at most 64 are used.
+    int32_t threads = 1;
+    // Optimal search only: give up after this many positions searched by
+    // one worker (0: never); the report then says finished = false.
+    int64_t node_limit = 0;
+};
+
+// Plays `strategy` from the start of a game against every admissible code.
+// The figures do not depend on the number of threads.
+StrategyReport evaluate_strategy(const Game& game, Strategy strategy, const RunOptions& options = {});
+
+// The same from a position of a game: `candidates` and `history` as for Chooser::choose.
+StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<const int32_t> candidates,
+                                 std::span<const Step> history, const RunOptions& options = {});
+
+// The optimal strategy's proof for a whole game: the least total of guesses
+// over all secrets, the worst case and the guess counts of the optimal
+// strategy it found (ties broken as in the list above), and the positions
+// searched. Same as evaluate_strategy with Strategy::optimal.
+StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
+
+}  // namespace vorel::strategies

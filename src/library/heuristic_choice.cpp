@@ -1,0 +1,355 @@
+#include "library/heuristic_choice.h"
+
+#include <cstring>
+
+#include "evaluation/partition_evaluation.h"
+#include "evaluation/vector_paths.h"
+
+#if defined(VOREL_HAVE_SSE2)
+#include <emmintrin.h>
+#endif
+
+namespace vorel::library {
+
+using strategies::Strategy;
+
+void load_records(const GameCodes& game, std::span<const int32_t> ranks, std::vector<uint8_t>& records) {
+    const size_t bytes = static_cast<size_t>(game.record_bytes());
+    records.resize(ranks.size() * bytes + record_padding);
+    uint8_t* out = records.data();
+    for (const int32_t rank : ranks) {
+        std::memcpy(out, game.record(rank), bytes);
+        out += bytes;
+    }
+    std::memset(out, 0, record_padding);
+}
+
+namespace {
+
+// The search over one class of guesses (candidates or the others), with the
+// bounds that end it early.
+class ClassScan {
+public:
+    ClassScan(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t count,
+              NodeScratch& scratch, HeuristicChoice& best)
+        : game_(game), weights_(weights), strategy_(strategy), count_(count), scratch_(scratch), best_(best) {
+        for (int32_t size = 0; size <= count && size <= small_block_set; ++size) {
+            // A part grows at most to the whole set.
+            if (size < count)
+                step_[size] = part_badness(strategy, size + 1, weights) - part_badness(strategy, size, weights);
+            four_way_[size] = least_badness(strategy, size, 4, weights);
+        }
+    }
+
+    // Rates the guess of `rank`; returns true when it reached `least`, the
+    // best its class can do, so that no later guess of the class can win.
+    bool rate(int32_t rank, bool candidate, int64_t least, bool known_canonical = false) {
+        if (!known_canonical && !scratch_.symmetry.canonical(game_.record(rank))) return false;
+        GuessPattern pattern;
+        pattern_from_record(game_.record(rank), game_.positions(), game_.record_bytes(), pattern);
+        // The bound moves only with the best, so it is worked out again only then.
+        if (reject_for_ != best_.badness || best_.rank < 0) {
+            reject_above_ = best_.rank < 0 ? count_ : largest_part_below(strategy_, count_, best_.badness, weights_);
+            reject_for_ = best_.rank < 0 ? INT64_MIN : best_.badness;
+        }
+        const PartitionOutcome outcome = evaluate_guess(pattern, scratch_.records.data(), count_, reject_above_,
+                                                        scratch_.partition, scratch_.evaluation);
+        ++best_.evaluated;
+        if (outcome.rejected) return false;
+        const int64_t badness = strategy_ == Strategy::most_parts
+                                    ? -outcome.parts
+                                    : partition_badness(strategy_, scratch_.partition, game_.positions(), weights_);
+        if (best_.rank >= 0 && badness >= best_.badness) return false;
+        best_.rank = rank;
+        best_.badness = badness;
+        best_.candidate = candidate;
+        return badness <= least;
+    }
+
+    // The canonical codes base + x (bit x of `mask`) of one block of
+    // consecutive indexes, which share the colours at positions 1 .. n-1,
+    // less the candidates. Large sets go to the kernel guess by guess; small
+    // sets are rated together (rate_small). Returns true as rate does.
+    bool rate_block(int32_t base, uint32_t mask, const std::vector<uint8_t>& is_candidate, int64_t least) {
+        int32_t members[20];
+        int32_t member_count = 0;
+        for (int32_t x = 0; x < game_.colours(); ++x) {
+            if ((mask >> x & 1u) == 0) continue;
+            const int32_t rank = game_.rank_of(base + x);
+            if (!is_candidate[static_cast<size_t>(rank)]) members[member_count++] = rank;
+        }
+        if (member_count == 0) return false;
+        if (count_ > block_limit(strategy_)) {
+            for (int32_t m = 0; m < member_count; ++m)
+                if (rate(members[m], false, least, true)) return true;
+            return false;
+        }
+        return rate_small(members, member_count, least);
+    }
+
+    // The block's members against a small set, without the kernel, on the
+    // candidates in columns (load_columns), 16 candidates per vector: each
+    // candidate's answer to the block's positions 1 .. n-1 (its base cell) is
+    // worked out once, and position 0 adds one exact hit where the candidate
+    // holds the same colour there, and one total hit where the candidate
+    // holds that colour more often than positions 1 .. n-1 do.
+    bool rate_small(const int32_t* members, int32_t member_count, int64_t least) {
+        const int32_t n = game_.positions(), q = game_.colours();
+        const uint8_t* head = game_.record(members[0]);
+        uint8_t rest_counts[20];
+        for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
+        rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
+        Lanes base[small_block_set / 16] = {};
+        for (int32_t h = 0; h < halves_; ++h) {
+            for (int32_t p = 1; p < n; ++p) base[h] += static_cast<Lanes>(columns_[p][h] == splat(head[p])) & splat(1);
+            // Only the colours at positions 1 .. n-1 add total hits to the base.
+            for (int32_t c = 0; c < q; ++c)
+                if (rest_counts[c] != 0) {
+                    const Lanes counts = columns_[n + c][h];
+                    const Lanes rest = splat(rest_counts[c]);
+                    base[h] += counts < rest ? counts : rest;
+                }
+        }
+        if (block_cannot_win(base)) return false;
+        for (int32_t m = 0; m < member_count; ++m) {
+            const int32_t x = game_.record(members[m])[0];
+            Lanes cells[small_block_set / 16];
+            for (int32_t h = 0; h < halves_; ++h)
+                cells[h] = (base[h] + (static_cast<Lanes>(columns_[0][h] == splat(x)) & splat(1)) +
+                            (static_cast<Lanes>(columns_[n + x][h] > splat(rest_counts[x])) & splat(16))) |
+                           padding_[h];
+            int64_t badness = 0;
+            const bool given_up = add_up_parts(cells, badness);
+            ++best_.evaluated;
+            if (given_up) continue;
+            best_.rank = members[m];
+            best_.badness = badness;
+            best_.candidate = false;
+            if (badness <= least) return true;
+        }
+        return false;
+    }
+
+    // The candidates' records in columns: byte i of column b is byte b of
+    // candidate i's record.
+    void load_columns() {
+        halves_ = (count_ + 15) / 16;
+        for (int32_t h = 0; h < halves_; ++h) {
+            alignas(16) uint8_t lanes[16] = {};
+            for (int32_t i = 0; i < 16; ++i) lanes[i] = 16 * h + i < count_ ? 0 : 255;
+            std::memcpy(&padding_[h], lanes, 16);
+        }
+        // Every answer but all hits: the guesses rated here are no candidates.
+        const int32_t n = game_.positions();
+        answer_count_ = 0;
+        for (int32_t total = 0; total <= n; ++total)
+            for (int32_t exact = 0; exact <= total; ++exact)
+                if (total < n || exact < n - 1) answer_lanes_[answer_count_++] = splat(16 * total + exact);
+        for (int32_t size = 0; size <= count_; ++size) size_badness_[size] = part_badness(strategy_, size, weights_);
+        const int32_t bytes = game_.record_bytes();
+        for (int32_t b = 0; b < bytes; ++b)
+            for (int32_t h = 0; h < halves_; ++h) {
+                alignas(16) uint8_t lanes[16] = {};
+                for (int32_t i = 0; i < 16 && 16 * h + i < count_; ++i)
+                    lanes[i] = scratch_.records[static_cast<size_t>((16 * h + i) * bytes + b)];
+                std::memcpy(&columns_[b][h], lanes, 16);
+            }
+    }
+
+    static constexpr int32_t small_block_set = 256;
+    // Most parts counts every answer in full; past this many candidates the
+    // kernel does it faster.
+    static constexpr int32_t small_block_set_most_parts = 128;
+    static int32_t block_limit(Strategy strategy) {
+        return strategy == Strategy::most_parts ? small_block_set_most_parts : small_block_set;
+    }
+
+private:
+    using Lanes = uint8_t __attribute__((vector_size(16)));
+    static Lanes splat(int32_t value) {
+        Lanes lanes = {};
+        return lanes + static_cast<uint8_t>(value);
+    }
+
+    // Position 0 splits the candidates that share a base cell four ways at
+    // most (an exact hit or not, a total hit or not), and parts of different
+    // bases that meet only make the badness worse; so the most even four-way
+    // split of each base's candidates bounds every guess of the block.
+    bool block_cannot_win(const Lanes* base) {
+        if (best_.rank < 0) return false;
+        alignas(16) uint8_t cells[small_block_set];
+        for (int32_t h = 0; h < halves_; ++h) std::memcpy(cells + 16 * h, &base[h], 16);
+        for (int32_t i = 0; i < count_; ++i) ++part_sizes_[cells[i]];
+        int64_t floor = 0;
+        for (int32_t i = 0; i < count_; ++i) {
+            floor += four_way_[part_sizes_[cells[i]]];
+            part_sizes_[cells[i]] = 0;
+        }
+        return floor >= best_.badness;
+    }
+
+#if defined(VOREL_HAVE_SSE2)
+    // The badness of the cells, answer by answer: the candidates that give
+    // an answer are the lanes equal to its cell, counted from the byte mask
+    // of a comparison. Padding lanes hold 255, which is no answer's cell.
+    bool add_up_parts(const Lanes* cells, int64_t& badness) {
+        if (strategy_ == Strategy::most_parts) {
+            switch (halves_) {
+                case 1: badness = -parts_of<1>(cells); break;
+                case 2: badness = -parts_of<2>(cells); break;
+                case 3: badness = -parts_of<3>(cells); break;
+                case 4: badness = -parts_of<4>(cells); break;
+                case 5: badness = -parts_of<5>(cells); break;
+                case 6: badness = -parts_of<6>(cells); break;
+                case 7: badness = -parts_of<7>(cells); break;
+                default: badness = -parts_of<8>(cells); break;
+            }
+            return best_.rank >= 0 && badness >= best_.badness;
+        }
+        const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
+        switch (halves_) {
+            case 1: badness = badness_by_candidate(cells, bound); break;
+            case 2: badness = badness_of<2>(cells, bound); break;
+            case 3: badness = badness_of<3>(cells, bound); break;
+            case 4: badness = badness_of<4>(cells, bound); break;
+            case 5: badness = badness_of<5>(cells, bound); break;
+            case 6: badness = badness_of<6>(cells, bound); break;
+            case 7: badness = badness_of<7>(cells, bound); break;
+            case 8: badness = badness_of<8>(cells, bound); break;
+            case 9: badness = badness_of<9>(cells, bound); break;
+            case 10: badness = badness_of<10>(cells, bound); break;
+            case 11: badness = badness_of<11>(cells, bound); break;
+            case 12: badness = badness_of<12>(cells, bound); break;
+            case 13: badness = badness_of<13>(cells, bound); break;
+            case 14: badness = badness_of<14>(cells, bound); break;
+            case 15: badness = badness_of<15>(cells, bound); break;
+            default: badness = badness_of<16>(cells, bound); break;
+        }
+        return best_.rank >= 0 && badness >= best_.badness;
+    }
+
+    // Most parts: the answers that some lane gives.
+    template <int32_t kHalves>
+    int32_t parts_of(const Lanes* cells) const {
+        int32_t parts = 0;
+        for (int32_t k = 0; k < answer_count_; ++k) {
+            Lanes any = static_cast<Lanes>(cells[0] == answer_lanes_[k]);
+            for (int32_t h = 1; h < kHalves; ++h) any |= static_cast<Lanes>(cells[h] == answer_lanes_[k]);
+            parts += _mm_movemask_epi8((__m128i)any) != 0;
+        }
+        return parts;
+    }
+
+    // One vector of candidates: candidate by candidate, every record still
+    // to come adds at least step[0] (the badness is convex), so the sum is
+    // given up once it cannot end below `bound`.
+    int64_t badness_by_candidate(const Lanes* lanes, int64_t bound) {
+        alignas(16) uint8_t cells[32];
+        std::memcpy(cells, lanes, 16 * static_cast<size_t>(halves_));
+        int64_t badness = 0;
+        int32_t counted = 0;
+        while (counted < count_) {
+            badness += step_[part_sizes_[cells[counted++]]++];
+            if (badness + (count_ - counted) * step_[0] >= bound) break;
+        }
+        for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
+        return counted < count_ ? bound : badness;
+    }
+
+    // Entropy and expected size only add up (every part weighs 0 or more),
+    // so the sum stops once it reaches `bound`.
+    template <int32_t kHalves>
+    int64_t badness_of(const Lanes* cells, int64_t bound) const {
+        int64_t badness = 0;
+        for (int32_t k = 0; k < answer_count_; ++k) {
+            int32_t size = 0;
+            for (int32_t h = 0; h < kHalves; ++h) {
+                const auto lanes =
+                    static_cast<uint32_t>(_mm_movemask_epi8(static_cast<__m128i>(cells[h] == answer_lanes_[k])));
+                size += bits_in_byte[lanes & 255] + bits_in_byte[lanes >> 8];
+            }
+            badness += size_badness_[size];
+            if (badness >= bound) break;
+        }
+        return badness;
+    }
+#else
+    // Candidate by candidate: every record still to come adds at least
+    // step[0] (the badness is convex), so a guess is given up once it cannot
+    // end below the best.
+    bool add_up_parts(const Lanes* lanes, int64_t& badness) {
+        alignas(16) uint8_t cells[small_block_set];
+        std::memcpy(cells, lanes, sizeof(Lanes) * static_cast<size_t>(halves_));
+        const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
+        int32_t counted = 0;
+        bool given_up = false;
+        while (counted < count_ && !given_up) {
+            badness += step_[part_sizes_[cells[counted++]]++];
+            given_up = badness + (count_ - counted) * step_[0] >= bound;
+        }
+        for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
+        return given_up;
+    }
+#endif
+
+    [[maybe_unused]] static constexpr uint8_t bits_in_byte[256] = {
+#define VOREL_BITS2(n) n, n + 1, n + 1, n + 2
+#define VOREL_BITS4(n) VOREL_BITS2(n), VOREL_BITS2(n + 1), VOREL_BITS2(n + 1), VOREL_BITS2(n + 2)
+#define VOREL_BITS6(n) VOREL_BITS4(n), VOREL_BITS4(n + 1), VOREL_BITS4(n + 1), VOREL_BITS4(n + 2)
+        VOREL_BITS6(0), VOREL_BITS6(1), VOREL_BITS6(1), VOREL_BITS6(2)
+#undef VOREL_BITS6
+#undef VOREL_BITS4
+#undef VOREL_BITS2
+    };
+
+    Lanes padding_[small_block_set / 16] = {};  // 255 in the lanes past the last candidate
+    Lanes answer_lanes_[45] = {};  // each answer's cell in every lane
+    int32_t answer_count_ = 0;
+    int64_t size_badness_[small_block_set + 1] = {};
+    Lanes columns_[28][small_block_set / 16] = {};
+    int32_t halves_ = 0;
+    int32_t reject_above_ = 0;        // the kernel's bound for the best badness below
+    int64_t reject_for_ = INT64_MIN;
+    uint16_t part_sizes_[256] = {};
+    int64_t step_[small_block_set + 1] = {};  // badness added by a part's growth from s to s + 1
+    int64_t four_way_[small_block_set + 1] = {};  // the least badness of s candidates in four parts
+    const GameCodes& game_;
+    const PartWeights& weights_;
+    Strategy strategy_;
+    int32_t count_;
+    NodeScratch& scratch_;
+    HeuristicChoice& best_;
+};
+
+}  // namespace
+
+HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weights, Strategy strategy,
+                                 std::span<const int32_t> ranks, std::span<const int32_t> history,
+                                 NodeScratch& scratch) {
+    HeuristicChoice best;
+    const int32_t count = static_cast<int32_t>(ranks.size());
+    load_records(game, ranks, scratch.records);
+    scratch.symmetry.build(game, history, game.held_colours(ranks));
+    const int32_t answers = game.answer_count();
+    // A candidate always has its own part of one (all hits); the others
+    // share the remaining answers.
+    const int64_t least_candidate =
+        part_badness(strategy, 1, weights) + least_badness(strategy, count - 1, answers - 1, weights);
+    const int64_t least_other = least_badness(strategy, count, answers - 1, weights);
+    ClassScan scan(game, weights, strategy, count, scratch, best);
+    if (count <= ClassScan::block_limit(strategy)) scan.load_columns();
+    for (const int32_t rank : ranks)
+        if (scan.rate(rank, true, least_candidate)) return best;
+    // Ties go to the candidates: another guess must do strictly better.
+    if (best.rank >= 0 && best.badness <= least_other) return best;
+    scratch.is_candidate.resize(game.codes().size(), 0);
+    for (const int32_t rank : ranks) scratch.is_candidate[static_cast<size_t>(rank)] = 1;
+    // Blocks of consecutive codes: the same colours at positions 1 .. n-1.
+    scratch.symmetry.for_each_canonical_block(game, [&](int32_t base, uint32_t mask) {
+        return scan.rate_block(base, mask, scratch.is_candidate, least_other);
+    });
+    for (const int32_t rank : ranks) scratch.is_candidate[static_cast<size_t>(rank)] = 0;
+    return best;
+}
+
+}  // namespace vorel::library

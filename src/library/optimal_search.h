@@ -1,0 +1,101 @@
+// The exhaustive search for the strategy with the fewest guesses in total.
+//
+// cost(S), the guesses that the secrets of a candidate set S need from here
+// on in all, is |S| (this guess, for every secret) plus, over the answers
+// other than all hits, the cost of the part left. The search tries guesses
+// in a fixed order (candidates first, then the others; within each class by
+// a lower bound on the total, then by code) and keeps a guess only when it
+// is strictly better than the best so far, so the result is the first
+// optimal guess in that order, whatever the search met before.
+//
+// What keeps it small:
+//   bounds       a set of m secrets needs at least lower_bound(m) guesses
+//                (one secret found with each guess, the others spread over
+//                at most B = answers - 1 branches); a guess is skipped when
+//                its parts' bounds already reach the best total, and each
+//                part is searched only below what is left of it;
+//   symmetry     only the lowest code of each family of guesses that the
+//                renamings keeping the history in place exchange
+//                (history_symmetry.h);
+//   memory       the exact cost, or a proven lower bound, of every set of
+//                three candidates or more that was searched, by its contents.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "evaluation/kernel_scratch.h"
+#include "library/game_codes.h"
+#include "library/history_symmetry.h"
+
+namespace vorel::library {
+
+inline constexpr int64_t unbounded_cost = INT64_MAX / 4;
+
+struct SetKey {
+    uint64_t a = 0, b = 0;
+    friend bool operator==(const SetKey&, const SetKey&) = default;
+};
+struct SetKeyHash {
+    size_t operator()(const SetKey& k) const { return static_cast<size_t>(k.a ^ (k.b * 0x9E3779B97F4A7C15ull)); }
+};
+SetKey key_of(std::span<const int32_t> ranks);
+
+struct SolvedSet {
+    int64_t exact = -1;  // the least cost, when known
+    int64_t lower = 0;   // a proven lower bound otherwise
+    int32_t guess = -1;  // with the exact cost: the first optimal guess (rank)
+};
+using SolvedSets = std::unordered_map<SetKey, SolvedSet, SetKeyHash>;
+
+// One guess worth trying at a position, with its partition's lower bound.
+struct GuessOption {
+    int32_t rank;
+    int64_t bound;
+};
+
+class OptimalSearch {
+public:
+    // `stop`: set by anyone to end every search early (node limits); may be null.
+    OptimalSearch(const GameCodes& game, std::atomic<bool>* stop, int64_t node_limit);
+
+    // The least cost of `ranks` (ascending) when it is below `limit`, else
+    // some value at or above `limit`. `history` holds the guesses (code
+    // indexes) that led here.
+    int64_t cost(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit);
+
+    // The first optimal guess (rank) for a set whose cost is known exactly,
+    // searching it if it is not; -1 when the search was stopped.
+    int32_t best_guess(std::span<const int32_t> ranks, std::vector<int32_t>& history);
+
+    // The guesses worth trying at a position, each class in the search's order.
+    void options(std::span<const int32_t> ranks, std::span<const int32_t> history, std::vector<GuessOption>& candidates,
+                 std::vector<GuessOption>& others, int32_t& separating);
+
+    // The parts of `ranks` under guess `rank`, all-hits part left out, largest first.
+    std::vector<std::vector<int32_t>> parts(std::span<const int32_t> ranks, int32_t rank) const;
+
+    int64_t lower_bound(int64_t count) const;
+    int64_t nodes() const { return nodes_; }
+    bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
+    SolvedSets& solved() { return solved_; }
+
+private:
+    int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, SolvedSet& entry);
+
+    const GameCodes& game_;
+    std::atomic<bool>* stop_;
+    int64_t node_limit_;
+    int64_t nodes_ = 0;
+    int32_t branches_;
+    KernelScratch scratch_;
+    HistorySymmetry symmetry_;
+    std::vector<uint8_t> records_;
+    std::vector<uint8_t> is_candidate_;
+    SolvedSets solved_;
+};
+
+}  // namespace vorel::library

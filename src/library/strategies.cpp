@@ -1,0 +1,228 @@
+// The public face of the strategy library (vorel/strategies.hpp).
+#include "vorel/strategies.hpp"
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "library/game_codes.h"
+#include "library/heuristic_choice.h"
+#include "library/optimal_driver.h"
+#include "library/optimal_search.h"
+#include "library/partition_scores.h"
+#include "library/strategy_walk.h"
+
+namespace vorel::strategies {
+
+namespace detail {
+
+class GameData {
+public:
+    explicit GameData(GameShape s)
+        : shape(s), codes(s.positions, s.colours, s.max_repeat),
+          weights(static_cast<int32_t>(codes.codes().size())) {}
+    GameShape shape;
+    library::GameCodes codes;
+    library::PartWeights weights;
+
+    // Ranks of ascending admissible codes; false for anything else.
+    bool ranks_of(std::span<const int32_t> candidates, std::vector<int32_t>& ranks) const {
+        ranks.clear();
+        int32_t previous = -1;
+        for (const int32_t code : candidates) {
+            if (code <= previous || code >= codes.code_space() || codes.rank_of(code) < 0) return false;
+            ranks.push_back(codes.rank_of(code));
+            previous = code;
+        }
+        return true;
+    }
+};
+
+class ChooserData {
+public:
+    ChooserData(const GameData& g, Strategy s) : game(g), strategy(s) {
+        if (s == Strategy::optimal) optimal = std::make_unique<library::OptimalSearch>(g.codes, nullptr, 0);
+    }
+    const GameData& game;
+    Strategy strategy;
+    library::NodeScratch scratch;
+    std::unique_ptr<library::OptimalSearch> optimal;
+    std::vector<int32_t> ranks;
+    std::vector<int32_t> history;
+
+    // The chosen guess's rank for ranks (ascending, not empty).
+    int32_t choose_rank(std::span<const int32_t> set, std::span<const int32_t> guessed) {
+        if (strategy == Strategy::optimal) {
+            history.assign(guessed.begin(), guessed.end());
+            return optimal->best_guess(set, history);
+        }
+        return library::choose_heuristic(game.codes, game.weights, strategy, set, guessed, scratch).rank;
+    }
+};
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::string_view names[] = {"most-parts", "entropy", "expected-size", "optimal"};
+
+void check_shape(const GameShape& s) {
+    if (s.positions < 1 || s.positions > 8) throw std::invalid_argument("positions must be 1 to 8");
+    if (s.colours < 1 || s.colours > 20) throw std::invalid_argument("colours must be 1 to 20");
+    if (s.max_repeat < 1) throw std::invalid_argument("max_repeat must be at least 1");
+    int64_t space = 1;
+    for (int32_t p = 0; p < s.positions; ++p) space *= s.colours;
+    if (space > max_library_code_space)
+        throw std::invalid_argument("the game has more than " + std::to_string(max_library_code_space) + " codes");
+}
+
+GameShape normalised(GameShape s) {
+    check_shape(s);
+    if (s.max_repeat > s.positions) s.max_repeat = s.positions;
+    return s;
+}
+
+// Beyond this many workers a whole-game run gains nothing (the work is
+// shared out by the parts below one guess, 45 at most).
+constexpr int32_t most_workers = 64;
+
+int32_t worker_count(int32_t threads) {
+    if (threads <= 0) {
+        const unsigned hardware = std::thread::hardware_concurrency();
+        threads = hardware > 0 ? static_cast<int32_t>(hardware) : 1;
+    }
+    return threads < most_workers ? threads : most_workers;
+}
+
+// The guesses of a history, or false when one is no code of the game.
+bool history_codes(const detail::GameData& data, std::span<const Step> history, std::vector<int32_t>& codes) {
+    codes.clear();
+    for (const Step& step : history) {
+        if (step.guess < 0 || step.guess >= data.codes.code_space()) return false;
+        codes.push_back(step.guess);
+    }
+    return true;
+}
+
+void fill_report(const library::WalkTotals& totals, StrategyReport& report) {
+    report.secrets = totals.secrets;
+    report.total_guesses = totals.total_guesses;
+    report.worst_case = totals.worst_case;
+    report.secrets_by_guesses = totals.secrets_by_guesses;
+    if (report.secrets_by_guesses.empty()) report.secrets_by_guesses.push_back(0);
+}
+
+}  // namespace
+
+std::string_view strategy_name(Strategy strategy) {
+    const auto i = static_cast<size_t>(strategy);
+    return i < std::size(names) ? names[i] : std::string_view{};
+}
+
+std::optional<Strategy> parse_strategy(std::string_view name) {
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (names[i] == name) return static_cast<Strategy>(i);
+    return std::nullopt;
+}
+
+Game::Game(GameShape shape) : data_(std::make_unique<detail::GameData>(normalised(shape))) {}
+Game::~Game() = default;
+Game::Game(Game&&) noexcept = default;
+Game& Game::operator=(Game&&) noexcept = default;
+
+GameShape Game::shape() const { return data_->shape; }
+int32_t Game::code_space() const { return data_->codes.code_space(); }
+const std::vector<int32_t>& Game::admissible_codes() const { return data_->codes.codes(); }
+
+bool Game::is_admissible(int32_t code) const {
+    return code >= 0 && code < data_->codes.code_space() && data_->codes.rank_of(code) >= 0;
+}
+
+Answer Game::score(int32_t guess, int32_t secret) const {
+    const int32_t n = data_->shape.positions, q = data_->shape.colours;
+    const int32_t space = data_->codes.code_space();
+    if (guess < 0 || guess >= space || secret < 0 || secret >= space) return {-1, -1};
+    int32_t guess_tally[20] = {}, secret_tally[20] = {};
+    int32_t exact = 0;
+    for (int32_t p = 0; p < n; ++p) {
+        const int32_t g = guess % q, s = secret % q;
+        guess /= q;
+        secret /= q;
+        exact += g == s;
+        ++guess_tally[g];
+        ++secret_tally[s];
+    }
+    int32_t total = 0;
+    for (int32_t c = 0; c < q; ++c) total += std::min(guess_tally[c], secret_tally[c]);
+    return {exact, total - exact};
+}
+
+std::vector<int32_t> Game::filter(std::span<const int32_t> candidates, int32_t guess, Answer answer) const {
+    std::vector<int32_t> kept;
+    for (const int32_t code : candidates)
+        if (score(guess, code) == answer) kept.push_back(code);
+    return kept;
+}
+
+Chooser::Chooser(const Game& game, Strategy strategy)
+    : data_(std::make_unique<detail::ChooserData>(game.data(), strategy)) {}
+Chooser::~Chooser() = default;
+
+Strategy Chooser::strategy() const { return data_->strategy; }
+
+int32_t Chooser::choose(std::span<const int32_t> candidates, std::span<const Step> history) {
+    std::vector<int32_t> guessed;
+    if (candidates.empty() || !data_->game.ranks_of(candidates, data_->ranks) ||
+        !history_codes(data_->game, history, guessed))
+        return -1;
+    const std::vector<int32_t> ranks = data_->ranks;
+    const int32_t rank = data_->choose_rank(ranks, guessed);
+    return rank < 0 ? -1 : data_->game.codes.codes()[static_cast<size_t>(rank)];
+}
+
+StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<const int32_t> candidates,
+                                 std::span<const Step> history, const RunOptions& options) {
+    const auto start = std::chrono::steady_clock::now();
+    StrategyReport report;
+    const detail::GameData& data = game.data();
+    std::vector<int32_t> ranks;
+    std::vector<int32_t> guessed;
+    if (candidates.empty() || !data.ranks_of(candidates, ranks) || !history_codes(data, history, guessed))
+        return report;
+    const int32_t threads = worker_count(options.threads);
+    library::WalkTotals totals;
+    int32_t first = -1;
+    if (strategy == Strategy::optimal) {
+        library::OptimalProof proof = library::prove_optimal(data.codes, ranks, guessed, threads, options.node_limit);
+        totals = proof.tree;
+        totals.nodes = proof.nodes;
+        first = proof.first_guess;
+        report.finished = proof.finished;
+    } else {
+        const auto make_chooser = [&data, strategy]() -> library::ChooseGuess {
+            auto chooser = std::make_shared<detail::ChooserData>(data, strategy);
+            return [chooser](std::span<const int32_t> set, std::span<const int32_t> path) {
+                return chooser->choose_rank(set, path);
+            };
+        };
+        first = library::walk_tree_parallel(data.codes, ranks, guessed, threads, make_chooser, totals);
+        report.finished = !totals.failed;
+    }
+    if (report.finished) fill_report(totals, report);
+    report.nodes = totals.nodes;
+    report.first_guess = first < 0 ? -1 : data.codes.codes()[static_cast<size_t>(first)];
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return report;
+}
+
+StrategyReport evaluate_strategy(const Game& game, Strategy strategy, const RunOptions& options) {
+    return evaluate_strategy(game, strategy, game.admissible_codes(), {}, options);
+}
+
+StrategyReport solve_optimal(const Game& game, const RunOptions& options) {
+    return evaluate_strategy(game, Strategy::optimal, options);
+}
+
+}  // namespace vorel::strategies

@@ -1,0 +1,267 @@
+// The strategy library against plain restatements of its rules on tiny
+// games: every choice at every node of each heuristic's decision tree, and
+// the optimal total against an exhaustive search without bounds or symmetry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "library/partition_scores.h"
+#include "vorel/strategies.hpp"
+
+namespace vorel::strategies {
+namespace {
+
+// The scoring rule on digits, written out again, with a table of every
+// answer so that the exhaustive search stays quick.
+struct Plain {
+    Plain(int32_t positions, int32_t colours) : n(positions), q(colours) {
+        space = 1;
+        for (int32_t p = 0; p < n; ++p) space *= q;
+        table.resize(static_cast<size_t>(space) * static_cast<size_t>(space));
+        for (int32_t g = 0; g < space; ++g)
+            for (int32_t s = 0; s < space; ++s) table[static_cast<size_t>(g * space + s)] = score(g, s);
+    }
+    int32_t n, q, space;
+    std::vector<int32_t> table;
+
+    std::vector<int32_t> digits(int32_t code) const {
+        std::vector<int32_t> d;
+        for (int32_t p = 0; p < n; ++p, code /= q) d.push_back(code % q);
+        return d;
+    }
+    // exact * 16 + colour hits: a key per answer.
+    int32_t answer(int32_t guess, int32_t secret) const { return table[static_cast<size_t>(guess * space + secret)]; }
+    int32_t score(int32_t guess, int32_t secret) const {
+        const auto g = digits(guess), s = digits(secret);
+        int32_t exact = 0, total = 0;
+        for (int32_t p = 0; p < n; ++p) exact += g[p] == s[p];
+        for (int32_t c = 0; c < q; ++c)
+            total += std::min(std::count(g.begin(), g.end(), c), std::count(s.begin(), s.end(), c));
+        return 16 * exact + (total - exact);
+    }
+    std::map<int32_t, std::vector<int32_t>> split(int32_t guess, const std::vector<int32_t>& set) const {
+        std::map<int32_t, std::vector<int32_t>> parts;
+        for (const int32_t s : set) parts[answer(guess, s)].push_back(s);
+        return parts;
+    }
+};
+
+// The heuristic's rule: the best rating over all admissible codes, then a
+// candidate, then the lowest code. Ratings compare with a tolerance so
+// that floating-point noise in the entropy never decides.
+int32_t reference_choice(const Plain& plain, Strategy strategy, const std::vector<int32_t>& admissible,
+                         const std::vector<int32_t>& set) {
+    int32_t best = -1;
+    double best_rating = 0;
+    bool best_candidate = false;
+    for (const int32_t g : admissible) {
+        double rating = 0;  // higher is better
+        for (const auto& [answer, part] : plain.split(g, set)) {
+            const double s = static_cast<double>(part.size());
+            if (strategy == Strategy::most_parts) rating += 1;
+            if (strategy == Strategy::expected_size) rating -= s * s;
+            if (strategy == Strategy::entropy) rating -= s * std::log2(s);
+        }
+        const bool candidate = std::binary_search(set.begin(), set.end(), g);
+        const bool better = best < 0 || rating > best_rating + 1e-9 ||
+                            (rating > best_rating - 1e-9 && candidate && !best_candidate);
+        if (better) {
+            best = g;
+            best_rating = rating;
+            best_candidate = candidate;
+        }
+    }
+    return best;
+}
+
+struct TinyGame {
+    int32_t positions, colours, max_repeat;
+};
+const TinyGame tiny_games[] = {{2, 2, 2}, {2, 3, 2}, {2, 4, 2}, {2, 4, 1}, {3, 2, 3},
+                               {3, 3, 3}, {3, 4, 3}, {3, 4, 2}, {3, 4, 1}, {2, 1, 2}};
+
+// Walks the library's tree and checks each choice; returns the total of guesses.
+int64_t check_tree(const Game& game, const Plain& plain, Chooser& chooser, const std::vector<int32_t>& set,
+                   std::vector<Step>& history, int32_t depth) {
+    if (set.size() == 1) return depth + 1;
+    const int32_t guess = chooser.choose(set, history);
+    EXPECT_EQ(guess, reference_choice(plain, chooser.strategy(), game.admissible_codes(), set))
+        << "at depth " << depth << " with " << set.size() << " candidates";
+    int64_t total = 0;
+    for (const auto& [answer, part] : plain.split(guess, set)) {
+        if (answer == 16 * plain.n) {
+            total += depth + 1;
+            continue;
+        }
+        history.push_back({guess, game.score(guess, part[0])});
+        EXPECT_EQ(game.filter(set, guess, history.back().answer), part);
+        total += check_tree(game, plain, chooser, part, history, depth + 1);
+        history.pop_back();
+    }
+    return total;
+}
+
+TEST(StrategyLibrary, EveryHeuristicChoiceFollowsItsRule) {
+    for (const TinyGame& t : tiny_games) {
+        const Game game({t.positions, t.colours, t.max_repeat});
+        const Plain plain(t.positions, t.colours);
+        for (const Strategy strategy : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size}) {
+            SCOPED_TRACE(testing::Message() << t.positions << "x" << t.colours << " repeat " << t.max_repeat << " "
+                                            << strategy_name(strategy));
+            Chooser chooser(game, strategy);
+            std::vector<Step> history;
+            const int64_t total = check_tree(game, plain, chooser, game.admissible_codes(), history, 0);
+            const StrategyReport report = evaluate_strategy(game, strategy);
+            EXPECT_TRUE(report.finished);
+            EXPECT_EQ(report.total_guesses, total);
+            EXPECT_EQ(report.secrets, static_cast<int64_t>(game.admissible_codes().size()));
+        }
+    }
+}
+
+// cost(S): guesses needed in all by the secrets of S, tried over every
+// admissible guess that splits S, remembered by set.
+int64_t exhaustive_cost(const Plain& plain, const std::vector<int32_t>& admissible, const std::vector<int32_t>& set,
+                        std::map<std::vector<int32_t>, int64_t>& known) {
+    if (set.size() == 1) return 1;
+    if (const auto it = known.find(set); it != known.end()) return it->second;
+    int64_t best = INT64_MAX;
+    for (const int32_t g : admissible) {
+        const auto parts = plain.split(g, set);
+        if (parts.size() == 1 && parts.begin()->first != 16 * plain.n) continue;  // learns nothing
+        int64_t total = static_cast<int64_t>(set.size());
+        for (const auto& [answer, part] : parts)
+            if (answer != 16 * plain.n) total += exhaustive_cost(plain, admissible, part, known);
+        best = std::min(best, total);
+    }
+    known[set] = best;
+    return best;
+}
+
+TEST(StrategyLibrary, OptimalTotalEqualsExhaustiveSearch) {
+    for (const TinyGame& t : tiny_games) {
+        SCOPED_TRACE(testing::Message() << t.positions << "x" << t.colours << " repeat " << t.max_repeat);
+        const Game game({t.positions, t.colours, t.max_repeat});
+        const Plain plain(t.positions, t.colours);
+        std::map<std::vector<int32_t>, int64_t> known;
+        const int64_t want = exhaustive_cost(plain, game.admissible_codes(), game.admissible_codes(), known);
+        const StrategyReport one = solve_optimal(game);
+        ASSERT_TRUE(one.finished);
+        EXPECT_EQ(one.total_guesses, want);
+        const StrategyReport three = solve_optimal(game, {3, 0});
+        EXPECT_EQ(three.total_guesses, want);
+        EXPECT_EQ(three.worst_case, one.worst_case);
+        EXPECT_EQ(three.secrets_by_guesses, one.secrets_by_guesses);
+        EXPECT_EQ(three.first_guess, one.first_guess);
+        // The optimal chooser walks the same tree.
+        Chooser chooser(game, Strategy::optimal);
+        EXPECT_EQ(chooser.choose(game.admissible_codes()), one.first_guess);
+    }
+}
+
+TEST(StrategyLibrary, OptimalFromAPositionAndItsNodeLimit) {
+    const Game game({4, 4, 4});
+    const Plain plain(4, 4);
+    const int32_t guess = 0b0101;  // colours 1, 1, 0, 0 from position 0
+    const std::vector<int32_t> set = game.filter(game.admissible_codes(), guess, {1, 0});
+    const std::vector<Step> history = {{guess, {1, 0}}};
+    std::map<std::vector<int32_t>, int64_t> known;
+    const StrategyReport report = evaluate_strategy(game, Strategy::optimal, set, history);
+    ASSERT_TRUE(report.finished);
+    EXPECT_EQ(report.total_guesses, exhaustive_cost(plain, game.admissible_codes(), set, known));
+    RunOptions tight;
+    tight.node_limit = 1;
+    const StrategyReport stopped = solve_optimal(game, tight);
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(stopped.total_guesses, 0);
+}
+
+TEST(StrategyLibrary, FiguresDoNotDependOnThreads) {
+    const Game game({4, 6, 4});
+    for (const Strategy strategy : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size}) {
+        const StrategyReport one = evaluate_strategy(game, strategy);
+        const StrategyReport four = evaluate_strategy(game, strategy, {4, 0});
+        EXPECT_EQ(four.total_guesses, one.total_guesses);
+        EXPECT_EQ(four.secrets_by_guesses, one.secrets_by_guesses);
+        EXPECT_EQ(four.first_guess, one.first_guess);
+    }
+    // Choosers of one game on several threads at once.
+    std::vector<int32_t> picks(4, -2);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < picks.size(); ++i)
+        threads.emplace_back([&game, &picks, i] {
+            Chooser chooser(game, i % 2 == 0 ? Strategy::most_parts : Strategy::entropy);
+            picks[i] = chooser.choose(game.admissible_codes());
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(picks[0], picks[2]);
+    EXPECT_EQ(picks[1], picks[3]);
+    EXPECT_EQ(picks[0], Chooser(game, Strategy::most_parts).choose(game.admissible_codes()));
+}
+
+TEST(StrategyLibrary, KnownFiguresOnFourBySix) {
+    // Totals over the 1,296 secrets; the first guesses are 1123 and 1234 in
+    // the usual notation (colours from 1, position 0 first).
+    const Game game({4, 6, 4});
+    EXPECT_EQ(evaluate_strategy(game, Strategy::most_parts).total_guesses, 5668);
+    EXPECT_EQ(evaluate_strategy(game, Strategy::expected_size).total_guesses, 5696);
+    const StrategyReport entropy = evaluate_strategy(game, Strategy::entropy);
+    EXPECT_EQ(entropy.first_guess, 3 + 2 * 6 + 1 * 36);
+    EXPECT_EQ(entropy.secrets_by_guesses[1], 1);
+}
+
+TEST(StrategyLibrary, RejectsWhatItCannotServe) {
+    EXPECT_THROW(Game({0, 6, 4}), std::invalid_argument);
+    EXPECT_THROW(Game({9, 6, 4}), std::invalid_argument);
+    EXPECT_THROW(Game({4, 21, 4}), std::invalid_argument);
+    EXPECT_THROW(Game({4, 6, 0}), std::invalid_argument);
+    EXPECT_THROW(Game({8, 7, 8}), std::invalid_argument);  // over the library's code space
+    const Game game({3, 3, 1});
+    EXPECT_EQ(game.admissible_codes().size(), 6u);
+    EXPECT_EQ(game.shape().max_repeat, 1);
+    Chooser chooser(game, Strategy::most_parts);
+    EXPECT_EQ(chooser.choose({}), -1);
+    const std::vector<int32_t> unsorted = {game.admissible_codes()[1], game.admissible_codes()[0]};
+    EXPECT_EQ(chooser.choose(unsorted), -1);
+    const std::vector<int32_t> inadmissible = {0};  // 0, 0, 0 repeats a colour
+    EXPECT_EQ(chooser.choose(inadmissible), -1);
+    EXPECT_FALSE(evaluate_strategy(game, Strategy::entropy, inadmissible, {}).finished);
+    const std::vector<Step> foreign = {{27, {0, 0}}};  // 3 x 3 x 3 codes: 27 is none
+    EXPECT_EQ(chooser.choose(game.admissible_codes(), foreign), -1);
+    EXPECT_EQ(game.score(27, 5), (Answer{-1, -1}));
+    for (const Strategy s : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size, Strategy::optimal})
+        EXPECT_EQ(parse_strategy(strategy_name(s)), s);
+    EXPECT_FALSE(parse_strategy("most_parts").has_value());
+}
+
+TEST(StrategyLibrary, EntropyUnitsFollowTheLogarithm) {
+    for (const uint32_t s : {1u, 2u, 3u, 5u, 1000u, 531441u, 4194304u}) {
+        const double want = std::log2(static_cast<double>(s)) * (1 << 24);
+        EXPECT_NEAR(static_cast<double>(library::fixed_log2(s)), want, 4.0) << s;
+    }
+}
+
+}  // namespace
+}  // namespace vorel::strategies
+
+namespace vorel::strategies {
+namespace {
+
+// The proven optimum of 4 positions and 6 colours: 5,625 guesses over the
+// 1,296 secrets. Seconds in an optimised build: run with `ctest -L slow`.
+TEST(StrategyLibrarySlow, OptimalFourBySix) {
+    const Game game({4, 6, 4});
+    const StrategyReport report = solve_optimal(game, {0, 0});
+    ASSERT_TRUE(report.finished);
+    EXPECT_EQ(report.total_guesses, 5625);
+    EXPECT_EQ(report.secrets, 1296);
+    EXPECT_EQ(report.first_guess, 2 + 1 * 6);  // colours 2, 1, 0, 0 from position 0: 1123
+}
+
+}  // namespace
+}  // namespace vorel::strategies
