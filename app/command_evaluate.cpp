@@ -20,7 +20,10 @@
 namespace vorel::app {
 namespace {
 
-constexpr int32_t kEvaluateLimit = 10;
+// Far above what any strategy needs on any game in reach (the frequency scan
+// takes 10 on 5x8), so that the limit does not cut off a worst case; a
+// secret that does need more is counted and shown as not solved.
+constexpr int32_t kEvaluateLimit = 100;
 
 // Distinct admissible codes drawn uniformly, in increasing order, without
 // listing the whole code space.

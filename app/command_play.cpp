@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "candidate_view.h"
 #include "command_errors.h"
 #include "command_setup.h"
 #include "console_input.h"
@@ -24,81 +25,6 @@ const char* const kHelp =
     "  stats        which colours are still possible where\n"
     "  help, quit\n";
 
-// Paging through the candidates in increasing code order. In list mode a
-// page is picked by list position (the list runs from the highest code
-// down); in bitset mode each code is reached from the one before by the
-// engine's navigation, which wraps round at either end.
-class CandidatePager {
-public:
-    void reset() {
-        first_ = last_ = -1;
-        rank_ = -1;
-    }
-
-    // The page after (forward) or before the one shown last, and the rank of
-    // its first code when known.
-    std::vector<int32_t> turn(EngineClient& engine, bool forward) {
-        const int32_t count = engine.report().count;
-        const int32_t size = std::min(count, kPageSize);
-        if (size == 0) return {};
-        if (engine.list_mode()) return pick_page(engine, forward, count, size);
-        std::vector<int32_t> page;
-        // Up from the highest code is the lowest candidate, down from code 0 the highest.
-        int32_t code = forward ? (last_ >= 0 ? last_ : engine.shape().code_space() - 1) : (first_ >= 0 ? first_ : 0);
-        int32_t reached_first = -1;
-        for (int32_t i = 0; i < size; ++i) {
-            page.push_back(code = engine.next_candidate(code, forward ? Direction::up : Direction::down));
-            if (i == 0) reached_first = code;
-        }
-        // `code` is now the last one reached.
-        first_ = forward ? reached_first : code;
-        last_ = forward ? code : reached_first;
-        if (!forward) std::reverse(page.begin(), page.end());
-        return page;
-    }
-
-    int32_t rank() const { return rank_; }
-
-private:
-    std::vector<int32_t> pick_page(EngineClient& engine, bool forward, int32_t count, int32_t size) {
-        if (rank_ < 0)
-            rank_ = forward ? 0 : ((count - 1) / kPageSize) * kPageSize;
-        else
-            rank_ = forward ? (rank_ + kPageSize < count ? rank_ + kPageSize : 0)
-                            : (rank_ > 0 ? rank_ - kPageSize : ((count - 1) / kPageSize) * kPageSize);
-        std::vector<int32_t> page;
-        for (int32_t r = rank_; r < rank_ + size && r < count; ++r) page.push_back(engine.pick(count - 1 - r));
-        return page;
-    }
-
-    int32_t first_ = -1;
-    int32_t last_ = -1;
-    int32_t rank_ = -1;  // list mode: rank of the first code shown, 0 = lowest
-};
-
-void print_stats(const Report& report, const GameShape& shape, const CodeFormat& format, bool bounds_known) {
-    const auto symbol = [&](int32_t colour) { return std::string(1, colour_symbol(format.style, colour)); };
-    fmt::print("{} candidates\n", report.count);
-    for (int32_t p = 0; p < shape.positions; ++p) {
-        std::string possible;
-        for (int32_t c = 0; c < shape.colours; ++c)
-            if (report.cells[static_cast<size_t>(p)][static_cast<size_t>(c)] > 0) possible += symbol(c);
-        const int32_t fixed = report.fixed_colour[static_cast<size_t>(p)];
-        const bool is_fixed = report.count > 0 && fixed != shape.colours;
-        fmt::print("position {}: {}{}\n", p + 1, possible, is_fixed ? fmt::format("  (fixed: {})", symbol(fixed)) : "");
-    }
-    if (!bounds_known) {
-        fmt::print("colour counts are tracked with --track-bounds\n");
-        return;
-    }
-    std::string mins, maxs;
-    for (int32_t c = 0; c < shape.colours; ++c) {
-        mins += fmt::format(" {}={}", symbol(c), report.colour_min[static_cast<size_t>(c)]);
-        maxs += fmt::format(" {}={}", symbol(c), report.colour_max[static_cast<size_t>(c)]);
-    }
-    fmt::print("at least:{}\nat most: {}\n", mins, maxs);
-}
-
 // One game of `play`: each typed line goes to its handler until the code is
 // broken, the guesses run out or the user quits.
 class PlayCommand {
@@ -110,12 +36,11 @@ public:
 
     int run() {
         game_.session.start();
+        reset_pager();
         fmt::print("Game: {}; {} possible codes. I hold a secret (seed {}). Type 'help' for commands.\n",
                    game_title(shape()), game_.session.report().count, game_.prepared.seed);
         for (;;) {
-            if (terminal_) fmt::print("guess {}> ", game_.session.turns().size() + 1);
-            std::fflush(stdout);
-            const auto line = read_line();
+            const auto line = read_line(fmt::format("guess {}> ", game_.session.turns().size() + 1));
             if (!line || *line == "quit") {
                 fmt::print("The secret was {}.\n", code_text(secret_));
                 return kExitOk;
@@ -148,19 +73,14 @@ private:
 
     void show_page(bool forward) {
         const auto page = pager_.turn(game_.engine, forward);
-        std::string codes;
-        for (const int32_t code : page) codes += fmt::format(" {}", code_text(code));
-        const std::string where =
-            game_.engine.list_mode() && !page.empty()
-                ? fmt::format(" ({}-{})", pager_.rank() + 1, pager_.rank() + static_cast<int32_t>(page.size()))
-                : "";
-        fmt::print("{} candidates{}:{}\n", game_.session.report().count, where, codes);
+        fmt::print("{}\n", candidate_page_line(game_.engine, pager_, page, shape(), game_.prepared.format));
     }
 
     void show_stats() {
         // The bounds are known at the start, and later only when the filter tracks them.
         const bool bounds_known = game_.prepared.session.flags.track_colour_bounds || game_.session.turns().empty();
-        print_stats(game_.session.report(), shape(), game_.prepared.format, bounds_known);
+        fmt::print("{}\n{}", count_text(game_.session.report().count, "candidate"),
+                   statistics_text(game_.session.report(), shape(), game_.prepared.format, bounds_known));
     }
 
     Outcome guess(const std::string& line) {
@@ -172,7 +92,7 @@ private:
         }
         const Answer answer = score(shape(), *guess.value, secret_);
         const Report& report = game_.session.play(Turn{*guess.value, answer});
-        pager_.reset();
+        reset_pager();
         const size_t guesses = game_.session.turns().size();
         fmt::print("{:>3}  {}  {:<18} {:>9} left\n", guesses, code_text(*guess.value), format_answer(answer),
                    report.count);
@@ -185,6 +105,11 @@ private:
             return Outcome::over;
         }
         return Outcome::go_on;
+    }
+
+    void reset_pager() {
+        const int32_t code_width = shape().positions * (game_.prepared.format.coloured ? 3 : 1);
+        pager_.reset(page_size_for(game_.engine, terminal_columns(), code_width, kPageSize));
     }
 
     const GameShape& shape() const { return game_.prepared.session.shape; }

@@ -14,17 +14,11 @@ namespace {
 
 constexpr int32_t kSolveLimit = 20;
 
-std::string proposal_note(const Proposal& proposal) {
-    std::string note = proposal.type >= 0 ? fmt::format("type {}", proposal.type) : std::string("front end");
-    if (!proposal.why.empty()) note += ": " + proposal.why;
-    return note;
-}
-
 void print_turn(const Prepared& prepared, int32_t number, const Proposal& proposal, Answer answer,
                 const Report& report) {
     fmt::print("{:>3}  {}  {:<18} {:>9} left   ({})\n", number, format_code(prepared.session.shape, proposal.code,
                                                                           prepared.format),
-               format_answer(answer), report.count, proposal_note(proposal));
+               format_answer(answer), report.count, proposal_source(proposal));
 }
 
 struct Reply {
@@ -37,13 +31,12 @@ struct Reply {
 Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) {
     const GameShape& shape = prepared.session.shape;
     const bool terminal = is_terminal(0);
+    // A prompt without colour escapes, which line editing would count as columns.
+    const std::string prompt = guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ",
+                                                   format_code(shape, *guess, CodeFormat{prepared.format.style, false}))
+                                     : std::string("'back' or 'quit': ");
     for (;;) {
-        if (terminal && guess)
-            fmt::print("answer for {} (exact colour, 'back', 'quit'): ", format_code(shape, *guess, prepared.format));
-        else if (terminal)
-            fmt::print("'back' or 'quit': ");
-        std::fflush(stdout);
-        const auto line = read_line();
+        const auto line = read_line(prompt);
         if (!line) throw BadInput("input ended before the game was over");
         if (line->empty()) continue;
         if (*line == "back") return {Reply::Kind::back, {}};

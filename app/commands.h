@@ -1,10 +1,11 @@
-// The three commands of the terminal front end. main.cpp parses the command
+// The commands of the terminal front end. main.cpp parses the command
 // line into these options; each command returns the process exit status.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game_rules.h"
 
@@ -33,6 +34,13 @@ struct PlayOptions {
     std::optional<std::string> secret;
 };
 
+struct AssistOptions {
+    CommonOptions common;
+    std::vector<std::string> history;  // entries like "BBAA=1,0"; none: interactive
+    bool json = false;
+    int32_t show = 10;  // most candidates listed
+};
+
 // More worker processes than this only add overhead on any machine in sight.
 inline constexpr int32_t kMaxJobs = 256;
 
@@ -49,5 +57,6 @@ struct EvaluateOptions {
 int run_solve(const SolveOptions& options);
 int run_play(const PlayOptions& options);
 int run_evaluate(const EvaluateOptions& options);
+int run_assist(const AssistOptions& options);
 
 }  // namespace vorel::app

@@ -59,8 +59,8 @@ std::string summary_text(const EvaluationSummary& s) {
     const bool seeded = s.randomize || s.sample > 0;
     std::string out = fmt::format("{}; strategy {}{}{}\n", game_title(s.shape), s.strategy,
                                   s.randomize ? " (random)" : "", seeded ? fmt::format(", seed {}", s.seed) : "");
-    out += fmt::format("secrets: {}{}{}\n", totals.evaluated(), s.sample > 0 ? " (sample)" : "",
-                       totals.interrupted ? fmt::format(" of {} (interrupted)", s.result->secrets) : "");
+    out += fmt::format("secrets: {}{}{}\n", grouped(totals.evaluated()), s.sample > 0 ? " (sample)" : "",
+                       totals.interrupted ? fmt::format(" of {} (interrupted)", grouped(s.result->secrets)) : "");
     const int64_t most = totals.histogram.empty()
                              ? 0
                              : *std::max_element(totals.histogram.begin(), totals.histogram.end());
@@ -68,10 +68,16 @@ std::string summary_text(const EvaluationSummary& s) {
     for (size_t g = 1; g < totals.histogram.size(); ++g) {
         const int64_t count = totals.histogram[g];
         const auto bar = static_cast<size_t>(most == 0 ? 0 : (count * kBarWidth + most - 1) / most);
-        out += fmt::format("{:>3} {:<8} {:>9}  {}\n", g, g == 1 ? "guess:" : "guesses:", count, std::string(bar, '#'));
+        out += fmt::format("{:>3} {:<8} {:>9}  {}\n", g, g == 1 ? "guess:" : "guesses:", grouped(count),
+                           std::string(bar, '#'));
     }
-    out += fmt::format("average: {:.4f} guesses\nworst case: {} guesses\n", s.average(), s.worst());
-    out += fmt::format("not solved within {} guesses: {}\n", s.limit, totals.unsolved);
+    out += fmt::format("average: {:.4f} guesses{}\n", s.average(), totals.unsolved > 0 ? " (of the solved secrets)" : "");
+    // A secret cut off by the limit needs more guesses than any solved one.
+    if (totals.unsolved > 0)
+        out += fmt::format("worst case: more than {}\n", guesses_text(s.limit));
+    else
+        out += fmt::format("worst case: {}\n", guesses_text(s.worst()));
+    out += fmt::format("not solved within {}: {}\n", guesses_text(s.limit), grouped(totals.unsolved));
     out += fmt::format("elapsed: {:.3f} s\n", s.seconds);
     return out;
 }

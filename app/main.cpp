@@ -20,7 +20,7 @@ namespace {
 
 using namespace vorel::app;
 
-void add_common(CLI::App& command, CommonOptions& common) {
+void add_common(CLI::App& command, CommonOptions& common, bool with_limit = true) {
     command.add_option("-n,--positions", common.shape.positions, "positions in a code, 1 to 8")->capture_default_str();
     command.add_option("-q,--colours", common.shape.colours, "colours, 1 to 20")->capture_default_str();
     command.add_option_function<int32_t>(
@@ -37,7 +37,7 @@ void add_common(CLI::App& command, CommonOptions& common) {
     command.add_option("-s,--strategy", common.strategy, "guess strategy: " + strategy_names())->capture_default_str();
     command.add_flag("--random", common.randomize, "let the engine make random choices");
     command.add_option("--seed", common.seed, "seed for every random draw, to replay a run");
-    command.add_option("--limit", common.limit, "most guesses per game");
+    if (with_limit) command.add_option("--limit", common.limit, "most guesses per game");
 }
 
 // Parses the command line and runs the command it names. Help and version
@@ -71,6 +71,14 @@ int parse_and_run(int argc, char** argv) {
     evaluate_command->add_flag("--one-by-one", evaluate.one_by_one,
                                "play each game in turn instead of walking the decision tree (a cross-check)");
 
+    AssistOptions assist;
+    auto* assist_command = app.add_subcommand("assist", "help with a game played elsewhere");
+    add_common(*assist_command, assist.common, false);
+    assist_command->add_option("entries", assist.history,
+                               "the guesses so far with their answers, like BBAA=1,0 (none: type them one by one)");
+    assist_command->add_flag("--json", assist.json, "machine-readable output (with the entries as arguments)");
+    assist_command->add_option("--show", assist.show, "most candidates listed")->capture_default_str();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -85,6 +93,7 @@ int parse_and_run(int argc, char** argv) {
     }
     if (*solve_command) return run_solve(solve);
     if (*play_command) return run_play(play);
+    if (*assist_command) return run_assist(assist);
     return run_evaluate(evaluate);
 }
 
