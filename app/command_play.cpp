@@ -15,33 +15,42 @@
 namespace vorel::app {
 namespace {
 
-constexpr int32_t kPlayLimit = 100;
 constexpr int32_t kPageSize = 10;
 
 const char* const kHelp =
-    "Type a code to guess it (letters or digits, one per position), or:\n"
-    "  hint         the engine's proposal\n"
-    "  list         the next page of candidates ('list back' for the previous one)\n"
-    "  stats        which colours are still possible where\n"
-    "  help, quit\n";
+    "Type a code to guess it, one letter per position (A for the first colour) or\n"
+    "one digit 0..9 per position; each guess is answered by its exact hits (right\n"
+    "colour, right position) and its colour hits (right colour, other position).\n"
+    "Or type:\n"
+    "  hint           the strategy's proposal\n"
+    "  list           the next page of candidates ('list back' for the previous one)\n"
+    "  stats          which colours are still possible where\n"
+    "  help, ?        this text\n"
+    "  quit, q, exit  give up and see the secret\n";
+
+bool is_quit(const std::string& line) { return line == "quit" || line == "q" || line == "exit"; }
 
 // One game of `play`: each typed line goes to its handler until the code is
 // broken, the guesses run out or the user quits.
 class PlayCommand {
 public:
     explicit PlayCommand(const PlayOptions& options)
-        : game_(options.common, kPlayLimit),
+        : game_(options.common, kPlayGuessLimit),
           secret_(options.secret ? secret_from_text(shape(), *options.secret)
-                                 : draw_secret(shape(), game_.prepared.seed)) {}
+                                 : draw_secret(shape(), game_.prepared.seed)),
+          limit_given_(options.common.limit > 0) {}
 
     int run() {
         game_.session.start();
         reset_pager();
-        fmt::print("Game: {}; {} possible codes. I hold a secret (seed {}). Type 'help' for commands.\n",
-                   game_title(shape()), game_.session.report().count, game_.prepared.seed);
+        // Three short lines, to fit 80 columns whatever the game.
+        fmt::print("Game: {}; {}.\n", game_title(shape()), count_text(game_.session.report().count, "possible code"));
+        fmt::print("I hold a secret (seed {}).{}\n", game_.prepared.seed,
+                   limit_given_ ? fmt::format(" You have {}.", guesses_text(game_.prepared.limit)) : "");
+        fmt::print("Type a code to guess it, 'help' for commands, 'quit' to give up.\n");
         for (;;) {
             const auto line = read_line(fmt::format("guess {}> ", game_.session.turns().size() + 1));
-            if (!line || *line == "quit") {
+            if (!line || is_quit(*line)) {
                 fmt::print("The secret was {}.\n", code_text(secret_));
                 return kExitOk;
             }
@@ -53,7 +62,7 @@ private:
     enum class Outcome { go_on, over };
 
     Outcome handle(const std::string& line) {
-        if (line == "help")
+        if (line == "help" || line == "?")
             fmt::print("{}", kHelp);
         else if (line == "hint")
             show_hint();
@@ -90,12 +99,18 @@ private:
             fmt::print("{}\n", guess.error);
             return Outcome::go_on;
         }
+        for (size_t i = 0; i < game_.session.turns().size(); ++i)
+            if (game_.session.turns()[i].guess == *guess.value) {
+                fmt::print("You guessed {} before (guess {}): it would tell nothing new, so it is not counted.\n",
+                           code_text(*guess.value), i + 1);
+                return Outcome::go_on;
+            }
         const Answer answer = score(shape(), *guess.value, secret_);
         const Report& report = game_.session.play(Turn{*guess.value, answer});
         reset_pager();
         const size_t guesses = game_.session.turns().size();
         fmt::print("{:>3}  {}  {:<18} {:>9} left\n", guesses, code_text(*guess.value), format_answer(answer),
-                   report.count);
+                   grouped(report.count));
         if (answer == winning_answer(shape())) {
             fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(guesses)));
             return Outcome::over;
@@ -118,6 +133,7 @@ private:
     CommandGame game_;
     int32_t secret_;
     CandidatePager pager_;
+    bool limit_given_ = false;
     bool terminal_ = is_terminal(0);
 };
 

@@ -12,13 +12,12 @@
 namespace vorel::app {
 namespace {
 
-constexpr int32_t kSolveLimit = 20;
 
 void print_turn(const Prepared& prepared, int32_t number, const Proposal& proposal, Answer answer,
                 const Report& report) {
     fmt::print("{:>3}  {}  {:<18} {:>9} left   ({})\n", number, format_code(prepared.session.shape, proposal.code,
                                                                           prepared.format),
-               format_answer(answer), report.count, proposal_source(proposal));
+               format_answer(answer), grouped(report.count), proposal_source(proposal));
 }
 
 struct Reply {
@@ -40,7 +39,13 @@ Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) 
         if (!line) throw BadInput("input ended before the game was over");
         if (line->empty()) continue;
         if (*line == "back") return {Reply::Kind::back, {}};
-        if (*line == "quit") return {Reply::Kind::quit, {}};
+        if (*line == "quit" || *line == "q" || *line == "exit") return {Reply::Kind::quit, {}};
+        if (*line == "help" || *line == "?") {
+            fmt::print("Type the answer to the guess: its exact hits (right colour, right position), then its\n"
+                       "colour hits (right colour, other position), like '1 2' or '12'; 'back' takes the\n"
+                       "last answer back, 'quit' (q, exit) ends the game.\n");
+            continue;
+        }
         const Parsed<Answer> parsed = parse_answer(shape, *line);
         if (parsed.value && guess) return {Reply::Kind::answer, *parsed.value};
         const std::string error = parsed.value ? "no guess to answer: type 'back' or 'quit'" : parsed.error;
@@ -56,7 +61,7 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         if (session.report().count == 0) {
             fmt::print("No code fits all these answers. Type 'back' to take back the last one, or 'quit'.\n");
         } else if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {
-            fmt::print("No solution within {} guesses.\n", prepared.limit);
+            fmt::print("No solution within {}.\n", guesses_text(prepared.limit));
             return kExitOk;
         } else {
             proposal = session.propose(prepared.strategy);
@@ -65,7 +70,7 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         if (reply.kind == Reply::Kind::quit) return kExitOk;
         if (reply.kind == Reply::Kind::back) {
             if (session.undo())
-                fmt::print("Took back the last answer: {} candidates.\n", session.report().count);
+                fmt::print("Took back the last answer: {}.\n", count_text(session.report().count, "candidate"));
             else
                 fmt::print("There is no answer to take back.\n");
             continue;
@@ -82,7 +87,7 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
 }  // namespace
 
 int run_solve(const SolveOptions& options) {
-    CommandGame game(options.common, kSolveLimit);
+    CommandGame game(options.common, kSolveGuessLimit);
     const Prepared& prepared = game.prepared;
     const GameShape& shape = prepared.session.shape;
     if (options.interactive && options.secret) throw UsageError("--secret and --interactive exclude each other");
@@ -103,7 +108,7 @@ int run_solve(const SolveOptions& options) {
                                           print_turn(prepared, ++number, proposal, answer, report);
                                       });
     if (!guesses) {
-        fmt::print("Not solved within {} guesses.\n", prepared.limit);
+        fmt::print("Not solved within {}.\n", guesses_text(prepared.limit));
         return kExitOk;
     }
     fmt::print("Solved in {}.\n", guesses_text(*guesses));

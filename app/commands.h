@@ -23,6 +23,14 @@ struct CommonOptions {
     int32_t limit = 0;  // 0: the command's default
 };
 
+// The guess limit of each command when --limit is not given.
+inline constexpr int32_t kSolveGuessLimit = 20;
+inline constexpr int32_t kPlayGuessLimit = 100;
+// Far above what any strategy needs on any game in reach (the frequency scan
+// takes 10 on 5x8), so that the limit does not cut off a worst case; a
+// secret that does need more is counted and shown as not solved.
+inline constexpr int32_t kEvaluateGuessLimit = 100;
+
 struct SolveOptions {
     CommonOptions common;
     std::optional<std::string> secret;
@@ -49,7 +57,9 @@ struct EvaluateOptions {
     int64_t sample = 0;
     int32_t jobs = 0;  // 0: one per core, at most kMaxJobs
     bool json = false;
-    std::optional<std::string> tree;
+    std::optional<std::string> tree;  // "-": standard output
+    std::string tree_format = "json";  // what --tree - writes
+    int32_t tree_depth = 0;            // levels drawn in the DOT file; 0: all
     bool quiet = false;
     bool one_by_one = false;
 };

@@ -8,6 +8,11 @@
 #include "terminal.h"
 
 #if VOREL_LINE_EDITING
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <editline/readline.h>
 #endif
 
@@ -31,13 +36,33 @@ std::nullopt_t input_ended(bool terminal) {
 }
 
 #if VOREL_LINE_EDITING
+// The next byte typed, for the line editor. A stop signal may come at any
+// moment, also just before a read would block, so the wait is cut into
+// short polls that look at the stop flag in between; a stop reads as the
+// end of the input, and the caller then sees the flag.
+int next_typed_byte(FILE*) {
+    for (;;) {
+        if (interrupt_requested()) return EOF;
+        pollfd input{0, POLLIN, 0};
+        const int ready = ::poll(&input, 1, 100);
+        if (ready < 0 && errno != EINTR) return EOF;
+        if (ready <= 0) continue;
+        unsigned char byte = 0;
+        const ssize_t got = ::read(0, &byte, 1);
+        if (got == 1) return byte;
+        if (got == 0 || errno != EINTR) return EOF;
+    }
+}
+
 // Line editing, the arrow keys, Ctrl-L and a history of the lines typed in
 // this run, when both ends are a terminal. The library leaves the signals
-// alone: a stop signal sets the flag that every prompt looks at, and ends
-// the read with EINTR.
+// alone (a stop signal only sets the flag that every prompt looks at) and
+// reads through next_typed_byte.
 std::optional<std::string> edited_line(const std::string& prompt) {
     static const bool prepared = [] {
+        // Both before the library sets itself up, which using_history does.
         rl_catch_signals = 0;
+        rl_getc_function = next_typed_byte;
         rl_readline_name = "vorel";
         using_history();
         return true;

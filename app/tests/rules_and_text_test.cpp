@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "code_text.h"
+#include "command_names.h"
 #include "game_rules.h"
 #include "history_entry.h"
 #include "strategy.h"
@@ -109,6 +110,17 @@ TEST(CodeText, QuotedInputIsShortAndPrintable) {
     EXPECT_EQ(quoted_input(std::string("a\x01\x1b\n\xff", 5)), "'a\\x01\\x1B\\x0A\\xFF'");
     EXPECT_EQ(quoted_input(std::string(1000, 'A')), "'" + std::string(40, 'A') + "...'");
     EXPECT_EQ(printable("C:\\x y", 10), "C:\\x y");  // nothing but control and non-ASCII bytes is escaped
+}
+
+TEST(CommandNames, TyposFindTheCommandMeant) {
+    const std::vector<std::string> commands{"solve", "play", "evaluate", "assist", "help"};
+    EXPECT_EQ(closest_name("slove", commands), "solve");     // two letters swapped
+    EXPECT_EQ(closest_name("evalute", commands), "evaluate");
+    EXPECT_EQ(closest_name("asist", commands), "assist");
+    EXPECT_EQ(closest_name("pla", commands), "play");        // the start of one command
+    EXPECT_EQ(closest_name("Play", commands), "play");
+    EXPECT_EQ(closest_name("xyzzy", commands), std::nullopt);
+    EXPECT_EQ(closest_name("", commands), std::nullopt);
 }
 
 TEST(StrategyNames, ParseByNameOrType) {
