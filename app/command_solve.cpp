@@ -94,8 +94,9 @@ int run_solve(const SolveOptions& options) {
     const int32_t secret =
         options.secret ? secret_from_text(shape, *options.secret) : draw_secret(shape, prepared.seed);
 
-    fmt::print("Game: {}; strategy {}{}.\n", game_title(shape), prepared.strategy.name(),
-               options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "");
+    fmt::print("Game: {}; strategy {}{}{}.\n", game_title(shape), prepared.strategy.name(),
+               options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "",
+               options.common.limit > 0 ? fmt::format("; at most {}", guesses_text(prepared.limit)) : "");
     if (options.interactive) return solve_interactively(game.session, prepared);
 
     if (options.secret)

@@ -89,7 +89,7 @@ const char* const kEvaluateExamples =
     "Examples:\n"
     "  vorel evaluate                        every secret of 4 x 6 with auto\n"
     "  vorel evaluate -n 5 -q 8 -s codes -j 1\n"
-    "  vorel evaluate --json --tree run      figures as JSON, the tree as run.dot and run.json\n"
+    "  vorel evaluate --json --tree run      figures as JSON, tree in run.dot/.json\n"
     "  vorel evaluate --tree - | jq .root.guess\n";
 const char* const kAssistExamples =
     "Entries: GUESS=EXACT,COLOUR on the command line, like BBAA=1,0 (or 'BBAA 1 0'\n"
