@@ -81,10 +81,28 @@ std::string printable(std::string_view text, size_t most) {
 std::string quoted_input(std::string_view text) { return fmt::format("'{}'", printable(text, 40)); }
 
 std::string game_title(const GameShape& shape) {
-    return fmt::format("{} positions, {} colours, repeat limit {}", shape.positions, shape.colours, shape.max_repeat);
+    const std::string repeat =
+        shape.max_repeat >= shape.positions ? std::string("no repeat limit") : fmt::format("repeat limit {}", shape.max_repeat);
+    return fmt::format("{}, {}, {}", count_text(shape.positions, "position"), count_text(shape.colours, "colour"), repeat);
 }
 
-std::string guesses_text(int64_t guesses) { return fmt::format("{} guess{}", guesses, guesses == 1 ? "" : "es"); }
+std::string guesses_text(int64_t guesses) { return count_text(guesses, "guess", "guesses"); }
+
+std::string grouped(int64_t number) {
+    const std::string digits = std::to_string(number < 0 ? -number : number);
+    std::string out = number < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string count_text(int64_t count, std::string_view noun, std::string_view plural) {
+    if (count == 1) return fmt::format("1 {}", noun);
+    if (plural.empty()) return fmt::format("{} {}s", grouped(count), noun);
+    return fmt::format("{} {}", grouped(count), plural);
+}
 
 Parsed<int32_t> parse_code(const GameShape& shape, std::string_view text) {
     Digits digits;

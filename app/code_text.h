@@ -22,8 +22,14 @@ struct CodeFormat {
 char colour_symbol(PegStyle style, int32_t colour);
 std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& format);
 std::string format_answer(Answer answer);  // "2 exact, 1 colour"
-std::string game_title(const GameShape& shape);  // "4 positions, 6 colours, repeat limit 4"
+// "4 positions, 6 colours, no repeat limit", "5 positions, 8 colours, repeat limit 1"
+std::string game_title(const GameShape& shape);
 std::string guesses_text(int64_t guesses);       // "1 guess", "5 guesses"
+// A number with a comma between groups of three digits: "1,296".
+std::string grouped(int64_t number);
+// A count and its noun, plural unless the count is 1 ("1 candidate",
+// "1,296 candidates"); `plural` defaults to the noun with an "s".
+std::string count_text(int64_t count, std::string_view noun, std::string_view plural = {});
 
 // Text from the user as an error message shows it: at most `most` bytes of
 // it (then "..."), control and non-ASCII bytes as \xNN escapes, so that a

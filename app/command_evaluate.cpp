@@ -6,6 +6,10 @@
 #include <set>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <fmt/format.h>
 
 #include "command_errors.h"
@@ -20,7 +24,6 @@
 namespace vorel::app {
 namespace {
 
-constexpr int32_t kEvaluateLimit = 10;
 
 // Distinct admissible codes drawn uniformly, in increasing order, without
 // listing the whole code space.
@@ -49,6 +52,8 @@ TreeFiles tree_files(const std::string& name) {
             stem = name.substr(0, name.size() - ext.size());
     // "dir/" would write the hidden files dir/.dot and dir/.json.
     if (const std::string problem = output_name_problem(stem); !problem.empty()) throw UsageError("--tree: " + problem);
+    if (const std::string problem = output_folder_problem(stem); !problem.empty())
+        throw UsageError("--tree: " + problem);
     TreeFiles files{stem + ".dot", stem + ".json"};
     for (const std::string& file : {files.dot, files.json})
         if (const std::string problem = output_name_problem(file); !problem.empty())
@@ -69,22 +74,40 @@ std::vector<int32_t> admissible_codes_limited(const GameShape& shape, int64_t sa
     return all;
 }
 
+// One worker per core this process may run on (its CPU affinity, which
+// taskset, cgroups and batch systems narrow), not per core of the machine.
 int32_t default_jobs() {
     if (!parallel_walk_available()) return 1;
-    return static_cast<int32_t>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(kMaxJobs)));
+    unsigned cores = 0;
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+    if (cores == 0) cores = std::thread::hardware_concurrency();
+    return static_cast<int32_t>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
 }  // namespace
 
 int run_evaluate(const EvaluateOptions& options) {
-    const Prepared prepared = prepare(options.common, kEvaluateLimit);
+    const Prepared prepared = prepare(options.common, kEvaluateGuessLimit);
     const GameShape& shape = prepared.session.shape;
     if (options.sample < 0) throw UsageError("the sample size must be positive");
     if (options.jobs < 0 || options.jobs > kMaxJobs)
         throw UsageError(fmt::format("the number of jobs must be 0 (one per core) to {}", kMaxJobs));
     if (options.tree && (options.common.randomize || options.one_by_one))
         throw UsageError("--tree needs the tree walk (no --random, no --one-by-one)");
-    const std::optional<TreeFiles> tree = options.tree ? std::optional(tree_files(*options.tree)) : std::nullopt;
+    const bool tree_to_stdout = options.tree && *options.tree == "-";
+    if (options.tree_format != "json" && options.tree_format != "dot")
+        throw UsageError(fmt::format("unknown tree format {} (json or dot)", quoted_input(options.tree_format)));
+    if (tree_to_stdout && options.json)
+        throw UsageError("--tree - and --json would both write to stdout: give --tree a file name");
+    if (options.tree_depth < 0) throw UsageError("--tree-depth must be 0 (every level) or more");
+    // Checked before the walk, which may take long: a name that cannot be
+    // written fails now, not after the work.
+    const std::optional<TreeFiles> tree =
+        options.tree && !tree_to_stdout ? std::optional(tree_files(*options.tree)) : std::nullopt;
     const uint32_t seed = prepared.seed;
 
     std::vector<int32_t> secrets = admissible_codes_limited(shape, options.sample, seed);
@@ -114,9 +137,19 @@ int run_evaluate(const EvaluateOptions& options) {
 
     EvaluationSummary summary{shape,  prepared.strategy.name(), prepared.limit, options.common.randomize,
                               complete ? 0 : options.sample, seed, elapsed.count(), &result};
-    fmt::print("{}", options.json ? summary_json(summary) : summary_text(summary));
+    const std::string report = options.json ? summary_json(summary) : summary_text(summary);
+    const TreeDrawing drawing{options.tree_depth};
+    if (tree_to_stdout) {
+        // stdout carries the tree alone, for a pipe; the summary goes beside it.
+        std::fputs(report.c_str(), stderr);
+        if (!result.totals.interrupted)
+            fmt::print("{}", options.tree_format == "dot" ? tree_dot(shape, result.tree, drawing)
+                                                          : tree_json(shape, result.tree));
+    } else {
+        fmt::print("{}", report);
+    }
     if (tree && !result.totals.interrupted) {
-        write_file_safely(tree->dot, tree_dot(shape, result.tree));
+        write_file_safely(tree->dot, tree_dot(shape, result.tree, drawing));
         write_file_safely(tree->json, tree_json(shape, result.tree));
     }
     return result.totals.interrupted ? interrupted_exit_status() : kExitOk;

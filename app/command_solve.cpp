@@ -12,19 +12,12 @@
 namespace vorel::app {
 namespace {
 
-constexpr int32_t kSolveLimit = 20;
-
-std::string proposal_note(const Proposal& proposal) {
-    std::string note = proposal.type >= 0 ? fmt::format("type {}", proposal.type) : std::string("front end");
-    if (!proposal.why.empty()) note += ": " + proposal.why;
-    return note;
-}
 
 void print_turn(const Prepared& prepared, int32_t number, const Proposal& proposal, Answer answer,
                 const Report& report) {
     fmt::print("{:>3}  {}  {:<18} {:>9} left   ({})\n", number, format_code(prepared.session.shape, proposal.code,
                                                                           prepared.format),
-               format_answer(answer), report.count, proposal_note(proposal));
+               format_answer(answer), grouped(report.count), proposal_source(proposal));
 }
 
 struct Reply {
@@ -37,17 +30,22 @@ struct Reply {
 Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) {
     const GameShape& shape = prepared.session.shape;
     const bool terminal = is_terminal(0);
+    // A prompt without colour escapes, which line editing would count as columns.
+    const std::string prompt = guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ",
+                                                   format_code(shape, *guess, CodeFormat{prepared.format.style, false}))
+                                     : std::string("'back' or 'quit': ");
     for (;;) {
-        if (terminal && guess)
-            fmt::print("answer for {} (exact colour, 'back', 'quit'): ", format_code(shape, *guess, prepared.format));
-        else if (terminal)
-            fmt::print("'back' or 'quit': ");
-        std::fflush(stdout);
-        const auto line = read_line();
+        const auto line = read_line(prompt);
         if (!line) throw BadInput("input ended before the game was over");
         if (line->empty()) continue;
         if (*line == "back") return {Reply::Kind::back, {}};
-        if (*line == "quit") return {Reply::Kind::quit, {}};
+        if (*line == "quit" || *line == "q" || *line == "exit") return {Reply::Kind::quit, {}};
+        if (*line == "help" || *line == "?") {
+            fmt::print("Type the answer to the guess: its exact hits (right colour, right position), then its\n"
+                       "colour hits (right colour, other position), like '1 2' or '12'; 'back' takes the\n"
+                       "last answer back, 'quit' (q, exit) ends the game.\n");
+            continue;
+        }
         const Parsed<Answer> parsed = parse_answer(shape, *line);
         if (parsed.value && guess) return {Reply::Kind::answer, *parsed.value};
         const std::string error = parsed.value ? "no guess to answer: type 'back' or 'quit'" : parsed.error;
@@ -63,7 +61,7 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         if (session.report().count == 0) {
             fmt::print("No code fits all these answers. Type 'back' to take back the last one, or 'quit'.\n");
         } else if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {
-            fmt::print("No solution within {} guesses.\n", prepared.limit);
+            fmt::print("No solution within {}.\n", guesses_text(prepared.limit));
             return kExitOk;
         } else {
             proposal = session.propose(prepared.strategy);
@@ -72,7 +70,7 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         if (reply.kind == Reply::Kind::quit) return kExitOk;
         if (reply.kind == Reply::Kind::back) {
             if (session.undo())
-                fmt::print("Took back the last answer: {} candidates.\n", session.report().count);
+                fmt::print("Took back the last answer: {}.\n", count_text(session.report().count, "candidate"));
             else
                 fmt::print("There is no answer to take back.\n");
             continue;
@@ -89,15 +87,16 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
 }  // namespace
 
 int run_solve(const SolveOptions& options) {
-    CommandGame game(options.common, kSolveLimit);
+    CommandGame game(options.common, kSolveGuessLimit);
     const Prepared& prepared = game.prepared;
     const GameShape& shape = prepared.session.shape;
     if (options.interactive && options.secret) throw UsageError("--secret and --interactive exclude each other");
     const int32_t secret =
         options.secret ? secret_from_text(shape, *options.secret) : draw_secret(shape, prepared.seed);
 
-    fmt::print("Game: {}; strategy {}{}.\n", game_title(shape), prepared.strategy.name(),
-               options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "");
+    fmt::print("Game: {}; strategy {}{}{}.\n", game_title(shape), prepared.strategy.name(),
+               options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "",
+               options.common.limit > 0 ? fmt::format("; at most {}", guesses_text(prepared.limit)) : "");
     if (options.interactive) return solve_interactively(game.session, prepared);
 
     if (options.secret)
@@ -110,7 +109,7 @@ int run_solve(const SolveOptions& options) {
                                           print_turn(prepared, ++number, proposal, answer, report);
                                       });
     if (!guesses) {
-        fmt::print("Not solved within {} guesses.\n", prepared.limit);
+        fmt::print("Not solved within {}.\n", guesses_text(prepared.limit));
         return kExitOk;
     }
     fmt::print("Solved in {}.\n", guesses_text(*guesses));

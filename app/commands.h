@@ -1,10 +1,11 @@
-// The three commands of the terminal front end. main.cpp parses the command
+// The commands of the terminal front end. main.cpp parses the command
 // line into these options; each command returns the process exit status.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game_rules.h"
 
@@ -22,6 +23,14 @@ struct CommonOptions {
     int32_t limit = 0;  // 0: the command's default
 };
 
+// The guess limit of each command when --limit is not given.
+inline constexpr int32_t kSolveGuessLimit = 20;
+inline constexpr int32_t kPlayGuessLimit = 100;
+// Far above what any strategy needs on any game in reach (the frequency scan
+// takes 10 on 5x8), so that the limit does not cut off a worst case; a
+// secret that does need more is counted and shown as not solved.
+inline constexpr int32_t kEvaluateGuessLimit = 100;
+
 struct SolveOptions {
     CommonOptions common;
     std::optional<std::string> secret;
@@ -33,6 +42,13 @@ struct PlayOptions {
     std::optional<std::string> secret;
 };
 
+struct AssistOptions {
+    CommonOptions common;
+    std::vector<std::string> history;  // entries like "BBAA=1,0"; none: interactive
+    bool json = false;
+    int32_t show = 10;  // most candidates listed
+};
+
 // More worker processes than this only add overhead on any machine in sight.
 inline constexpr int32_t kMaxJobs = 256;
 
@@ -41,7 +57,9 @@ struct EvaluateOptions {
     int64_t sample = 0;
     int32_t jobs = 0;  // 0: one per core, at most kMaxJobs
     bool json = false;
-    std::optional<std::string> tree;
+    std::optional<std::string> tree;  // "-": standard output
+    std::string tree_format = "json";  // what --tree - writes
+    int32_t tree_depth = 0;            // levels drawn in the DOT file; 0: all
     bool quiet = false;
     bool one_by_one = false;
 };
@@ -49,5 +67,6 @@ struct EvaluateOptions {
 int run_solve(const SolveOptions& options);
 int run_play(const PlayOptions& options);
 int run_evaluate(const EvaluateOptions& options);
+int run_assist(const AssistOptions& options);
 
 }  // namespace vorel::app

@@ -59,8 +59,8 @@ std::string summary_text(const EvaluationSummary& s) {
     const bool seeded = s.randomize || s.sample > 0;
     std::string out = fmt::format("{}; strategy {}{}{}\n", game_title(s.shape), s.strategy,
                                   s.randomize ? " (random)" : "", seeded ? fmt::format(", seed {}", s.seed) : "");
-    out += fmt::format("secrets: {}{}{}\n", totals.evaluated(), s.sample > 0 ? " (sample)" : "",
-                       totals.interrupted ? fmt::format(" of {} (interrupted)", s.result->secrets) : "");
+    out += fmt::format("secrets: {}{}{}\n", grouped(totals.evaluated()), s.sample > 0 ? " (sample)" : "",
+                       totals.interrupted ? fmt::format(" of {} (interrupted)", grouped(s.result->secrets)) : "");
     const int64_t most = totals.histogram.empty()
                              ? 0
                              : *std::max_element(totals.histogram.begin(), totals.histogram.end());
@@ -68,10 +68,16 @@ std::string summary_text(const EvaluationSummary& s) {
     for (size_t g = 1; g < totals.histogram.size(); ++g) {
         const int64_t count = totals.histogram[g];
         const auto bar = static_cast<size_t>(most == 0 ? 0 : (count * kBarWidth + most - 1) / most);
-        out += fmt::format("{:>3} {:<8} {:>9}  {}\n", g, g == 1 ? "guess:" : "guesses:", count, std::string(bar, '#'));
+        out += fmt::format("{:>3} {:<8} {:>9}  {}\n", g, g == 1 ? "guess:" : "guesses:", grouped(count),
+                           std::string(bar, '#'));
     }
-    out += fmt::format("average: {:.4f} guesses\nworst case: {} guesses\n", s.average(), s.worst());
-    out += fmt::format("not solved within {} guesses: {}\n", s.limit, totals.unsolved);
+    out += fmt::format("average: {:.4f} guesses{}\n", s.average(), totals.unsolved > 0 ? " (of the solved secrets)" : "");
+    // A secret cut off by the limit needs more guesses than any solved one.
+    if (totals.unsolved > 0)
+        out += fmt::format("worst case: more than {}\n", guesses_text(s.limit));
+    else
+        out += fmt::format("worst case: {}\n", guesses_text(s.worst()));
+    out += fmt::format("not solved within {}: {}\n", guesses_text(s.limit), grouped(totals.unsolved));
     out += fmt::format("elapsed: {:.3f} s\n", s.seconds);
     return out;
 }
@@ -93,16 +99,40 @@ std::string summary_json(const EvaluationSummary& s) {
         totals.interrupted, s.seconds);
 }
 
-std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree) {
-    std::string out = "digraph decision_tree {\n  node [shape=box, fontname=monospace];\n";
+std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, const TreeDrawing& drawing) {
+    const auto drawn = [&](const TreeNode& node) { return drawing.depth == 0 || node.depth < drawing.depth; };
+    std::vector<int32_t> level_width;
+    for (const TreeNode& node : tree) {
+        if (!drawn(node)) continue;
+        if (static_cast<size_t>(node.depth) >= level_width.size()) level_width.resize(static_cast<size_t>(node.depth) + 1);
+        ++level_width[static_cast<size_t>(node.depth)];
+    }
+    const bool wide = !level_width.empty() && *std::max_element(level_width.begin(), level_width.end()) > kWideTreeLevel;
+    std::string out = "digraph decision_tree {\n";
+    if (wide) out += "  rankdir=LR;\n";
+    out += "  node [shape=box, fontname=monospace];\n";
+    out += "  legend [shape=note, fontname=sans, label=\"box: the guess, and how many secrets reach it\\n"
+           "edge: the answer to the guess above it, exact hits then colour hits\\n"
+           "dashed: deeper guesses not drawn\"];\n";
+    // Secrets below each node that is drawn but whose children are not.
+    std::vector<int64_t> folded(tree.size(), 0);
     for (size_t i = 0; i < tree.size(); ++i) {
         const TreeNode& node = tree[i];
+        if (!drawn(node)) {
+            if (node.parent >= 0 && drawn(tree[static_cast<size_t>(node.parent)]))
+                folded[static_cast<size_t>(node.parent)] += node.secrets;
+            continue;
+        }
         out += fmt::format("  n{} [label=\"{}\\n{} secret{}\"];\n", i, plain_code(shape, node.guess), node.secrets,
                            node.secrets == 1 ? "" : "s");
         if (node.parent >= 0)
             out += fmt::format("  n{} -> n{} [label=\"{} {}\"];\n", node.parent, i, node.answer.exact,
                                node.answer.colour_hits());
     }
+    for (size_t i = 0; i < tree.size(); ++i)
+        if (folded[i] > 0)
+            out += fmt::format("  n{}_more [shape=plaintext, label=\"{} below\"];\n  n{} -> n{}_more [style=dashed];\n",
+                               i, count_text(folded[i], "secret"), i, i);
     out += "}\n";
     return out;
 }

@@ -27,7 +27,15 @@ struct EvaluationSummary {
 std::string summary_text(const EvaluationSummary& summary);
 std::string summary_json(const EvaluationSummary& summary);
 
-std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree);
+// How the DOT file draws the tree: at most `depth` levels (0: all), deeper
+// subtrees folded into one node that counts their secrets.
+struct TreeDrawing {
+    int32_t depth = 0;
+};
+// Levels wider than this are laid out left to right, where labels do not
+// collide.
+inline constexpr int32_t kWideTreeLevel = 12;
+std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, const TreeDrawing& drawing = {});
 std::string tree_json(const GameShape& shape, const std::vector<TreeNode>& tree);
 
 }  // namespace vorel::app

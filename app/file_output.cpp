@@ -67,6 +67,20 @@ std::string output_name_problem(const std::string& name) {
     return {};
 }
 
+std::string output_folder_problem(const std::string& name) {
+    const std::string_view base = base_of(name);
+    const std::string folder = base.size() == name.size() ? std::string(".") : name.substr(0, name.size() - base.size());
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) return fmt::format("the folder {} does not exist", shown(folder));
+    if (!std::filesystem::is_directory(status)) return fmt::format("{} is not a folder", shown(folder));
+#ifndef _WIN32
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return fmt::format("cannot create files in {}: {}", shown(folder), std::strerror(errno));
+#endif
+    return {};
+}
+
 void write_file_safely(const std::string& name, std::string_view text) {
     if (const std::string problem = output_name_problem(name); !problem.empty())
         throw std::runtime_error(fmt::format("cannot write: {}", problem));

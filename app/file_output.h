@@ -14,6 +14,10 @@ namespace vorel::app {
 // folder, a device, a pipe), which would be replaced by a regular file.
 std::string output_name_problem(const std::string& name);
 
+// Empty when the folder that would hold `name` exists and this process may
+// create files in it, else why not.
+std::string output_folder_problem(const std::string& name);
+
 // Writes `text` to `name`; throws std::runtime_error, leaving no temporary
 // file behind, when it cannot.
 void write_file_safely(const std::string& name, std::string_view text);

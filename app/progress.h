@@ -1,5 +1,5 @@
-// Progress of a long run on stderr: a bar rewritten in place on a terminal,
-// an occasional plain line otherwise (logs, pipes).
+// Progress of a long run on stderr: a bar rewritten in place, shown only
+// on a terminal (logs and pipes get nothing).
 #pragma once
 
 #include <chrono>
@@ -24,9 +24,7 @@ private:
     int64_t total_;
     int64_t done_ = 0;
     bool enabled_;
-    bool terminal_;
     bool finished_ = false;
-    int last_percent_ = -1;
     std::chrono::steady_clock::time_point last_draw_{};
 };
 

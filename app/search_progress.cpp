@@ -33,7 +33,7 @@ std::string duration_text(double seconds) {
     return about(seconds / 86400, "day");
 }
 
-SearchProgress::SearchProgress() : terminal_(is_terminal(2)) {}
+SearchProgress::SearchProgress() : terminal_(stderr_takes_redraws()) {}
 
 void SearchProgress::search_started(const SearchSize& size) {
     size_ = size;

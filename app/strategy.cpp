@@ -22,6 +22,8 @@ constexpr std::array<NamedType, 8> kNames = {{{"auto", Strategy::kAuto},
                                               {"opening", VOREL_STRATEGY_OPENING},
                                               {"last-position", VOREL_STRATEGY_LAST_POSITION}}};
 
+std::string type_name(int32_t type) { return Strategy{type}.name(); }
+
 std::optional<Proposal> engine_proposal(EngineClient& engine, int32_t type) {
     const bool constructed = type == VOREL_STRATEGY_OPENING || type == VOREL_STRATEGY_LAST_POSITION;
     const std::optional<int32_t> code = constructed ? engine.construct(type) : engine.search(type);
@@ -29,22 +31,28 @@ std::optional<Proposal> engine_proposal(EngineClient& engine, int32_t type) {
     return Proposal{*code, type, {}};
 }
 
-// The search auto uses once no constructed guess applies.
-int32_t auto_search_type(const EngineClient& engine) {
+// The search auto makes: the full code-space scan (type 3) for the first
+// guess, where the engine's symmetry shortcuts keep it cheap, and while code
+// space x candidates stays small; the candidate scan (type 2) up to
+// kAutoCandidateScanLimit; nothing beyond (-1).
+int32_t auto_search_type(const EngineClient& engine, bool first_guess) {
     const int64_t count = engine.report().count;
-    if (count * engine.shape().code_space() <= kAutoCodeSpaceScanWork) return VOREL_STRATEGY_CODE_SPACE_SCAN;
+    if (first_guess || count * engine.shape().code_space() <= kAutoCodeSpaceScanWork)
+        return VOREL_STRATEGY_CODE_SPACE_SCAN;
     if (count <= kAutoCandidateScanLimit) return VOREL_STRATEGY_CANDIDATE_SCAN;
-    return VOREL_STRATEGY_FREQUENCY;
+    return -1;
 }
 
-Proposal auto_proposal(EngineClient& engine) {
-    for (const int32_t type : {VOREL_STRATEGY_OPENING, VOREL_STRATEGY_LAST_POSITION})
+Proposal auto_proposal(EngineClient& engine, bool first_guess) {
+    const int32_t type = auto_search_type(engine, first_guess);
+    if (type >= 0)
         if (auto proposal = engine_proposal(engine, type)) return *proposal;
-    const int32_t type = auto_search_type(engine);
-    if (auto proposal = engine_proposal(engine, type)) return *proposal;
-    // Only the table of types 2 and 3 can be refused; the frequency scan needs none.
+    // Too many candidates for a scan, or its table does not fit: a guess
+    // built from what is known, else the frequency scan, which needs no table.
+    for (const int32_t constructed : {VOREL_STRATEGY_OPENING, VOREL_STRATEGY_LAST_POSITION})
+        if (auto proposal = engine_proposal(engine, constructed)) return *proposal;
     Proposal fallback = *engine_proposal(engine, VOREL_STRATEGY_FREQUENCY);
-    fallback.why = fmt::format("type {} refused: its table does not fit", type);
+    if (type >= 0) fallback.why = fmt::format("{} refused: its table does not fit", type_name(type));
     return fallback;
 }
 
@@ -54,9 +62,10 @@ Proposal explicit_proposal(EngineClient& engine, int32_t type) {
     const int32_t fallback_type =
         type == VOREL_STRATEGY_PATTERNS_TABLE ? VOREL_STRATEGY_PATTERNS_SWEEP : VOREL_STRATEGY_FREQUENCY;
     auto fallback = engine_proposal(engine, fallback_type);
-    if (!fallback) throw EngineError(fmt::format("the engine made no guess with type {} either", fallback_type));
+    if (!fallback)
+        throw EngineError(fmt::format("the engine made no guess with {} either", type_name(fallback_type)));
     const bool constructed = type == VOREL_STRATEGY_OPENING || type == VOREL_STRATEGY_LAST_POSITION;
-    fallback->why = fmt::format("type {} {}", type, constructed ? "does not apply" : "refused");
+    fallback->why = fmt::format("{} {}", type_name(type), constructed ? "does not apply" : "refused");
     return *fallback;
 }
 
@@ -66,6 +75,12 @@ std::string Strategy::name() const {
     for (const auto& named : kNames)
         if (named.type == type) return std::string(named.name);
     return std::to_string(type);
+}
+
+std::string proposal_source(const Proposal& proposal) {
+    std::string source = proposal.type >= 0 ? type_name(proposal.type) : std::string();
+    if (!proposal.why.empty()) source += (source.empty() ? "" : ": ") + proposal.why;
+    return source;
 }
 
 std::optional<Strategy> parse_strategy(std::string_view text) {
@@ -92,9 +107,9 @@ Proposal propose_guess(EngineClient& engine, Strategy strategy, std::span<const 
     // Of two candidates one is the secret: guessing one of them ends the game
     // in one or two guesses, which no other guess can beat.
     if (strategy.is_auto() && report.count == 2) return {report.lowest, -1, "one of the last two"};
-    Proposal proposal = strategy.is_auto() ? auto_proposal(engine) : explicit_proposal(engine, strategy.type);
+    Proposal proposal = strategy.is_auto() ? auto_proposal(engine, played.empty()) : explicit_proposal(engine, strategy.type);
     if (std::find(played.begin(), played.end(), proposal.code) != played.end())
-        return {report.lowest, -1, fmt::format("type {} repeated a guess", proposal.type)};
+        return {report.lowest, -1, fmt::format("{} repeated a guess", type_name(proposal.type))};
     return proposal;
 }
 

@@ -15,15 +15,17 @@
 
 namespace vorel::app {
 
-// Engine types 0 to 6, or the front end's own mix, `auto`, which does what a
-// careful front end does with the engine:
-//   1. one or two candidates left: play the (lower) candidate;
-//   2. the opening guess (type 5) while it applies;
-//   3. the last-position guess (type 6) when it applies;
-//   4. a partition search sized to the candidate set: type 3 (every code
-//      tried) while code space x candidates stays small, type 2 (candidates
-//      tried) up to kAutoCandidateScanLimit, type 4 beyond, and type 4 also
-//      when the search's table does not fit (preparation refused).
+// Engine types 0 to 6, or the front end's own mix, `auto`, the strongest on
+// the games measured (README: the table of strategies):
+//   1. one or two candidates left: play the (lower) candidate, which ends
+//      the game in one or two guesses;
+//   2. the code-space scan (type 3) for the first guess and while code space
+//      x candidates stays small: it minimises the largest class of the
+//      answers over every code;
+//   3. the candidate scan (type 2) up to kAutoCandidateScanLimit candidates;
+//   4. beyond, or when a scan's table does not fit (preparation refused):
+//      the opening (type 5) or last-position guess (type 6) when one applies,
+//      else the frequency scan (type 4).
 struct Strategy {
     static constexpr int32_t kAuto = -1;
     int32_t type = kAuto;
@@ -42,9 +44,13 @@ struct Proposal {
     std::string why;    // short note when a fallback or a rule decided
 };
 
+// How a proposal came about in words, naming strategies as --strategy does:
+// "codes", "the last candidate", "opening does not apply" and so on.
+std::string proposal_source(const Proposal& proposal);
+
 // Sizes at which auto changes its search (the work of type 3 grows with
 // code space x candidates, that of type 2 with candidates squared).
-inline constexpr int64_t kAutoCodeSpaceScanWork = int64_t{1} << 27;
+inline constexpr int64_t kAutoCodeSpaceScanWork = int64_t{1} << 30;
 inline constexpr int64_t kAutoCandidateScanLimit = 20'000;
 
 // The next guess for the engine's current candidate set (count > 0).

@@ -53,7 +53,7 @@ expect_not() {
     fi
 }
 
-for command in solve play evaluate; do
+for command in solve play evaluate assist help; do
     expect "$command" ""
 done
 expect_exactly "solve " so
@@ -67,6 +67,9 @@ expect "codes" solve --strategy ""
 expect_exactly "frequency " solve -s fr
 expect_exactly "last-position " evaluate -n 5 --strategy la
 expect_exactly "subset " play --build s
+expect_exactly "dot " evaluate --tree-format d
+expect "--json" assist --
+expect_exactly "assist " help as
 expect_exactly "" solve --seed ""
 mkdir -p "$scratch"
 : >"$scratch/tree-file"

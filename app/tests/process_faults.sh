@@ -164,7 +164,11 @@ long_search)
         sleep 0.1
         i=$((i + 1))
     done
-    grep -q "may take about [0-9]* hours" "$err" || { kill -KILL "$pid"; fail "the long search was not announced"; }
+    if ! grep -q "may take about [0-9]* hours" "$err"; then
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid"
+        fail "the long search was not announced (the program ended with status $?)"
+    fi
     kill -INT "$pid"
     gone_within 100 "$pid" || fail "Ctrl-C did not stop the search within 10 s"
     wait "$pid"

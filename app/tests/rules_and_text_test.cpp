@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "code_text.h"
+#include "command_names.h"
 #include "game_rules.h"
+#include "history_entry.h"
 #include "strategy.h"
 
 namespace vorel::app {
@@ -72,11 +74,53 @@ TEST(CodeText, AnswersParseAndImpossibleOnesAreRefused) {
     }
 }
 
+TEST(CodeText, HistoryEntriesParseInEveryForm) {
+    const Turn bbaa_1_0{7, Answer{1, 1}};
+    for (const char* text : {"BBAA=1,0", "BBAA 1 0", "bbaa 10", "BBAA 1/0", "B B A A 1 0", "  BBAA\t1 0 "})
+        EXPECT_EQ(parse_entry(k4x6, text).value, bbaa_1_0) << text;
+    EXPECT_EQ(parse_entry(k4x6, "1100 1 0").value, bbaa_1_0);  // digits for colours
+    EXPECT_EQ(parse_entry(k4x6, "1100 10").value, bbaa_1_0);
+    EXPECT_EQ(entry_text(k4x6, bbaa_1_0, {}), "BBAA=1,0");
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c : {Case{"BBAA", "an entry is a guess and its answer"}, Case{"BBA=1,0", "has 3"},
+                          Case{"BBAA=3,1", "impossible answer"}, Case{"BBAA 1 0 0", "has 6"},
+                          Case{"BBAG 1 0", "'G' is not a colour"}}) {
+        const auto parsed = parse_entry(k4x6, c.text);
+        EXPECT_FALSE(parsed.value) << c.text;
+        EXPECT_NE(parsed.error.find(c.says), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(CodeText, NumbersAndCountsReadRight) {
+    EXPECT_EQ(grouped(0), "0");
+    EXPECT_EQ(grouped(999), "999");
+    EXPECT_EQ(grouped(1296), "1,296");
+    EXPECT_EQ(grouped(100'000'000), "100,000,000");
+    EXPECT_EQ(count_text(1, "candidate"), "1 candidate");
+    EXPECT_EQ(count_text(32768, "candidate"), "32,768 candidates");
+    EXPECT_EQ(guesses_text(1), "1 guess");
+    EXPECT_EQ(guesses_text(0), "0 guesses");
+}
+
 TEST(CodeText, QuotedInputIsShortAndPrintable) {
     EXPECT_EQ(quoted_input("ABC"), "'ABC'");
     EXPECT_EQ(quoted_input(std::string("a\x01\x1b\n\xff", 5)), "'a\\x01\\x1B\\x0A\\xFF'");
     EXPECT_EQ(quoted_input(std::string(1000, 'A')), "'" + std::string(40, 'A') + "...'");
     EXPECT_EQ(printable("C:\\x y", 10), "C:\\x y");  // nothing but control and non-ASCII bytes is escaped
+}
+
+TEST(CommandNames, TyposFindTheCommandMeant) {
+    const std::vector<std::string> commands{"solve", "play", "evaluate", "assist", "help"};
+    EXPECT_EQ(closest_name("slove", commands), "solve");     // two letters swapped
+    EXPECT_EQ(closest_name("evalute", commands), "evaluate");
+    EXPECT_EQ(closest_name("asist", commands), "assist");
+    EXPECT_EQ(closest_name("pla", commands), "play");        // the start of one command
+    EXPECT_EQ(closest_name("Play", commands), "play");
+    EXPECT_EQ(closest_name("xyzzy", commands), std::nullopt);
+    EXPECT_EQ(closest_name("", commands), std::nullopt);
 }
 
 TEST(StrategyNames, ParseByNameOrType) {
