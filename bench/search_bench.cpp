@@ -150,6 +150,39 @@ void type2_4x6_all(benchmark::State& state) {
 }
 BENCHMARK(type2_4x6_all)->Unit(benchmark::kMicrosecond);
 
+// Type 3 on every code of 4x6: one search, next to one full evaluation of
+// every code against every candidate (1,296 x 1,296) by the dispatched
+// kernel, timed in the same run ("full_eval_us", ratio "x_full_eval").
+double full_evaluation_us(const uint8_t* records, int32_t count, int32_t record_bytes) {
+    double best = 1e30;
+    int32_t cells[256];
+    for (int rep = 0; rep < 15; ++rep) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t g = 0; g < count; ++g) {
+            GuessPattern guess;
+            pattern_from_record(records + static_cast<int64_t>(g) * record_bytes, engine.positions, record_bytes, guess);
+            benchmark::DoNotOptimize(evaluate_guess(guess, records, count, count + 1, cells));
+        }
+        best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void type3_4x6_all(benchmark::State& state) {
+    set_all_admissible(4, 4, 6);
+    Status status;
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
+    const double full = full_evaluation_us(engine.work_area + engine.code_table, 1296, 10);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) testing::run_search(status, 3);
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["full_eval_us"] = full;
+    state.counters["x_full_eval"] = us / full;
+    state.counters["result"] = status[1];
+}
+BENCHMARK(type3_4x6_all)->Unit(benchmark::kMicrosecond);
+
 void type3_5x8_after_answer(benchmark::State& state) {
     set_all_admissible(5, 5, 8);
     answer_candidates(0 + 0 * 8 + 1 * 64 + 1 * 512 + 2 * 4096, 1, 2);  // first guess 0 0 1 1 2, one exact, one colour hit
