@@ -14,6 +14,7 @@
 #include "engine/engine_state.h"
 #include "engine/scoring.h"
 #include "search/code_table.h"
+#include "evaluation/block_evaluation.h"
 #include "evaluation/partition_kernels.h"
 #include "search/search_preparation.h"
 #include "support/game_driver.h"
@@ -134,6 +135,35 @@ KERNEL_BENCHES(sse2, evaluate_guess_sse2)
 KERNEL_BENCHES(avx2, evaluate_guess_avx2)
 #endif
 KERNEL_BENCHES(dispatched, evaluate_guess)
+
+// The block evaluation alone on a set past the byte counters (the lap's
+// large sets), no rejection: every guess of `blocks` blocks counts every
+// record's cell. Per (guess, candidate) pair, beside the bare loop.
+void block_cells_bench(benchmark::State& state, int32_t n, int32_t q, int32_t count, int32_t blocks) {
+    const int32_t record_bytes = n + q;
+    const uint8_t* records = random_records(n, q, count);
+    const double bare = bare_ns_per_record(records, count, record_bytes);
+    const int64_t used = static_cast<int64_t>(count) * record_bytes + table_padding_bytes;
+    uint8_t* area = engine.work_area + (used + 63) / 64 * 64;
+    load_block_table(records, count, n, q, area);
+    int32_t cells[256];
+    const PairClock clock;
+    for (auto _ : state) {
+        for (int32_t g = 0; g < blocks; ++g) {
+            const uint8_t* record = records + static_cast<int64_t>(g) * record_bytes;
+            int32_t digits[digit_slots] = {}, rest[max_colours] = {};
+            for (int32_t p = 1; p < n; ++p) {
+                digits[p] = record[p];
+                rest[record[p]] += count_scale;
+            }
+            set_block_rest(digits, rest);
+            for (int32_t x = 0; x < q; ++x) benchmark::DoNotOptimize(evaluate_block_guess(x, count + 1, cells));
+        }
+    }
+    clock.report(state, static_cast<double>(blocks) * q * count, bare);
+}
+BENCHMARK_CAPTURE(block_cells_bench, 5x8, 5, 8, 2000, 50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(block_cells_bench, 6x9, 6, 9, 5000, 20)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // Whole searches through tav4, with their early rejection. Pairs are the
