@@ -195,10 +195,11 @@ void BM_FilterDense(benchmark::State& state) {
 // The second guess (colours 8, 9, 0, 1, 8, 9, 2, 3) answered for a secret among the candidates.
 constexpr int32_t second_guess = 32'981'098;
 
-// After one answer (0 exact, 2 total: 794,416 candidates, 0.8% of the bits).
+// After one answer: 0 exact, 2 total (794,416 candidates, 0.8% of the bits)
+// or 2 exact, 6 total (2,439,360, 2.4%).
 void BM_FilterSparse(benchmark::State& state) {
     new_game(8);
-    filter_pass(first_guess, 0, 2);
+    filter_pass(first_guess, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     std::memcpy(saved_bits().data(), vorel::candidate_bits(), bytes);
     const int32_t count = engine.candidate_count;
     const vorel::Answer answer = vorel::score_indexes(second_guess, engine.candidate_list[4321], positions, colours);
@@ -252,7 +253,7 @@ BENCHMARK(BM_OdometerBlocked)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
 BENCHMARK(BM_CodeSweepBuild)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
 BENCHMARK(BM_SubsetSweepBuild)->Arg(1)->Arg(7)->Apply(configure);
 BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
-BENCHMARK(BM_FilterSparse)->Apply(configure);
+BENCHMARK(BM_FilterSparse)->Args({0, 2})->Args({2, 6})->Apply(configure);
 BENCHMARK(BM_FilterList)->Apply(configure);
 BENCHMARK(BM_SkipNavigation)->Apply(configure);
 

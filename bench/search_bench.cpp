@@ -15,6 +15,7 @@
 #include "evaluation/evaluation_scratch.h"
 #include "engine/scoring.h"
 #include "search/code_table.h"
+#include "evaluation/block_evaluation.h"
 #include "evaluation/partition_kernels.h"
 #include "search/search_preparation.h"
 #include "support/game_driver.h"
@@ -136,6 +137,35 @@ KERNEL_BENCHES(avx2, evaluate_guess_avx2)
 #endif
 KERNEL_BENCHES(dispatched, evaluate_guess)
 
+// The block evaluation alone on a set past the byte counters (the lap's
+// large sets), no rejection: every guess of `blocks` blocks counts every
+// record's cell. Per (guess, candidate) pair, beside the bare loop.
+void block_cells_bench(benchmark::State& state, int32_t n, int32_t q, int32_t count, int32_t blocks) {
+    const int32_t record_bytes = n + q;
+    const uint8_t* records = random_records(n, q, count);
+    const double bare = bare_ns_per_record(records, count, record_bytes);
+    const int64_t used = static_cast<int64_t>(count) * record_bytes + table_padding_bytes;
+    uint8_t* area = engine.work_area + (used + 63) / 64 * 64;
+    load_block_table(records, count, n, q, area);
+    int32_t cells[256];
+    const PairClock clock;
+    for (auto _ : state) {
+        for (int32_t g = 0; g < blocks; ++g) {
+            const uint8_t* record = records + static_cast<int64_t>(g) * record_bytes;
+            int32_t digits[digit_slots] = {}, rest[max_colours] = {};
+            for (int32_t p = 1; p < n; ++p) {
+                digits[p] = record[p];
+                rest[record[p]] += count_scale;
+            }
+            set_block_rest(digits, rest);
+            for (int32_t x = 0; x < q; ++x) benchmark::DoNotOptimize(evaluate_block_guess(x, count + 1, cells));
+        }
+    }
+    clock.report(state, static_cast<double>(blocks) * q * count, bare);
+}
+BENCHMARK_CAPTURE(block_cells_bench, 5x8, 5, 8, 2000, 50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(block_cells_bench, 6x9, 6, 9, 5000, 20)->Unit(benchmark::kMillisecond);
+
 // ---------------------------------------------------------------------------
 // Whole searches through tav4, with their early rejection. Pairs are the
 // nominal guesses x candidates, so the figure shows what rejection saves.
@@ -150,6 +180,39 @@ void type2_4x6_all(benchmark::State& state) {
     clock.report(state, 1296.0 * 1296.0, bare);
 }
 BENCHMARK(type2_4x6_all)->Unit(benchmark::kMicrosecond);
+
+// Type 3 on every code of 4x6: one search, next to one full evaluation of
+// every code against every candidate (1,296 x 1,296) by the dispatched
+// kernel, timed in the same run ("full_eval_us", ratio "x_full_eval").
+double full_evaluation_us(const uint8_t* records, int32_t count, int32_t record_bytes) {
+    double best = 1e30;
+    int32_t cells[256];
+    for (int rep = 0; rep < 15; ++rep) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t g = 0; g < count; ++g) {
+            GuessPattern guess;
+            pattern_from_record(records + static_cast<int64_t>(g) * record_bytes, engine.positions, record_bytes, guess);
+            benchmark::DoNotOptimize(evaluate_guess(guess, records, count, count + 1, cells));
+        }
+        best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+void type3_4x6_all(benchmark::State& state) {
+    set_all_admissible(4, 4, 6);
+    Status status;
+    tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
+    const double full = full_evaluation_us(engine.work_area + engine.code_table, 1296, 10);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) testing::run_search(status, 3);
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
+    state.counters["full_eval_us"] = full;
+    state.counters["x_full_eval"] = us / full;
+    state.counters["result"] = status[1];
+}
+BENCHMARK(type3_4x6_all)->Unit(benchmark::kMicrosecond);
 
 void type3_5x8_after_answer(benchmark::State& state) {
     set_all_admissible(5, 5, 8);

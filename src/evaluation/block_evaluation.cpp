@@ -268,21 +268,26 @@ constexpr int32_t rest_bound_records = 255;
 void build_rest_histogram(BlockTable b) {
     RestHistogram& h = rest_histogram();
     // Back to zero where the last histogram counted, over the colours of its own table.
+    // A whole row is cleared: a fixed size takes a few stores, no call, and
+    // the colours past the table's own are zero anyway.
     for (int32_t k = 0; k < h.distinct; ++k) {
         const uint8_t v = h.cells[k];
         h.records[v] = 0;
-        for (int32_t c = 0; c < h.colours; ++c) h.by_first_digit[v][c] = 0;
+        std::memset(h.by_first_digit[v], 0, sizeof h.by_first_digit[v]);
     }
-    h.distinct = 0;
     h.colours = b.colours;
     const uint8_t* rest = b.rest_cell();
     const uint8_t* first_digit = b.column(0);
+    // Counted in a local: the byte stores into the cells could otherwise
+    // alias it and reload it every record.
+    int32_t distinct = 0;
     for (int32_t i = 0; i < b.count; ++i) {
         const uint8_t v = rest[i];
-        if (h.records[v]++ == 0) h.cells[h.distinct++] = v;
+        if (h.records[v]++ == 0) h.cells[distinct++] = v;
         // A digit outside the colours (no code of the game, outside the protocol) is left out.
         if (first_digit[i] < b.colours) ++h.by_first_digit[v][first_digit[i]];
     }
+    h.distinct = distinct;
     h.ready = true;
 }
 

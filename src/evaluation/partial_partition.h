@@ -40,7 +40,11 @@ struct PartialTables {
             std::memset(cell[t], 0, sizeof(uint32_t) * static_cast<size_t>(17 * n + 1));
     }
 
+    // All tables in use is the common case: a fixed sum, which leaves the
+    // loops over the cells free of an inner loop over the tables.
     uint32_t sum(int32_t index) const {
+        static_assert(partial_table_count == 4);
+        if (used == partial_table_count) return cell[0][index] + cell[1][index] + cell[2][index] + cell[3][index];
         uint32_t total = 0;
         for (int32_t t = 0; t < used; ++t) total += cell[t][index];
         return total;

@@ -106,9 +106,16 @@ int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.ma
 
 void start_lap() {
     engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
-    find_candidate_bound();
     repeat_patterns().start(engine.candidate_count ==
                             count_admissible(engine.positions, repeat_limit(), engine.colours));
+    // Against the whole code space the repeat patterns already share the
+    // outcomes, and the bound would cost a full evaluation of every candidate
+    // for nothing: without it the lap keeps the record code by code.
+    if (repeat_patterns().active()) {
+        candidate_bound().known = false;
+    } else {
+        find_candidate_bound();
+    }
     find_colour_classes();
     engine.cursor = engine.scan_origin;
     split_index(engine.scan_origin, engine.positions, engine.colours, engine.code_digits, engine.colour_tally,
