@@ -598,8 +598,8 @@ void continue_lap(int32_t* status) {
         lap_done = jump_between_candidates(budget);
     } else if (budget > 0) {
         // The call ends before the bound's first candidate; the candidates on the way are all rejected.
-        // That first candidate lies ahead in the lap, so the call ends short of the origin too; the
-        // lap ends there all the same, should the record and the set ever disagree on it.
+        // That first candidate lies ahead in the lap, so the call ends short of the origin too. Should
+        // the lap pass it without meeting it (a set the lap cannot evaluate), it still ends there.
         const int32_t codes = budget < lap_codes_left() ? budget : lap_codes_left();
         const int32_t first_code = engine.cursor == 0 ? engine.code_space - 1 : engine.cursor - 1;
         advance_lap(codes);
