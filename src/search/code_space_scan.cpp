@@ -60,6 +60,21 @@ constexpr int32_t candidate_bound_records = 4096;
 
 const uint8_t* table_records() { return engine.work_area + search_session().table_offset; }
 
+// No code holds a colour more than n times, so a larger limit is n (and 16 x limit cannot overflow).
+int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions; }
+
+// Whether the lap evaluates `code` at all. A set put together by the caller
+// may hold codes past the repeat limit; the lap never meets those, so they
+// cannot stand for the best candidate it meets.
+bool lap_evaluates(int32_t code) {
+    int32_t digits[digit_slots], tally[max_colours];
+    split_index(code, engine.positions, engine.colours, digits, tally, tally_unit);
+    const int32_t limit = tally_unit * repeat_limit();
+    for (int32_t c = 0; c < engine.colours; ++c)
+        if (tally[c] > limit) return false;
+    return true;
+}
+
 // The records run from the highest code down, and the lap from scan_origin
 // down: the first candidate of the lap is the first record below the origin,
 // or failing that the first record. The bound falls as the loop goes, so
@@ -73,11 +88,12 @@ void find_candidate_bound() {
     int32_t scratch[partition_side * partition_side];
     for (int32_t i = 0; i < count; ++i) {
         const uint8_t* record = table_records() + static_cast<int64_t>(i) * search_session().record_bytes;
+        const int32_t code = index_of_record(record);
+        if (!lap_evaluates(code)) continue;
         GuessPattern guess;
         pattern_from_record(record, engine.positions, search_session().record_bytes, guess);
         const PartitionOutcome outcome = evaluate_guess(guess, table_records(), count, least, scratch);
         if (outcome.rejected || outcome.worst > least) continue;
-        const int32_t code = index_of_record(record);
         if (outcome.worst < least || first_record < 0) {
             least = outcome.worst;
             first_record = code;
@@ -85,6 +101,7 @@ void find_candidate_bound() {
         }
         if (first_below_origin < 0 && code < engine.scan_origin) first_below_origin = code;
     }
+    candidate_bound().known = first_record >= 0;
     candidate_bound().worst = least;
     candidate_bound().first = first_below_origin >= 0 ? first_below_origin : first_record;
 }
@@ -100,9 +117,6 @@ void find_colour_classes() {
     colour_classes().find(table_records(), count, search_session().record_bytes);
     lap_has_colour_classes() = colour_classes().any();
 }
-
-// No code holds a colour more than n times, so a larger limit is n (and 16 x limit cannot overflow).
-int32_t repeat_limit() { return engine.max_repeat < engine.positions ? engine.max_repeat : engine.positions; }
 
 void start_lap() {
     engine.scan_origin = engine.randomize != 0 ? random_below(engine.code_space) : 0;
@@ -591,9 +605,13 @@ void continue_lap(int32_t* status) {
         lap_done = jump_between_candidates(budget);
     } else if (budget > 0) {
         // The call ends before the bound's first candidate; the candidates on the way are all rejected.
+        // That first candidate lies ahead in the lap, so the call ends short of the origin too. Should
+        // the lap pass it without meeting it (a set the lap cannot evaluate), it still ends there.
+        const int32_t codes = budget < lap_codes_left() ? budget : lap_codes_left();
         const int32_t first_code = engine.cursor == 0 ? engine.code_space - 1 : engine.cursor - 1;
-        advance_lap(budget);
-        take_best_of_call(first_code, budget);
+        advance_lap(codes);
+        take_best_of_call(first_code, codes);
+        lap_done = engine.cursor == engine.scan_origin;
     }
     if (!lap_done) {
         keep_search_cursor();

@@ -1,8 +1,10 @@
 // Type 3: one lap of the code space from scan_origin, its take rule and budget.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 
+#include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/scoring.h"
@@ -210,6 +212,38 @@ TEST(CodeSpaceScan, LapLeftAfterItsFirstCodeKeepsThatCode) {
     testing::apply_answer(status, 1, 1, 1, 7, 1000);
     EXPECT_EQ(status[0], 0);
     EXPECT_EQ(status[1], 1);
+}
+
+// A set made by hand may hold codes past the repeat limit. The lap never
+// evaluates those, so they must not stand for the best candidate it will meet:
+// calls of one code each keep the code-by-code record and end the lap after
+// one pass of the code space.
+TEST(CodeSpaceScan, CandidatesPastTheRepeatLimit) {
+    // 4 x 4, limit 1: 0 = "0 0 0 0", 1 = "1 0 0 0" and 255 = "3 3 3 3" are past it, 228 = "0 1 2 3" is not.
+    const std::initializer_list<int32_t> sets[] = {{0, 1}, {255, 228}, {228, 1}, {255, 228, 1, 0}};
+    for (const auto& set : sets)
+        for (int32_t budget : {1, 3}) {
+            testing::set_game_parameters(4, 1, 4);
+            std::memset(candidate_bits(), 0, static_cast<size_t>(engine.bitset_bytes));
+            for (int32_t code : set) bit_set(code);
+            testing::recount_candidates();
+            SCOPED_TRACE(::testing::Message() << "first " << *set.begin() << " budget " << budget);
+            Status status;
+            tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+            ASSERT_EQ(status[0], static_cast<int32_t>(set.size()));
+            testing::ReferenceLap model(engine.scan_origin, engine.current_code);
+            int32_t calls = 0;
+            do {
+                ASSERT_LE(++calls, engine.code_space / budget + 1);
+                status[0] = budget;
+                tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+                for (int32_t k = 0; k < budget && !model.done(); ++k) model.step();
+                ASSERT_EQ(status[0] != VOREL_PENDING, model.done()) << "call " << calls;
+                EXPECT_EQ(engine.current_code, model.record().code) << "call " << calls;
+                EXPECT_EQ(engine.best_worst, model.record().worst) << "call " << calls;
+                EXPECT_EQ(engine.best_is_candidate, model.record().flag) << "call " << calls;
+            } while (status[0] == VOREL_PENDING);
+        }
 }
 
 TEST(CodeSpaceScan, OutOfProtocolContinuations) {
