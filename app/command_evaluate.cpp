@@ -18,6 +18,7 @@
 #include "evaluation_report.h"
 #include "file_output.h"
 #include "interrupt.h"
+#include "library_strategies.h"
 #include "parallel_walk.h"
 #include "progress.h"
 
@@ -131,7 +132,13 @@ int run_evaluate(const EvaluateOptions& options) {
     EngineClient engine;
     engine.set_tick(throw_if_interrupted);
     const auto started = std::chrono::steady_clock::now();
-    const EvaluationResult result = evaluate(engine, evaluation, std::move(secrets));
+    // A library strategy plays a whole game faster with the library's own
+    // driver (threads instead of worker processes, no progress to show); a
+    // sample, a tree or one game at a time take the front end's walk.
+    const bool library_driver = prepared.strategy.library && complete && !options.tree && !options.one_by_one;
+    const EvaluationResult result =
+        library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, evaluation.jobs)
+                       : evaluate(engine, evaluation, std::move(secrets));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 
