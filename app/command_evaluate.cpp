@@ -89,6 +89,11 @@ int32_t default_jobs() {
     return static_cast<int32_t>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
+EvaluationOptions with_jobs(EvaluationOptions options, int32_t jobs) {
+    options.jobs = jobs;
+    return options;
+}
+
 }  // namespace
 
 int run_evaluate(const EvaluateOptions& options) {
@@ -123,6 +128,12 @@ int run_evaluate(const EvaluateOptions& options) {
     evaluation.randomize = options.common.randomize;
     evaluation.seed = static_cast<int32_t>(seed);
     evaluation.jobs = options.jobs > 0 ? options.jobs : default_jobs();
+    // The optimal chooser solves the whole game at the root and keeps every
+    // solved set: worker processes would each search their subtrees afresh,
+    // and a search begun part way down can settle on other guesses than the
+    // root's solution. The tree walk of optimal stays in this process.
+    const bool optimal = prepared.strategy.library == strategies::Strategy::optimal;
+    const int32_t walk_jobs = optimal ? 1 : evaluation.jobs;
     evaluation.keep_tree = options.tree.has_value();
     evaluation.complete = complete;
     evaluation.one_by_one = options.one_by_one;
@@ -138,7 +149,7 @@ int run_evaluate(const EvaluateOptions& options) {
     const bool library_driver = prepared.strategy.library && complete && !options.tree && !options.one_by_one;
     const EvaluationResult result =
         library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, evaluation.jobs)
-                       : evaluate(engine, evaluation, std::move(secrets));
+                       : evaluate(engine, with_jobs(evaluation, walk_jobs), std::move(secrets));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "code_text.h"
+
 namespace vorel::app {
 namespace {
 
@@ -40,12 +42,12 @@ std::string library_strategy_names() {
 std::string library_game_problem(const GameShape& shape, LibraryStrategy strategy) {
     if (shape.code_space() > strategies::max_library_code_space)
         return fmt::format("{} plays games of at most {} codes (colours^positions); this one has {}",
-                           library_strategy_name(strategy), strategies::max_library_code_space, shape.code_space());
+                           library_strategy_name(strategy), grouped(strategies::max_library_code_space), grouped(shape.code_space()));
     const int64_t codes = admissible_count(shape);
     if (strategy == LibraryStrategy::optimal && codes > kOptimalMostCodes)
         return fmt::format("optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
                            "this one has {}: try most-parts, entropy or expected-size",
-                           kOptimalMostCodes, codes);
+                           grouped(kOptimalMostCodes), grouped(codes));
     return {};
 }
 
