@@ -89,11 +89,6 @@ int32_t default_jobs() {
     return static_cast<int32_t>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
-EvaluationOptions with_jobs(EvaluationOptions options, int32_t jobs) {
-    options.jobs = jobs;
-    return options;
-}
-
 }  // namespace
 
 int run_evaluate(const EvaluateOptions& options) {
@@ -127,13 +122,13 @@ int run_evaluate(const EvaluateOptions& options) {
     evaluation.limit = prepared.limit;
     evaluation.randomize = options.common.randomize;
     evaluation.seed = static_cast<int32_t>(seed);
-    evaluation.jobs = options.jobs > 0 ? options.jobs : default_jobs();
+    const int32_t jobs = options.jobs > 0 ? options.jobs : default_jobs();
     // The optimal chooser solves the whole game at the root and keeps every
     // solved set: worker processes would each search their subtrees afresh,
     // and a search begun part way down can settle on other guesses than the
     // root's solution. The tree walk of optimal stays in this process.
     const bool optimal = prepared.strategy.library == strategies::Strategy::optimal;
-    const int32_t walk_jobs = optimal ? 1 : evaluation.jobs;
+    evaluation.jobs = optimal ? 1 : jobs;
     evaluation.keep_tree = options.tree.has_value();
     evaluation.complete = complete;
     evaluation.one_by_one = options.one_by_one;
@@ -145,11 +140,14 @@ int run_evaluate(const EvaluateOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     // A library strategy plays a whole game faster with the library's own
     // driver (threads instead of worker processes, no progress to show); a
-    // sample, a tree or one game at a time take the front end's walk.
+    // sample, a tree or one game at a time take the front end's walk. Its
+    // threads need no fork: one per core also where worker processes are not
+    // available (0 lets the library count the cores there).
+    const int32_t driver_threads = options.jobs > 0 || parallel_walk_available() ? jobs : 0;
     const bool library_driver = prepared.strategy.library && complete && !options.tree && !options.one_by_one;
     const EvaluationResult result =
-        library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, evaluation.jobs)
-                       : evaluate(engine, with_jobs(evaluation, walk_jobs), std::move(secrets));
+        library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, driver_threads)
+                       : evaluate(engine, evaluation, std::move(secrets));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 
