@@ -18,6 +18,7 @@
 #include "evaluation_report.h"
 #include "file_output.h"
 #include "interrupt.h"
+#include "library_strategies.h"
 #include "parallel_walk.h"
 #include "progress.h"
 
@@ -121,7 +122,13 @@ int run_evaluate(const EvaluateOptions& options) {
     evaluation.limit = prepared.limit;
     evaluation.randomize = options.common.randomize;
     evaluation.seed = static_cast<int32_t>(seed);
-    evaluation.jobs = options.jobs > 0 ? options.jobs : default_jobs();
+    const int32_t jobs = options.jobs > 0 ? options.jobs : default_jobs();
+    // The optimal chooser solves the whole game at the root and keeps every
+    // solved set: worker processes would each search their subtrees afresh,
+    // and a search begun part way down can settle on other guesses than the
+    // root's solution. The tree walk of optimal stays in this process.
+    const bool optimal = prepared.strategy.library == strategies::Strategy::optimal;
+    evaluation.jobs = optimal ? 1 : jobs;
     evaluation.keep_tree = options.tree.has_value();
     evaluation.complete = complete;
     evaluation.one_by_one = options.one_by_one;
@@ -131,7 +138,18 @@ int run_evaluate(const EvaluateOptions& options) {
     EngineClient engine;
     engine.set_tick(throw_if_interrupted);
     const auto started = std::chrono::steady_clock::now();
-    const EvaluationResult result = evaluate(engine, evaluation, std::move(secrets));
+    // A library strategy plays a whole game faster with the library's own
+    // driver (threads instead of worker processes, no progress to show); a
+    // sample, a tree or one game at a time take the front end's walk. Its
+    // threads need no fork: one per core also where worker processes are not
+    // available (0 lets the library count the cores there).
+    // The optimal search runs in one thread: split among threads it has
+    // been seen to settle on a total above the optimum now and then.
+    const int32_t driver_threads = optimal ? 1 : options.jobs > 0 || parallel_walk_available() ? jobs : 0;
+    const bool library_driver = prepared.strategy.library && complete && !options.tree && !options.one_by_one;
+    const EvaluationResult result =
+        library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, driver_threads)
+                       : evaluate(engine, evaluation, std::move(secrets));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 

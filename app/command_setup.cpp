@@ -6,6 +6,7 @@
 
 #include "command_errors.h"
 #include "interrupt.h"
+#include "library_strategies.h"
 #include "terminal.h"
 
 namespace vorel::app {
@@ -23,6 +24,9 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     if (!strategy)
         throw UsageError(
             fmt::format("unknown strategy {} (known: {})", quoted_input(options.strategy), strategy_names()));
+    if (strategy->library)
+        if (const std::string problem = library_game_problem(shape, *strategy->library); !problem.empty())
+            throw UsageError(problem);
     if (options.build != "code" && options.build != "subset")
         throw UsageError(fmt::format("unknown build method {} (code or subset)", quoted_input(options.build)));
     if (options.digits && shape.colours > 10) throw UsageError("digits can show at most 10 colours");

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "interrupt.h"
+#include "library_strategies.h"
 #include "parallel_walk.h"
 
 namespace vorel::app {
@@ -13,7 +14,8 @@ namespace {
 EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
     const int64_t secret_count = static_cast<int64_t>(secrets.size());
     const auto make_walker = [&](std::function<void(int64_t)> on_done) {
-        EngineOracle oracle(engine, options.session, options.strategy);
+        Oracle oracle = options.strategy.library ? library_oracle(options.session.shape, *options.strategy.library)
+                                                 : Oracle(EngineOracle(engine, options.session, options.strategy));
         return TreeWalker(oracle, WalkOptions{options.session.shape, options.limit, options.complete,
                                               std::move(on_done), interrupt_requested});
     };

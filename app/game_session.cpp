@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "library_strategies.h"
+
 namespace vorel::app {
 
 const Report& GameSession::start() {
@@ -50,6 +52,7 @@ const Report& GameSession::replay(const std::vector<Turn>& turns) {
 }
 
 Proposal GameSession::propose(Strategy strategy) {
+    if (strategy.library) return propose_library_guess(options_.shape, *strategy.library, turns_);
     std::vector<int32_t> played;
     played.reserve(turns_.size());
     for (const Turn& turn : turns_) played.push_back(turn.guess);

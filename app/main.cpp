@@ -48,7 +48,12 @@ const char* const kStrategies =
     "  frequency (4)      the candidate most like the others, position by position\n"
     "  opening (5)        a stored opening pattern while it applies, then frequency\n"
     "  last-position (6)  a guess testing the colours of the one open position when\n"
-    "                     it applies, then frequency\n";
+    "                     it applies, then frequency\n"
+    "  most-parts         the code that splits the candidates into the most parts\n"
+    "  entropy            the code whose answer tells the most\n"
+    "  expected-size      the code that leaves the fewest candidates on average\n"
+    "  optimal            the fewest guesses in total, by exhaustive search (games\n"
+    "                     of at most 1,296 codes)\n";
 
 void add_common(CLI::App& command, CommonOptions& common, int32_t default_limit) {
     command.add_option("-n,--positions", common.shape.positions, "positions in a code, 1 to 8")->capture_default_str();

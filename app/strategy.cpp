@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "library_strategies.h"
+
 namespace vorel::app {
 namespace {
 
@@ -72,6 +74,7 @@ Proposal explicit_proposal(EngineClient& engine, int32_t type) {
 }  // namespace
 
 std::string Strategy::name() const {
+    if (library) return library_strategy_name(*library);
     for (const auto& named : kNames)
         if (named.type == type) return std::string(named.name);
     return std::to_string(type);
@@ -87,6 +90,7 @@ std::optional<Strategy> parse_strategy(std::string_view text) {
     for (const auto& named : kNames)
         if (text == named.name) return Strategy{named.type};
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '6') return Strategy{text[0] - '0'};
+    if (const auto library = parse_library_strategy(text)) return Strategy{Strategy::kAuto, *library};
     return std::nullopt;
 }
 
@@ -97,7 +101,7 @@ std::string strategy_names() {
         names += named.name;
         if (named.type >= 0) names += fmt::format(" ({})", named.type);
     }
-    return names;
+    return names + ", " + library_strategy_names();
 }
 
 Proposal propose_guess(EngineClient& engine, Strategy strategy, std::span<const int32_t> played) {

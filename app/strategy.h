@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <vorel/strategies.hpp>
+
 #include "engine_client.h"
 
 namespace vorel::app {
@@ -26,10 +28,16 @@ namespace vorel::app {
 //   4. beyond, or when a scan's table does not fit (preparation refused):
 //      the opening (type 5) or last-position guess (type 6) when one applies,
 //      else the frequency scan (type 4).
+// Or one of the strategy library's (library_strategies.h), which the engine
+// does not take part in.
 struct Strategy {
     static constexpr int32_t kAuto = -1;
+    constexpr explicit Strategy(int32_t engine_type = kAuto,
+                                std::optional<strategies::Strategy> library_strategy = std::nullopt)
+        : type(engine_type), library(library_strategy) {}
     int32_t type = kAuto;
-    bool is_auto() const { return type == kAuto; }
+    std::optional<strategies::Strategy> library;
+    bool is_auto() const { return type == kAuto && !library; }
     std::string name() const;
 };
 

@@ -66,6 +66,7 @@ expect "auto" solve --strategy ""
 expect "codes" solve --strategy ""
 expect_exactly "frequency " solve -s fr
 expect_exactly "last-position " evaluate -n 5 --strategy la
+expect_exactly "expected-size " evaluate -n 5 --strategy exp
 expect_exactly "subset " play --build s
 expect_exactly "dot " evaluate --tree-format d
 expect "--json" assist --

@@ -1,7 +1,8 @@
 # With randomness off the engine's proposal depends only on the answers so
 # far, so walking the decision tree must give exactly the figures of playing
 # every game in turn.
-#   PROGRAM, EMULATOR, GAME (;-list of game options), STRATEGIES, CAPTURE
+#   PROGRAM, EMULATOR, GAME (;-list of game options), STRATEGIES, CAPTURE, JOBS (of the
+#   walk; 2 unless given)
 if(NOT CAPTURE)
     message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
 endif()
@@ -9,9 +10,12 @@ endif()
 foreach(list_variable STRATEGIES GAME)
     string(REPLACE "@@" ";" ${list_variable} "${${list_variable}}")
 endforeach()
+if(NOT JOBS)
+    set(JOBS 2)
+endif()
 foreach(strategy IN LISTS STRATEGIES)
     set(figures "")
-    foreach(flag --jobs=2 --one-by-one)
+    foreach(flag --jobs=${JOBS} --one-by-one)
         # Output goes through files: wine's helpers keep pipes open for seconds.
         execute_process(COMMAND ${EMULATOR} ${PROGRAM} evaluate ${GAME} -s ${strategy} --json --quiet ${flag}
                         OUTPUT_FILE ${CAPTURE}.out ERROR_FILE ${CAPTURE}.err RESULT_VARIABLE rc)

@@ -1,0 +1,119 @@
+#include "library_strategies.h"
+
+#include <array>
+#include <map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "code_text.h"
+
+namespace vorel::app {
+namespace {
+
+constexpr std::array<LibraryStrategy, 4> kLibraryStrategies = {
+    LibraryStrategy::most_parts, LibraryStrategy::entropy, LibraryStrategy::expected_size, LibraryStrategy::optimal};
+
+strategies::GameShape library_shape(const GameShape& shape) {
+    return {shape.positions, shape.colours, shape.max_repeat};
+}
+
+std::vector<strategies::Step> library_history(const std::vector<Turn>& history) {
+    std::vector<strategies::Step> steps;
+    steps.reserve(history.size());
+    for (const Turn& turn : history)
+        steps.push_back({turn.guess, {turn.answer.exact, turn.answer.colour_hits()}});
+    return steps;
+}
+
+}  // namespace
+
+std::optional<LibraryStrategy> parse_library_strategy(std::string_view text) { return strategies::parse_strategy(text); }
+
+std::string library_strategy_name(LibraryStrategy strategy) { return std::string(strategies::strategy_name(strategy)); }
+
+std::string library_strategy_names() {
+    std::string names;
+    for (const LibraryStrategy strategy : kLibraryStrategies)
+        names += (names.empty() ? "" : ", ") + library_strategy_name(strategy);
+    return names;
+}
+
+std::string library_game_problem(const GameShape& shape, LibraryStrategy strategy) {
+    if (shape.code_space() > strategies::max_library_code_space)
+        return fmt::format("{} plays games of at most {} codes (colours^positions); this one has {}",
+                           library_strategy_name(strategy), grouped(strategies::max_library_code_space), grouped(shape.code_space()));
+    const int64_t codes = admissible_count(shape);
+    if (strategy == LibraryStrategy::optimal && codes > kOptimalMostCodes)
+        return fmt::format("optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
+                           "this one has {}: try most-parts, entropy or expected-size",
+                           grouped(kOptimalMostCodes), grouped(codes));
+    return {};
+}
+
+LibraryAdvisor::LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy)
+    : shape_(shape), strategy_(strategy), game_(library_shape(shape)), chooser_(game_, strategy) {}
+
+std::vector<int32_t> LibraryAdvisor::candidates(const std::vector<Turn>& history) const {
+    std::vector<int32_t> left = game_.admissible_codes();
+    for (const Turn& turn : history)
+        left = game_.filter(left, turn.guess, {turn.answer.exact, turn.answer.colour_hits()});
+    return left;
+}
+
+int32_t LibraryAdvisor::choose(const std::vector<Turn>& history, std::span<const int32_t> candidates) {
+    std::vector<int32_t> worked_out;
+    if (candidates.empty()) {
+        worked_out = this->candidates(history);
+        candidates = worked_out;
+    }
+    const std::vector<strategies::Step> steps = library_history(history);
+    const int32_t guess = chooser_.choose(candidates, steps);
+    if (guess < 0)
+        throw EngineError(fmt::format("{} made no guess for {} candidates", library_strategy_name(strategy_),
+                                      candidates.size()));
+    return guess;
+}
+
+Proposal propose_library_guess(const GameShape& shape, LibraryStrategy strategy, const std::vector<Turn>& turns) {
+    // One advisor per program run and game: the front end plays one game
+    // shape at a time, and the optimal chooser keeps what it solved.
+    static std::unique_ptr<LibraryAdvisor> advisor;
+    if (!advisor || advisor->strategy() != strategy || advisor->shape().positions != shape.positions ||
+        advisor->shape().colours != shape.colours || advisor->shape().max_repeat != shape.max_repeat)
+        advisor = std::make_unique<LibraryAdvisor>(shape, strategy);
+    const std::vector<int32_t> left = advisor->candidates(turns);
+    if (left.empty()) throw EngineError("no candidate is left to propose");
+    if (left.size() == 1) return {left.front(), -1, "the last candidate"};
+    return {advisor->choose(turns, left), -1, library_strategy_name(strategy)};
+}
+
+Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
+    auto advisor = std::make_shared<LibraryAdvisor>(shape, strategy);
+    return [advisor](const NodeView& node) {
+        if (node.complete) return advisor->choose(node.history, node.secrets);
+        return advisor->choose(node.history);
+    };
+}
+
+EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit,
+                                       int32_t jobs) {
+    const strategies::Game game(library_shape(shape));
+    strategies::RunOptions run;
+    run.threads = jobs;
+    const strategies::StrategyReport report = strategies::evaluate_strategy(game, strategy, run);
+    if (!report.finished)
+        throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
+    EvaluationResult result{{}, {}, report.secrets};
+    for (size_t guesses = 1; guesses < report.secrets_by_guesses.size(); ++guesses) {
+        const int64_t secrets = report.secrets_by_guesses[guesses];
+        if (secrets == 0) continue;
+        if (static_cast<int32_t>(guesses) <= limit)
+            result.totals.count_solved(static_cast<int32_t>(guesses), secrets);
+        else
+            result.totals.unsolved += secrets;
+    }
+    return result;
+}
+
+}  // namespace vorel::app
