@@ -6,11 +6,13 @@
 //
 // `auto` (-1) is the front end's own mix:
 //   1. one or two candidates left: play the (lower) candidate;
-//   2. the opening guess (type 5) while it applies;
-//   3. the last-position guess (type 6) when it applies;
-//   4. a partition search sized to the candidate set: type 3 while code space
-//      x candidates stays small, type 2 up to AUTO_CANDIDATE_SCAN_LIMIT, type 4
-//      beyond, and type 4 also when the search's table does not fit.
+//   2. the code-space scan (type 3) for the first guess, where the engine's
+//      symmetry shortcuts keep it cheap, and while code space x candidates
+//      stays at or below AUTO_CODE_SPACE_SCAN_WORK;
+//   3. the candidate scan (type 2) up to AUTO_CANDIDATE_SCAN_LIMIT candidates;
+//   4. beyond that, or when a scan's table does not fit: the opening guess
+//      (type 5), the last-position guess (type 6), then the frequency scan
+//      (type 4), which needs no table.
 
 import { codeSpace } from './game_rules.js';
 import {
@@ -19,7 +21,7 @@ import {
 } from './engine_client.js';
 
 export const AUTO = -1;
-export const AUTO_CODE_SPACE_SCAN_WORK = 2 ** 27;
+export const AUTO_CODE_SPACE_SCAN_WORK = 2 ** 30;
 export const AUTO_CANDIDATE_SCAN_LIMIT = 20_000;
 
 /** Names as the terminal front end spells them, in its order. */
@@ -33,9 +35,10 @@ export function strategyName(type) {
   return named ? named[0] : String(type);
 }
 
-/** The pattern strategies read the bitset, which list mode lets go stale. */
-export function strategyAllowsListMode(type) {
-  return type !== STRATEGY_PATTERNS_TABLE && type !== STRATEGY_PATTERNS_SWEEP;
+/** Every strategy works in list mode: the engine sizes its tables itself and
+ * the pattern strategies read the list. */
+export function strategyAllowsListMode() {
+  return true;
 }
 
 /**
@@ -51,24 +54,28 @@ async function engineProposal(engine, type) {
   return code === null ? null : { code, type, why: '' };
 }
 
-function autoSearchType(engine) {
+/** The search auto makes, or -1 when the set is too large for a scan. */
+function autoSearchType(engine, firstGuess) {
   const count = engine.report.count;
-  if (count * codeSpace(engine.shape) <= AUTO_CODE_SPACE_SCAN_WORK) return STRATEGY_CODE_SPACE_SCAN;
+  if (firstGuess || count * codeSpace(engine.shape) <= AUTO_CODE_SPACE_SCAN_WORK) return STRATEGY_CODE_SPACE_SCAN;
   if (count <= AUTO_CANDIDATE_SCAN_LIMIT) return STRATEGY_CANDIDATE_SCAN;
-  return STRATEGY_FREQUENCY;
+  return -1;
 }
 
-async function autoProposal(engine) {
-  for (const type of [STRATEGY_OPENING, STRATEGY_LAST_POSITION]) {
+async function autoProposal(engine, firstGuess) {
+  const type = autoSearchType(engine, firstGuess);
+  if (type >= 0) {
     const proposal = await engineProposal(engine, type);
     if (proposal) return proposal;
   }
-  const type = autoSearchType(engine);
-  const proposal = await engineProposal(engine, type);
-  if (proposal) return proposal;
-  // Only the table of types 2 and 3 can be refused; the frequency scan needs none.
+  // Too many candidates for a scan, or its table does not fit: a guess built
+  // from what is known, else the frequency scan, which needs no table.
+  for (const constructed of [STRATEGY_OPENING, STRATEGY_LAST_POSITION]) {
+    const proposal = await engineProposal(engine, constructed);
+    if (proposal) return proposal;
+  }
   const fallback = await engineProposal(engine, STRATEGY_FREQUENCY);
-  fallback.why = `type ${type} refused: its table does not fit`;
+  if (type >= 0) fallback.why = `${strategyName(type)} refused: its table does not fit`;
   return fallback;
 }
 
@@ -97,7 +104,7 @@ export async function proposeGuess(engine, type, played) {
   // Of two candidates one is the secret: guessing one of them ends the game
   // in one or two guesses, which no other guess can beat.
   if (type === AUTO && report.count === 2) return { code: report.lowest, type: -1, why: 'one of the last two' };
-  const proposal = type === AUTO ? await autoProposal(engine) : await explicitProposal(engine, type);
+  const proposal = type === AUTO ? await autoProposal(engine, played.length === 0) : await explicitProposal(engine, type);
   if (played.includes(proposal.code))
     return { code: report.lowest, type: -1, why: `type ${proposal.type} repeated a guess` };
   return proposal;
