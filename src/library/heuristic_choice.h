@@ -23,7 +23,9 @@ namespace vorel::library {
 
 // What one thread needs for its choices.
 struct NodeScratch {
-    KernelScratch evaluation;
+    // Value-initialised: the small-set kernel counts in part sizes that must
+    // start at zero, and a Chooser is often built on reused heap memory.
+    KernelScratch evaluation{};
     std::vector<uint8_t> records;       // the candidates' records and padding
     std::vector<uint8_t> is_candidate;  // by rank; all zero between choices
     HistorySymmetry symmetry;

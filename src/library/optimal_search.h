@@ -91,7 +91,7 @@ private:
     int64_t node_limit_;
     int64_t nodes_ = 0;
     int32_t branches_;
-    KernelScratch scratch_;
+    KernelScratch scratch_{};  // zeroed: the kernels' part sizes must start at zero
     HistorySymmetry symmetry_;
     std::vector<uint8_t> records_;
     std::vector<uint8_t> is_candidate_;

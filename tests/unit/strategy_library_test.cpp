@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "library/heuristic_choice.h"
+#include "library/optimal_search.h"
 #include "library/partition_scores.h"
 #include "vorel/strategies.hpp"
 
@@ -202,6 +206,96 @@ TEST(StrategyLibrary, FiguresDoNotDependOnThreads) {
     EXPECT_EQ(picks[0], picks[2]);
     EXPECT_EQ(picks[1], picks[3]);
     EXPECT_EQ(picks[0], Chooser(game, Strategy::most_parts).choose(game.admissible_codes()));
+}
+
+// Walks the whole tree, asking `fresh` for a new Chooser at every node and
+// `reused` each time too: both must choose alike. Returns the total of guesses.
+int64_t walk_both(const Game& game, Strategy strategy, Chooser& reused, const std::vector<int32_t>& set,
+                  std::vector<Step>& history, int32_t depth) {
+    if (set.size() == 1) return depth + 1;
+    const int32_t guess = Chooser(game, strategy).choose(set, history);
+    EXPECT_EQ(reused.choose(set, history), guess) << "at depth " << depth << " with " << set.size() << " candidates";
+    int64_t total = 0;
+    const int32_t n = game.shape().positions;
+    for (int32_t hits = 0; hits <= n; ++hits)
+        for (int32_t exact = 0; exact <= hits; ++exact) {
+            const Answer answer{exact, hits - exact};
+            const std::vector<int32_t> part = game.filter(set, guess, answer);
+            if (part.empty()) continue;
+            if (exact == n) {
+                total += depth + 1;
+                continue;
+            }
+            history.push_back({guess, answer});
+            total += walk_both(game, strategy, reused, part, history, depth + 1);
+            history.pop_back();
+        }
+    return total;
+}
+
+// A choice depends on the candidates and the history alone: not on what the
+// Chooser met before, nor on the memory it was built in, nor on threads.
+TEST(StrategyLibrary, ChoicesDoNotDependOnEarlierCalls) {
+    const Game game({5, 6, 5});
+    Chooser reused(game, Strategy::most_parts);
+    std::vector<Step> history;
+    const int64_t walked = walk_both(game, Strategy::most_parts, reused, game.admissible_codes(), history, 0);
+    EXPECT_EQ(walked, 37127);
+    for (const int32_t threads : {1, 4})
+        EXPECT_EQ(evaluate_strategy(game, Strategy::most_parts, {threads, 0}).total_guesses, walked) << threads;
+
+    // 4 x 6 after 1123 (code 8) answered with one exact and three colour hits.
+    const Game small({4, 6, 4});
+    const std::vector<Step> after = {{8, {1, 3}}};
+    const std::vector<int32_t> left = {48, 73, 228, 433};
+    ASSERT_EQ(small.filter(small.admissible_codes(), 8, {1, 3}), left);
+    Chooser warmed(small, Strategy::optimal);
+    warmed.choose(small.filter(small.admissible_codes(), 8, {0, 2}), after);
+    for (int32_t round = 0; round < 3; ++round) EXPECT_EQ(Chooser(small, Strategy::optimal).choose(left, after), 48);
+    EXPECT_EQ(warmed.choose(left, after), 48);
+    for (const int32_t threads : {1, 4}) {
+        const StrategyReport report = evaluate_strategy(small, Strategy::optimal, left, after, {threads, 0});
+        EXPECT_EQ(report.first_guess, 48) << threads;
+        EXPECT_EQ(report.total_guesses, 7) << threads;
+    }
+}
+
+// Builds a T in memory left dirty by earlier use, as a new Chooser often is.
+template <class T, class... Args>
+T* build_on_dirty_memory(uint8_t fill, Args&&... args) {
+    void* raw = ::operator new(sizeof(T), std::align_val_t{alignof(T)});
+    std::memset(raw, fill, sizeof(T));
+    // Default-initialised, as a member of a class with a constructor of its own is.
+    if constexpr (sizeof...(Args) == 0) return new (raw) T;
+    else return new (raw) T(std::forward<Args>(args)...);
+}
+template <class T>
+void release(T* object) {
+    object->~T();
+    ::operator delete(object, std::align_val_t{alignof(T)});
+}
+
+TEST(StrategyLibrary, WorkingStorageStartsClean) {
+    // 5 x 6, two candidates left: a candidate splits them best.
+    const library::GameCodes codes(5, 6, 5);
+    const library::PartWeights weights(static_cast<int32_t>(codes.codes().size()));
+    const std::vector<int32_t> guessed = {44, 4672, 1067};
+    const std::vector<int32_t> ranks = {codes.rank_of(7557), codes.rank_of(7727)};
+    for (const uint8_t fill : {0x01, 0x7F, 0xA5, 0xFF}) {
+        auto* scratch = build_on_dirty_memory<library::NodeScratch>(fill);
+        for (const Strategy strategy : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size})
+            EXPECT_EQ(library::choose_heuristic(codes, weights, strategy, ranks, guessed, *scratch).rank, ranks[0])
+                << strategy_name(strategy) << " on memory filled with " << int32_t{fill};
+        release(scratch);
+    }
+
+    const library::GameCodes small(4, 6, 4);
+    std::vector<int32_t> left;
+    for (const int32_t code : {48, 73, 228, 433}) left.push_back(small.rank_of(code));
+    std::vector<int32_t> after = {8};
+    auto* search = build_on_dirty_memory<library::OptimalSearch>(0xA5, small, nullptr, 0);
+    EXPECT_EQ(search->best_guess(left, after), left[0]);
+    release(search);
 }
 
 TEST(StrategyLibrary, KnownFiguresOnFourBySix) {
