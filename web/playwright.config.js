@@ -10,7 +10,7 @@ const port = Number(process.env.VOREL_TEST_PORT || 8417);
 
 export default defineConfig({
   testDir: './tests',
-  testMatch: '*.spec.js',
+  testMatch: '*.page.js',
   outputDir: './test-results',
   timeout: 90_000,
   workers: 2,
