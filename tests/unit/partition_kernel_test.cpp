@@ -26,7 +26,10 @@ std::vector<Kernel> vector_kernels() {
     kernels.push_back(evaluate_guess_sse2);
 #endif
 #if defined(VOREL_HAVE_AVX2)
-    if (processor_has_avx2()) kernels.push_back(evaluate_guess_avx2);
+    if (processor_has_avx2()) {
+        kernels.push_back(evaluate_guess_avx2);
+        kernels.push_back(evaluate_guess_avx2_bytes);
+    }
 #endif
     return kernels;
 }
@@ -51,7 +54,8 @@ TEST(PartitionKernels, VectorKernelsMatchScalar) {
     // Record lengths 2 .. 28: one load, two overlapping loads, one or two records per 256-bit register.
     const Shape shapes[] = {{1, 1, 1}, {4, 6, 6}, {4, 6, 4}, {5, 8, 8}, {8, 8, 8}, {6, 9, 9},
                             {8, 10, 10}, {8, 20, 20}, {7, 9, 7}, {3, 13, 13}, {8, 8, 1}};
-    const int32_t counts[] = {0, 1, 3, 7, 8, 9, 16, 31, 100, 257, 1000};
+    // Past 8,064 records the byte-counter kernel sums its byte counters out mid-table.
+    const int32_t counts[] = {0, 1, 3, 7, 8, 9, 16, 31, 100, 129, 257, 1000, 8300};
     for (const Shape& s : shapes) {
         for (int32_t count : counts) {
             // At the very end of work_area too, so loads past the last record use the slack.
