@@ -9,11 +9,12 @@
 // measured, not assumed: the first evaluation of a table of more than
 // small_set_records records, per record length and size class, times every
 // kernel the build and the processor have on the first records of that very
-// table and keeps the fastest in the scratch. Every kernel gives the same
-// outcome and the same partition, so the choice changes the speed and
-// nothing else. The measurement allocates nothing and starts no thread: a
-// few runs of at most measured_records records each, timed by the
-// processor's time-stamp counter, a few microseconds in all.
+// table and keeps the fastest for its class (and any smaller class not yet
+// measured) in the scratch. Every kernel gives the same outcome and the same
+// partition, so the choice changes the speed and nothing else. The
+// measurement allocates nothing and starts no thread: a few runs over at
+// most long_sample records each, timed by the processor's time-stamp
+// counter, about ten microseconds in all, once per record length and class.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,6 @@
 #endif
 
 namespace vorel {
-
-// Tables from this many records on are a size class of their own: the fixed
-// costs of a guess (clearing and summing counters) weigh less there.
-inline constexpr int32_t kernel_choice_large_table = 512;
 
 enum class LargeSetKernel : uint8_t { undecided = 0, portable, sse2, avx2, avx2_bytes };
 
@@ -51,37 +48,71 @@ inline KernelFunction kernel_function(LargeSetKernel kernel) {
     }
 }
 
+// Size class of a table of more than small_set_records records: below 64,
+// 256, 1,024, 4,096 records, and beyond; and the size each class is judged at.
+inline int32_t size_class(int32_t count) {
+    int32_t c = 0;
+    for (int32_t limit = 64; c + 1 < kernel_size_classes && count >= limit; limit *= 4) ++c;
+    return c;
+}
+inline constexpr int32_t class_size[kernel_size_classes] = {32, 128, 512, 2048, 16384};
+
 #if defined(VOREL_HAVE_AVX2)
-// Records each timed run counts: enough to run each kernel's loop at its
-// pace, few enough that the whole measurement stays within microseconds.
-inline constexpr int32_t measured_records = 512;
+// The two table lengths the kernels are timed on (or the whole table, where
+// it is shorter): a kernel's time is nearly a fixed cost per guess plus a
+// cost per record, and the two points give both.
+inline constexpr int32_t short_sample = 96;
+inline constexpr int32_t long_sample = 768;
+
+inline uint64_t ticks_of(LargeSetKernel kernel, const GuessPattern& guess, const uint8_t* records, int32_t count,
+                         int32_t* partition, KernelScratch& scratch) {
+    const uint64_t start = __rdtsc();
+    kernel_function(kernel)(guess, records, count, count, partition, scratch);
+    return __rdtsc() - start;
+}
 
 // Times each kernel on the first records of the table, without rejection so
-// that every kernel does the same work, and returns the fastest. A first
-// untimed run of each brings the records and the kernel into the caches; the
-// least of three timed runs, taken in turn, sets a kernel's time, so a
-// disturbance of one run rarely decides.
-inline LargeSetKernel measure_fastest(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                      KernelScratch& scratch) {
-    const LargeSetKernel kernels[] = {LargeSetKernel::avx2, LargeSetKernel::avx2_bytes, LargeSetKernel::sse2};
+// that every kernel does the same work, and keeps for each size class up to
+// the table's own the kernel whose line through the two points is lowest at
+// that class's size. A first untimed run of each brings the records and the
+// kernel into the caches; the least of two timed runs, taken in turn, sets
+// each point, so a disturbance of one run rarely decides. Classes above the
+// table's are measured on a table of their own size when one comes.
+inline void measure_fastest(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                            KernelScratch& scratch) {
+    constexpr LargeSetKernel kernels[] = {LargeSetKernel::avx2, LargeSetKernel::avx2_bytes, LargeSetKernel::sse2};
     constexpr int32_t kernel_count = 3;
-    const int32_t sample = count < measured_records ? count : measured_records;
+    const int32_t far = count < long_sample ? count : long_sample;
+    const int32_t near = count < short_sample ? count : short_sample;
     int32_t partition[partition_side * partition_side];
-    uint64_t least[kernel_count];
+    uint64_t near_ticks[kernel_count], far_ticks[kernel_count];
     for (int32_t k = 0; k < kernel_count; ++k) {
-        kernel_function(kernels[k])(guess, records, sample, sample, partition, scratch);
-        least[k] = UINT64_MAX;
+        ticks_of(kernels[k], guess, records, far, partition, scratch);
+        near_ticks[k] = far_ticks[k] = UINT64_MAX;
     }
-    for (int32_t round = 0; round < 3; ++round)
+    for (int32_t round = 0; round < 2; ++round)
         for (int32_t k = 0; k < kernel_count; ++k) {
-            const uint64_t start = __rdtsc();
-            kernel_function(kernels[k])(guess, records, sample, sample, partition, scratch);
-            const uint64_t ticks = __rdtsc() - start;
-            least[k] = ticks < least[k] ? ticks : least[k];
+            const uint64_t n = ticks_of(kernels[k], guess, records, near, partition, scratch);
+            const uint64_t f = ticks_of(kernels[k], guess, records, far, partition, scratch);
+            near_ticks[k] = n < near_ticks[k] ? n : near_ticks[k];
+            far_ticks[k] = f < far_ticks[k] ? f : far_ticks[k];
         }
-    int32_t fastest = 0;
-    for (int32_t k = 1; k < kernel_count; ++k) fastest = least[k] < least[fastest] ? k : fastest;
-    return kernels[fastest];
+    const int32_t top = size_class(count);
+    for (int32_t c = 0; c <= top; ++c) {
+        const double size = c == top && count < class_size[c] ? count : class_size[c];
+        int32_t fastest = 0;
+        double least = 0;
+        for (int32_t k = 0; k < kernel_count; ++k) {
+            const double per_record = far > near ? (static_cast<double>(far_ticks[k]) - static_cast<double>(near_ticks[k])) / (far - near) : 0;
+            const double predicted = static_cast<double>(far_ticks[k]) + per_record * (size - far);
+            if (k == 0 || predicted < least) {
+                fastest = k;
+                least = predicted;
+            }
+        }
+        uint8_t& kept = scratch.large_set_kernel[c][guess.record_bytes & 31];
+        if (kept == 0 || c == top) kept = static_cast<uint8_t>(kernels[fastest]);
+    }
 }
 #endif
 
@@ -89,17 +120,20 @@ inline LargeSetKernel measure_fastest(const GuessPattern& guess, const uint8_t* 
 // on the first such table of its record length and size class.
 inline LargeSetKernel large_set_kernel(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                        KernelScratch& scratch) {
-    uint8_t& kept = scratch.large_set_kernel[count >= kernel_choice_large_table][guess.record_bytes & 31];
+    uint8_t& kept = scratch.large_set_kernel[size_class(count)][guess.record_bytes & 31];
     if (kept != 0) return static_cast<LargeSetKernel>(kept);
     (void)records;
-    LargeSetKernel kernel = LargeSetKernel::portable;
 #if defined(VOREL_HAVE_AVX2)
-    kernel = processor_has_avx2() ? measure_fastest(guess, records, count, scratch) : LargeSetKernel::sse2;
+    if (processor_has_avx2())
+        measure_fastest(guess, records, count, scratch);
+    else
+        kept = static_cast<uint8_t>(LargeSetKernel::sse2);
 #elif defined(VOREL_HAVE_SSE2)
-    kernel = LargeSetKernel::sse2;
+    kept = static_cast<uint8_t>(LargeSetKernel::sse2);
+#else
+    kept = static_cast<uint8_t>(LargeSetKernel::portable);
 #endif
-    kept = static_cast<uint8_t>(kernel);
-    return kernel;
+    return static_cast<LargeSetKernel>(kept);
 }
 
 inline PartitionOutcome evaluate_with_choice(const GuessPattern& guess, const uint8_t* records, int32_t count,

@@ -24,6 +24,9 @@ struct ByteCounters {
     uint32_t totals[max_answers];
 };
 
+// Table sizes the kernel choice tells apart: below 64, 256, 1,024, 4,096 records and beyond.
+inline constexpr int32_t kernel_size_classes = 5;
+
 struct KernelScratch {
     union {
         PartialTables partial_tables;  // the histogram kernels and the block evaluation's large sets
@@ -34,11 +37,10 @@ struct KernelScratch {
     // byte counters raise only the cells of the records they count and put
     // them back to zero.
     uint8_t part_sizes[partition_side * partition_side];
-    // The large-set kernel measured fastest for each record length (at most
-    // 28 bytes; the index is taken modulo 32), for tables below and from
-    // kernel_choice_large_table records on; 0 until the first evaluation of
-    // such a table measures it (kernel_choice.h).
-    uint8_t large_set_kernel[2][32];
+    // The large-set kernel measured fastest for each table size class and
+    // record length (at most 28 bytes; the index is taken modulo 32); 0
+    // until a table of that class and length is evaluated (kernel_choice.h).
+    uint8_t large_set_kernel[kernel_size_classes][32];
 };
 
 }  // namespace vorel

@@ -21,12 +21,15 @@ namespace {
 template <bool kTwoLoads>
 inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPattern& g) {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-    __m128i bytes = _mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo);
+    const __m128i sums = _mm_sad_epu8(_mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo), _mm_setzero_si128());
     if constexpr (kTwoLoads) {
+        // Summed apart, not added byte by byte first: bytes of a record that
+        // is no code of the game (outside the protocol) could wrap, and every
+        // kernel the dispatch may pick must count such a record alike.
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + record_bytes - 16));
-        bytes = _mm_add_epi8(bytes, _mm_min_epu8(hi, g.count_hi));
+        return _mm_add_epi64(sums, _mm_sad_epu8(_mm_min_epu8(hi, g.count_hi), _mm_setzero_si128()));
     }
-    return _mm_sad_epu8(bytes, _mm_setzero_si128());  // two partial sums, one per 8-byte half
+    return sums;  // two partial sums, one per 8-byte half
 }
 
 // Hot loop: four records per round, one partial table each, so increments of
@@ -67,7 +70,7 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
     for (; i < count; ++i, r += record_bytes) {
         const __m128i s = cell_halves<kTwoLoads>(r, record_bytes, g);
         const auto cell = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
-        ++tables.cell[0][cell & 0xFF];
+        ++tables.cell[0][cell < 0xFF ? cell : 0xFF];  // clamped as the groups are
     }
     return tables.finish(n, reject_above, partition);
 }
