@@ -49,15 +49,17 @@ inline KernelFunction kernel_function(LargeSetKernel kernel) {
 }
 
 // Size class of a table of more than small_set_records records: below 64,
-// 256, 1,024, 4,096 records, and beyond; and the size each class is judged at.
+// 256, 1,024, 4,096 records, and beyond.
 inline int32_t size_class(int32_t count) {
     int32_t c = 0;
     for (int32_t limit = 64; c + 1 < kernel_size_classes && count >= limit; limit *= 4) ++c;
     return c;
 }
-inline constexpr int32_t class_size[kernel_size_classes] = {32, 128, 512, 2048, 16384};
 
 #if defined(VOREL_HAVE_AVX2)
+// The table size each class is judged at.
+inline constexpr int32_t class_size[kernel_size_classes] = {32, 128, 512, 2048, 16384};
+
 // The two table lengths the kernels are timed on (or the whole table, where
 // it is shorter): a kernel's time is nearly a fixed cost per guess plus a
 // cost per record, and the two points give both.
@@ -82,20 +84,20 @@ inline void measure_fastest(const GuessPattern& guess, const uint8_t* records, i
                             KernelScratch& scratch) {
     constexpr LargeSetKernel kernels[] = {LargeSetKernel::avx2, LargeSetKernel::avx2_bytes, LargeSetKernel::sse2};
     constexpr int32_t kernel_count = 3;
-    const int32_t far = count < long_sample ? count : long_sample;
-    const int32_t near = count < short_sample ? count : short_sample;
+    const int32_t long_count = count < long_sample ? count : long_sample;
+    const int32_t short_count = count < short_sample ? count : short_sample;
     int32_t partition[partition_side * partition_side];
-    uint64_t near_ticks[kernel_count], far_ticks[kernel_count];
+    uint64_t short_ticks[kernel_count], long_ticks[kernel_count];
     for (int32_t k = 0; k < kernel_count; ++k) {
-        ticks_of(kernels[k], guess, records, far, partition, scratch);
-        near_ticks[k] = far_ticks[k] = UINT64_MAX;
+        ticks_of(kernels[k], guess, records, long_count, partition, scratch);
+        short_ticks[k] = long_ticks[k] = UINT64_MAX;
     }
     for (int32_t round = 0; round < 2; ++round)
         for (int32_t k = 0; k < kernel_count; ++k) {
-            const uint64_t n = ticks_of(kernels[k], guess, records, near, partition, scratch);
-            const uint64_t f = ticks_of(kernels[k], guess, records, far, partition, scratch);
-            near_ticks[k] = n < near_ticks[k] ? n : near_ticks[k];
-            far_ticks[k] = f < far_ticks[k] ? f : far_ticks[k];
+            const uint64_t s = ticks_of(kernels[k], guess, records, short_count, partition, scratch);
+            const uint64_t l = ticks_of(kernels[k], guess, records, long_count, partition, scratch);
+            short_ticks[k] = s < short_ticks[k] ? s : short_ticks[k];
+            long_ticks[k] = l < long_ticks[k] ? l : long_ticks[k];
         }
     const int32_t top = size_class(count);
     for (int32_t c = 0; c <= top; ++c) {
@@ -103,8 +105,9 @@ inline void measure_fastest(const GuessPattern& guess, const uint8_t* records, i
         int32_t fastest = 0;
         double least = 0;
         for (int32_t k = 0; k < kernel_count; ++k) {
-            const double per_record = far > near ? (static_cast<double>(far_ticks[k]) - static_cast<double>(near_ticks[k])) / (far - near) : 0;
-            const double predicted = static_cast<double>(far_ticks[k]) + per_record * (size - far);
+            const double rise = static_cast<double>(long_ticks[k]) - static_cast<double>(short_ticks[k]);
+            const double per_record = long_count > short_count ? rise / (long_count - short_count) : 0;
+            const double predicted = static_cast<double>(long_ticks[k]) + per_record * (size - long_count);
             if (k == 0 || predicted < least) {
                 fastest = k;
                 least = predicted;
