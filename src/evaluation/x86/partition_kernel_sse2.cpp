@@ -21,15 +21,23 @@ namespace {
 template <bool kTwoLoads>
 inline __m128i cell_halves(const uint8_t* r, int32_t record_bytes, const SplitPattern& g) {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-    const __m128i sums = _mm_sad_epu8(_mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo), _mm_setzero_si128());
+    const __m128i digits_and_counts = _mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo);
     if constexpr (kTwoLoads) {
-        // Summed apart, not added byte by byte first: bytes of a record that
-        // is no code of the game (outside the protocol) could wrap, and every
-        // kernel the dispatch may pick must count such a record alike.
         const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + record_bytes - 16));
-        return _mm_add_epi64(sums, _mm_sad_epu8(_mm_min_epu8(hi, g.count_hi), _mm_setzero_si128()));
+        const __m128i counts = _mm_min_epu8(hi, g.count_hi);
+#if defined(VOREL_HAVE_AVX2)
+        // Summed apart where the dispatch may pick between this kernel and the
+        // AVX2 ones: the bytes of a record that is no code of the game (outside
+        // the protocol) could wrap in a byte-wise add, and every kernel it may
+        // pick must count such a record alike. Builds without the AVX2 kernels
+        // keep the cheaper byte-wise add, exact for every code of the game.
+        return _mm_add_epi64(_mm_sad_epu8(digits_and_counts, _mm_setzero_si128()),
+                             _mm_sad_epu8(counts, _mm_setzero_si128()));
+#else
+        return _mm_sad_epu8(_mm_add_epi8(digits_and_counts, counts), _mm_setzero_si128());
+#endif
     }
-    return sums;  // two partial sums, one per 8-byte half
+    return _mm_sad_epu8(digits_and_counts, _mm_setzero_si128());  // two partial sums, one per 8-byte half
 }
 
 // Hot loop: four records per round, one partial table each, so increments of
