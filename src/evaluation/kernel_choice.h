@@ -14,7 +14,7 @@
 // partition, so the choice changes the speed and nothing else. The
 // measurement allocates nothing and starts no thread: a few runs over at
 // most long_sample records each, timed by the processor's time-stamp
-// counter, about ten microseconds in all, once per record length and class.
+// counter, 5 to 15 microseconds in all, once per record length and class.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +63,8 @@ inline constexpr int32_t class_size[kernel_size_classes] = {32, 128, 512, 2048, 
 // The two table lengths the kernels are timed on (or the whole table, where
 // it is shorter): a kernel's time is nearly a fixed cost per guess plus a
 // cost per record, and the two points give both.
-inline constexpr int32_t short_sample = 96;
-inline constexpr int32_t long_sample = 768;
+inline constexpr int32_t short_sample = 64;
+inline constexpr int32_t long_sample = 512;
 
 inline uint64_t ticks_of(LargeSetKernel kernel, const GuessPattern& guess, const uint8_t* records, int32_t count,
                          int32_t* partition, KernelScratch& scratch) {
