@@ -55,7 +55,6 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
     RejectionWatch watch(reject_above, count);
     const uint8_t* r = records;
     int32_t i = 0;
-    alignas(16) uint32_t cells[4];
     for (; i + 4 <= count; i += 4, r += 4 * record_bytes) {
         const __m128i s0 = cell_halves<kTwoLoads>(r, record_bytes, g);
         const __m128i s1 = cell_halves<kTwoLoads>(r + record_bytes, record_bytes, g);
@@ -66,13 +65,15 @@ PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t 
         // dwords: record 0, 2, 1, 3. One clamp for four cells (as 16-bit
         // halves of each dword: the sums stay far below 2^15): valid
         // records never pass 17n, and a record that is no code (outside
-        // the protocol) still stays in the table.
+        // the protocol) still stays in the table. The cells leave the
+        // register by moves of its shifted copies, not a store and four
+        // reloads, which wait on the store on some processors.
         const __m128i merged = _mm_or_si128(c01, _mm_slli_epi64(c23, 32));
-        _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_min_epi16(merged, _mm_set1_epi32(0xFF)));
-        ++tables.cell[0][cells[0]];
-        ++tables.cell[1][cells[2]];
-        ++tables.cell[2][cells[1]];
-        ++tables.cell[3][cells[3]];
+        const __m128i cells = _mm_min_epi16(merged, _mm_set1_epi32(0xFF));
+        ++tables.cell[0][static_cast<uint32_t>(_mm_cvtsi128_si32(cells))];
+        ++tables.cell[1][static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(cells, 4)))];
+        ++tables.cell[2][static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(cells, 8)))];
+        ++tables.cell[3][static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(cells, 12)))];
         if (watch.due(i + 4) && watch.check(tables, n, i + 4)) return {0, 0, true};
     }
     for (; i < count; ++i, r += record_bytes) {
