@@ -114,15 +114,16 @@ struct TableWalk {
         guess_tally[record_bytes - 1] = 255;
     }
 
-    // The records of a code inside the code space.
-    void halves(int32_t code, int32_t& low_value, int32_t& high_value) const {
-        high_value = divider.quotient(code);
-        low_value = code - high_value * low_values;
+    // The half values of a code index up to the code space (unsigned, so
+    // that they widen to addresses for free).
+    void halves(int32_t code, uint32_t& low_value, uint32_t& high_value) const {
+        high_value = static_cast<uint32_t>(divider.quotient(code));
+        low_value = static_cast<uint32_t>(code) - high_value * static_cast<uint32_t>(low_values);
     }
-    const uint8_t* low_record(int32_t value) const { return low + static_cast<size_t>(value) * record_bytes; }
-    const uint8_t* high_record(int32_t value) const { return high + static_cast<size_t>(value) * record_bytes; }
+    const uint8_t* low_record(uint32_t value, size_t bytes) const { return low + value * bytes; }
+    const uint8_t* high_record(uint32_t value, size_t bytes) const { return high + value * bytes; }
 
-    void count_survivor(int32_t low_value, int32_t high_value) const {
+    void count_survivor(uint32_t low_value, uint32_t high_value) const {
         ++low_counts[low_value];
         ++high_counts[high_value];
     }
@@ -141,7 +142,8 @@ struct TableWalk {
 // Portable form: the exact hits first, so that most misfits cost two loads.
 void scalar_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAnswer& answer, TableWalk& walk,
                        SurvivorRecord& record) {
-    const int32_t exact_byte = walk.record_bytes - 1;
+    const auto bytes = static_cast<size_t>(walk.record_bytes);
+    const size_t exact_byte = bytes - 1;
     const SumTest test(answer);
     const int32_t want_exact = test.target < 0 ? -1 : (test.target & ~15);
     // Only the guess's own colours add to the total hits.
@@ -149,13 +151,14 @@ void scalar_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAns
     int32_t guess_colours = 0;
     for (int32_t c = 0; c < answer.colours; ++c)
         if (answer.guess_tally[c] > 0) guess_colour[guess_colours++] = c;
+    int32_t count = record.count;  // a local, which the list stores cannot alias
     for (; next < end; ++next) {
         const int32_t code = list[next];
         if (static_cast<uint32_t>(code) >= walk.code_space) continue;
-        int32_t low_value, high_value;
+        uint32_t low_value, high_value;
         walk.halves(code, low_value, high_value);
-        const uint8_t* a = walk.low_record(low_value);
-        const uint8_t* b = walk.high_record(high_value);
+        const uint8_t* a = walk.low_record(low_value, bytes);
+        const uint8_t* b = walk.high_record(high_value, bytes);
         if (a[exact_byte] + b[exact_byte] != want_exact) continue;
         if (answer.test_total) {
             int32_t total = 0;
@@ -165,7 +168,7 @@ void scalar_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAns
             }
             if (total + want_exact != test.target) continue;
         }
-        list[record.count++] = code;
+        list[count++] = code;
         walk.count_survivor(low_value, high_value);
         if (!record.track_bounds) continue;
         for (int32_t c = 0; c < answer.colours; ++c) {
@@ -174,6 +177,7 @@ void scalar_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAns
             walk.tally_max[c] = std::max(walk.tally_max[c], t);
         }
     }
+    record.count = count;
 }
 
 #else
@@ -184,9 +188,9 @@ template <int Vectors>
 struct CodeTally {
     __m128i part[Vectors];
 
-    CodeTally(const TableWalk& walk, int32_t low_value, int32_t high_value) {
-        const auto* a = reinterpret_cast<const __m128i*>(walk.low_record(low_value));
-        const auto* b = reinterpret_cast<const __m128i*>(walk.high_record(high_value));
+    CodeTally(const TableWalk& walk, uint32_t low_value, uint32_t high_value) {
+        const auto* a = reinterpret_cast<const __m128i*>(walk.low_record(low_value, 16 * Vectors));
+        const auto* b = reinterpret_cast<const __m128i*>(walk.high_record(high_value, 16 * Vectors));
         for (int v = 0; v < Vectors; ++v) part[v] = _mm_add_epi8(_mm_load_si128(a + v), _mm_load_si128(b + v));
     }
 
@@ -216,23 +220,24 @@ void vector_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAns
         high_bound[v] = _mm_setzero_si128();
     }
     int32_t kept[block_entries];
+    int32_t count = record.count;  // a local, which the list stores cannot alias
     while (next < end) {
         const int32_t stop = std::min(end, next + block_entries);
         int32_t found = 0;
         for (; next < stop; ++next) {
             const int32_t code = list[next];
-            const bool inside = static_cast<uint32_t>(code) < walk.code_space;
-            int32_t low_value, high_value;
-            walk.halves(inside ? code : 0, low_value, high_value);
+            // An entry outside the code space finds the record past the high values, which fits no answer.
+            const auto index = static_cast<int32_t>(std::min(static_cast<uint32_t>(code), walk.code_space));
+            uint32_t low_value, high_value;
+            walk.halves(index, low_value, high_value);
             const CodeTally<Vectors> tally(walk, low_value, high_value);
-            const bool fits = (tally.hit_sum(guess) & test.mask) == test.target;
             kept[found] = code;
-            found += static_cast<int32_t>(inside & fits);
+            found += static_cast<int32_t>((tally.hit_sum(guess) & test.mask) == test.target);
         }
         for (int32_t i = 0; i < found; ++i) {
             const int32_t code = kept[i];
-            list[record.count++] = code;
-            int32_t low_value, high_value;
+            list[count++] = code;
+            uint32_t low_value, high_value;
             walk.halves(code, low_value, high_value);
             walk.count_survivor(low_value, high_value);
             if (!record.track_bounds) continue;
@@ -243,6 +248,7 @@ void vector_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAns
             }
         }
     }
+    record.count = count;
     for (int v = 0; v < Vectors; ++v) {
         _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_min) + v, low_bound[v]);
         _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_max) + v, high_bound[v]);

@@ -34,21 +34,29 @@ void build_half(uint8_t* records, int32_t digits, int32_t first, int32_t colours
     }
 }
 
-// Adds the counters of one half into the cells of its positions: for the
-// position with stride s, the values with digit d there are the runs of s
-// values starting at d * s in every group of colours * s.
+// Adds the counters of one half into the cells of its positions, lowest
+// position first: each group of `colours` consecutive values differs only in
+// the lowest digit, so one walk adds every counter to the cell of its lowest
+// digit and folds each group into one counter of the values without that
+// digit, which the next round takes as the half one position shorter. The
+// folded counters go to the front of the same array; the walk ends by
+// clearing it.
 void spread_half(uint32_t* counts, int32_t values, int32_t digits, int32_t first, int32_t colours,
                  int32_t (&cells)[max_colours][max_positions]) {
-    int32_t stride = 1;
+    int32_t left = values;
     for (int32_t j = 0; j < digits; ++j) {
-        const int32_t group = stride * colours;
-        for (int32_t d = 0; d < colours; ++d) {
+        uint32_t column[max_colours] = {};
+        for (int32_t group = 0; group < left / colours; ++group) {
+            const uint32_t* run = counts + group * colours;
             uint32_t sum = 0;
-            for (int32_t start = d * stride; start < values; start += group)
-                for (int32_t v = start; v < start + stride; ++v) sum += counts[v];
-            cells[d][first + j] += static_cast<int32_t>(sum);
+            for (int32_t d = 0; d < colours; ++d) {
+                column[d] += run[d];
+                sum += run[d];
+            }
+            counts[group] = sum;
         }
-        stride = group;
+        for (int32_t d = 0; d < colours; ++d) cells[d][first + j] += static_cast<int32_t>(column[d]);
+        left /= colours;
     }
     std::memset(counts, 0, static_cast<size_t>(values) * sizeof(uint32_t));
 }
@@ -75,6 +83,9 @@ ListFilterTables& list_filter_tables_for(int32_t positions, int32_t colours, con
     build_half(tables.low_records(), split.low_digits, 0, colours, split.record_bytes, guess_digit);
     build_half(tables.high_records(), positions - split.low_digits, split.low_digits, colours, split.record_bytes,
                guess_digit);
+    uint8_t* outside = tables.high_records() + static_cast<size_t>(split.high_values) * split.record_bytes;
+    std::memset(outside, 0, static_cast<size_t>(split.record_bytes));
+    outside[split.record_bytes - 1] = ListFilterTables::outside_exact_byte;
     std::memset(tables.low_counts(), 0, static_cast<size_t>(split.count_area()));
     tables.built = 1;
     return tables;

@@ -11,6 +11,10 @@
 // is total hits + 16 * exact hits in one number (both at most 8, and the sum
 // at most 136, so no byte overflows).
 //
+// One more high record stands past the last high value: an index at or past
+// the code space, clamped to the code space, finds it, and its exact-hits
+// byte of 160 puts every sum it takes part in above the largest real one.
+//
 // Beside the records, one survivor counter per half value: the filter counts
 // its survivors per half there and turns the counters into cell counts at the
 // end of each call (leaving them zero again).
@@ -45,7 +49,7 @@ struct HalfSplit {
         return split;
     }
     constexpr int32_t values() const { return low_values + high_values; }
-    constexpr int64_t record_area() const { return int64_t{values()} * record_bytes; }
+    constexpr int64_t record_area() const { return int64_t{values() + 1} * record_bytes; }
     constexpr int64_t count_area() const { return int64_t{values()} * 4; }
 };
 
@@ -84,6 +88,8 @@ struct ListFilterTables {
 
     static constexpr int32_t header_bytes = 128;
     alignas(64) uint8_t area[filter_scratch_bytes - header_bytes];
+
+    static constexpr uint8_t outside_exact_byte = 160;
 
     uint8_t* low_records() { return area; }
     uint8_t* high_records() { return area + split.low_values * split.record_bytes; }
