@@ -137,88 +137,124 @@ struct TableWalk {
     }
 };
 
-#if !defined(VOREL_LIST_FILTER_SSE2)
-
-// Portable form: the exact hits first, so that most misfits cost two loads.
-void scalar_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAnswer& answer, TableWalk& walk,
-                       SurvivorRecord& record) {
-    const auto bytes = static_cast<size_t>(walk.record_bytes);
-    const size_t exact_byte = bytes - 1;
-    const SumTest test(answer);
-    const int32_t want_exact = test.target < 0 ? -1 : (test.target & ~15);
-    // Only the guess's own colours add to the total hits.
-    int32_t guess_colour[max_positions];
-    int32_t guess_colours = 0;
-    for (int32_t c = 0; c < answer.colours; ++c)
-        if (answer.guess_tally[c] > 0) guess_colour[guess_colours++] = c;
-    int32_t count = record.count;  // a local, which the list stores cannot alias
-    for (; next < end; ++next) {
-        const int32_t code = list[next];
-        if (static_cast<uint32_t>(code) >= walk.code_space) continue;
-        uint32_t low_value, high_value;
-        walk.halves(code, low_value, high_value);
-        const uint8_t* a = walk.low_record(low_value, bytes);
-        const uint8_t* b = walk.high_record(high_value, bytes);
-        if (a[exact_byte] + b[exact_byte] != want_exact) continue;
-        if (answer.test_total) {
-            int32_t total = 0;
-            for (int32_t i = 0; i < guess_colours; ++i) {
-                const int32_t c = guess_colour[i];
-                total += std::min(a[c] + b[c], answer.guess_tally[c]);
-            }
-            if (total + want_exact != test.target) continue;
+// Portable tests of a code by its two records: byte by byte, over the
+// guess's own colours only, as no other colour adds to the total hits.
+class ScalarTally {
+public:
+    ScalarTally(const TableWalk& walk, const FilterAnswer& answer)
+        : walk_(walk), bytes_(static_cast<size_t>(walk.record_bytes)), colours_(answer.colours) {
+        for (int32_t c = 0; c < colours_; ++c) {
+            if (answer.guess_tally[c] == 0) continue;
+            guess_colour_[guess_colours_] = c;
+            guess_count_[guess_colours_++] = answer.guess_tally[c];
         }
-        list[count++] = code;
-        walk.count_survivor(low_value, high_value);
-        if (!record.track_bounds) continue;
-        for (int32_t c = 0; c < answer.colours; ++c) {
-            const auto t = static_cast<uint8_t>(a[c] + b[c]);
-            walk.tally_min[c] = std::min(walk.tally_min[c], t);
-            walk.tally_max[c] = std::max(walk.tally_max[c], t);
-        }
-    }
-    record.count = count;
-}
-
-#else
-
-// The colour tally of a code (its first `Vectors` x 16 bytes), the exact
-// hits byte at the end.
-template <int Vectors>
-struct CodeTally {
-    __m128i part[Vectors];
-
-    CodeTally(const TableWalk& walk, uint32_t low_value, uint32_t high_value) {
-        const auto* a = reinterpret_cast<const __m128i*>(walk.low_record(low_value, 16 * Vectors));
-        const auto* b = reinterpret_cast<const __m128i*>(walk.high_record(high_value, 16 * Vectors));
-        for (int v = 0; v < Vectors; ++v) part[v] = _mm_add_epi8(_mm_load_si128(a + v), _mm_load_si128(b + v));
+        for (int32_t c = 0; c < max_colours; ++c) low_bound_[c] = 255, high_bound_[c] = 0;
     }
 
     // Total hits + 16 * exact hits.
-    int32_t hit_sum(const __m128i (&guess)[Vectors]) const {
-        __m128i kept = _mm_min_epu8(part[0], guess[0]);
-        for (int v = 1; v < Vectors; ++v) kept = _mm_add_epi8(kept, _mm_min_epu8(part[v], guess[v]));
+    int32_t hit_sum(uint32_t low_value, uint32_t high_value) const {
+        const uint8_t* a = walk_.low_record(low_value, bytes_);
+        const uint8_t* b = walk_.high_record(high_value, bytes_);
+        int32_t sum = a[bytes_ - 1] + b[bytes_ - 1];
+        for (int32_t i = 0; i < guess_colours_; ++i) {
+            const int32_t c = guess_colour_[i];
+            sum += std::min(a[c] + b[c], guess_count_[i]);
+        }
+        return sum;
+    }
+
+    void add_bounds(uint32_t low_value, uint32_t high_value) {
+        const uint8_t* a = walk_.low_record(low_value, bytes_);
+        const uint8_t* b = walk_.high_record(high_value, bytes_);
+        for (int32_t c = 0; c < colours_; ++c) {
+            const auto t = static_cast<uint8_t>(a[c] + b[c]);
+            low_bound_[c] = std::min(low_bound_[c], t);
+            high_bound_[c] = std::max(high_bound_[c], t);
+        }
+    }
+
+    void store_bounds(TableWalk& walk) const {
+        for (int32_t c = 0; c < max_colours; ++c) walk.tally_min[c] = low_bound_[c], walk.tally_max[c] = high_bound_[c];
+    }
+
+private:
+    const TableWalk& walk_;
+    size_t bytes_;
+    int32_t colours_;
+    int32_t guess_colours_ = 0;
+    int32_t guess_colour_[max_positions] = {};
+    int32_t guess_count_[max_positions] = {};
+    uint8_t low_bound_[max_colours];
+    uint8_t high_bound_[max_colours];
+};
+
+#if defined(VOREL_LIST_FILTER_SSE2)
+
+// The same with `Vectors` x 16 bytes per record: one byte add per vector for
+// the code's tally, a byte minimum with the guess tally and one sum of bytes.
+template <int Vectors>
+class VectorTally {
+public:
+    VectorTally(const TableWalk& walk, const FilterAnswer&) : walk_(walk) {
+        for (int v = 0; v < Vectors; ++v) {
+            guess_[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(walk.guess_tally) + v);
+            low_bound_[v] = _mm_set1_epi8(static_cast<char>(0xFF));
+            high_bound_[v] = _mm_setzero_si128();
+        }
+    }
+
+    int32_t hit_sum(uint32_t low_value, uint32_t high_value) const {
+        __m128i part[Vectors];
+        tally(low_value, high_value, part);
+        __m128i kept = _mm_min_epu8(part[0], guess_[0]);
+        for (int v = 1; v < Vectors; ++v) kept = _mm_add_epi8(kept, _mm_min_epu8(part[v], guess_[v]));
         const __m128i sums = _mm_sad_epu8(kept, _mm_setzero_si128());
         return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2))));
     }
+
+    void add_bounds(uint32_t low_value, uint32_t high_value) {
+        __m128i part[Vectors];
+        tally(low_value, high_value, part);
+        for (int v = 0; v < Vectors; ++v) {
+            low_bound_[v] = _mm_min_epu8(low_bound_[v], part[v]);
+            high_bound_[v] = _mm_max_epu8(high_bound_[v], part[v]);
+        }
+    }
+
+    void store_bounds(TableWalk& walk) const {
+        for (int v = 0; v < Vectors; ++v) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_min) + v, low_bound_[v]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_max) + v, high_bound_[v]);
+        }
+    }
+
+private:
+    // The code's colour tally, the exact-hits byte at the end.
+    void tally(uint32_t low_value, uint32_t high_value, __m128i (&part)[Vectors]) const {
+        const auto* a = reinterpret_cast<const __m128i*>(walk_.low_record(low_value, 16 * Vectors));
+        const auto* b = reinterpret_cast<const __m128i*>(walk_.high_record(high_value, 16 * Vectors));
+        for (int v = 0; v < Vectors; ++v) part[v] = _mm_add_epi8(_mm_load_si128(a + v), _mm_load_si128(b + v));
+    }
+
+    const TableWalk& walk_;
+    __m128i guess_[Vectors];
+    __m128i low_bound_[Vectors];
+    __m128i high_bound_[Vectors];
 };
+
+#endif
 
 // The walk goes in blocks: every entry is tested without a branch and its
 // code written to a local block at the next free place, which moves on by
 // the test's outcome; the survivors then go to the list and the counters.
 // Writing to the list directly would leave the last misfit written past the
 // survivors.
-template <int Vectors>
-void vector_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAnswer& answer, TableWalk& walk,
+template <typename Tally>
+void table_walk_blocks(int32_t* list, int32_t next, int32_t end, const FilterAnswer& answer, TableWalk& walk,
                        SurvivorRecord& record) {
     constexpr int32_t block_entries = 64;
     const SumTest test(answer);
-    __m128i guess[Vectors], low_bound[Vectors], high_bound[Vectors];
-    for (int v = 0; v < Vectors; ++v) {
-        guess[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(walk.guess_tally) + v);
-        low_bound[v] = _mm_set1_epi8(static_cast<char>(0xFF));
-        high_bound[v] = _mm_setzero_si128();
-    }
+    Tally tally(walk, answer);
     int32_t kept[block_entries];
     int32_t count = record.count;  // a local, which the list stores cannot alias
     while (next < end) {
@@ -230,9 +266,8 @@ void vector_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAns
             const auto index = static_cast<int32_t>(std::min(static_cast<uint32_t>(code), walk.code_space));
             uint32_t low_value, high_value;
             walk.halves(index, low_value, high_value);
-            const CodeTally<Vectors> tally(walk, low_value, high_value);
             kept[found] = code;
-            found += static_cast<int32_t>((tally.hit_sum(guess) & test.mask) == test.target);
+            found += static_cast<int32_t>((tally.hit_sum(low_value, high_value) & test.mask) == test.target);
         }
         for (int32_t i = 0; i < found; ++i) {
             const int32_t code = kept[i];
@@ -240,47 +275,42 @@ void vector_table_walk(int32_t* list, int32_t next, int32_t end, const FilterAns
             uint32_t low_value, high_value;
             walk.halves(code, low_value, high_value);
             walk.count_survivor(low_value, high_value);
-            if (!record.track_bounds) continue;
-            const CodeTally<Vectors> tally(walk, low_value, high_value);
-            for (int v = 0; v < Vectors; ++v) {
-                low_bound[v] = _mm_min_epu8(low_bound[v], tally.part[v]);
-                high_bound[v] = _mm_max_epu8(high_bound[v], tally.part[v]);
-            }
+            if (record.track_bounds) tally.add_bounds(low_value, high_value);
         }
     }
     record.count = count;
-    for (int v = 0; v < Vectors; ++v) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_min) + v, low_bound[v]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_max) + v, high_bound[v]);
-    }
+    tally.store_bounds(walk);
 }
 
-#endif
-
-// The tables pay for themselves once a call walks a quarter as many entries
-// as the halves have values (measured on 5x8, 6x9 and 8x10).
+// Building the tables and spreading their counters take about 1.5 ns per
+// half value and a microsecond besides; each entry the tables test saves
+// some 12-18 ns against the plain walk. Measured crossovers with a new guess
+// in every pass: 160 entries on 5x8 (576 half values), 200 on 6x9 (1,458),
+// 1,900 on 8x10 (20,000).
 bool tables_worth_it(const FilterAnswer& answer, int32_t entries) {
     if (answer.positions < 1 || answer.positions > max_positions || answer.colours < 1 ||
         answer.colours > max_colours)
         return false;
     const HalfSplit split = HalfSplit::of(answer.positions, answer.colours);
     if (int64_t{split.low_values} * split.high_values != engine.code_space) return false;
-    return int64_t{entries} * 4 >= split.values();
+    return int64_t{entries} * 8 >= split.values() + 512;
 }
 
 void table_walk(int32_t* list, int32_t next, int32_t end, const FilterAnswer& answer, SurvivorRecord& record) {
     ListFilterTables& tables = list_filter_tables_for(answer.positions, answer.colours, answer.guess_digit);
     TableWalk walk(tables, answer);
+    const int32_t count_before = record.count;
 #if defined(VOREL_LIST_FILTER_SSE2)
     if (walk.record_bytes == 16)
-        vector_table_walk<1>(list, next, end, answer, walk, record);
+        table_walk_blocks<VectorTally<1>>(list, next, end, answer, walk, record);
     else
-        vector_table_walk<2>(list, next, end, answer, walk, record);
+        table_walk_blocks<VectorTally<2>>(list, next, end, answer, walk, record);
 #else
-    scalar_table_walk(list, next, end, answer, walk, record);
+    table_walk_blocks<ScalarTally>(list, next, end, answer, walk, record);
 #endif
     spread_survivor_counts(tables, record.cells);
-    if (record.track_bounds) walk.store_bounds(record);
+    // Bounds of no survivor would read 255 and 0: a call without one leaves the record's.
+    if (record.track_bounds && record.count > count_before) walk.store_bounds(record);
 }
 
 }  // namespace
