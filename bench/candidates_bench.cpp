@@ -210,18 +210,37 @@ void BM_FilterSparse(benchmark::State& state) {
     state.counters["candidates"] = engine.candidate_count;
 }
 
-// List mode over 500,000 entries (the first 500,000 of the 565,656 left by 1 exact, 2 total).
+// List mode after one answer (1 exact, 2 total for the guess with colours
+// 0, 1, 2, ... at positions 0, 1, 2, ...), then a second guess (colours q-2,
+// q-1, 0, 1, q-2, q-1, 2, 3) answered for one of the survivors. On 8x10 the
+// list holds the first 500,000 of the 565,656 survivors; ns_per_entry is the
+// time per list entry walked. The third figure, where given, is the budget of
+// each call (the terminal front end's 16,384 entries); else one call walks all.
 void BM_FilterList(benchmark::State& state) {
-    new_game(8);
-    filter_pass(first_guess, 1, 2);
-    static std::vector<int32_t> list(engine.candidate_list, engine.candidate_list + vorel::candidate_list_capacity);
+    const auto n = static_cast<int32_t>(state.range(0)), q = static_cast<int32_t>(state.range(1));
+    const int32_t budget = state.range(2) > 0 ? static_cast<int32_t>(state.range(2)) : 1 << 30;
+    const auto codes = static_cast<int32_t>(vorel::testing::code_space_of(n, q));
+    const int32_t pattern[] = {q - 2, q - 1, 0, 1, q - 2, q - 1, 2, 3};
+    int32_t first = 0, second = 0;
+    for (int32_t p = n - 1; p >= 0; --p) {
+        first = first * q + p;
+        second = second * q + pattern[p];
+    }
+    Status status;
+    vorel::testing::start_game(status, n, n, q);
+    vorel::testing::apply_answer(status, first, 1, 2, codes);
+    const int32_t entries = std::min(engine.candidate_count, vorel::candidate_list_capacity);
+    static std::vector<int32_t> list;
+    list.assign(engine.candidate_list, engine.candidate_list + entries);
     engine.list_mode = 1;
-    const vorel::Answer answer = vorel::score_indexes(second_guess, list[4321], positions, colours);
-    timed(state, [] {
+    const vorel::Answer answer = vorel::score_indexes(second, list[4321 % entries], n, q);
+    timed(state, [entries] {
         std::copy(list.begin(), list.end(), engine.candidate_list);
-        engine.candidate_count = vorel::candidate_list_capacity;
-    }, [&] { filter_pass(second_guess, answer.exact, answer.total); }, vorel::candidate_list_capacity);
+        engine.candidate_count = entries;
+    }, [&] { vorel::testing::apply_answer(status, second, answer.exact, answer.total, entries, budget); }, entries);
+    state.counters["entries"] = entries;
     state.counters["candidates"] = engine.candidate_count;
+    state.counters["ns_per_entry"] = 1e3 / state.counters["M_units_per_s"];
     engine.list_mode = 0;
 }
 
@@ -254,7 +273,9 @@ BENCHMARK(BM_CodeSweepBuild)->Arg(1)->Arg(2)->Arg(8)->Apply(configure);
 BENCHMARK(BM_SubsetSweepBuild)->Arg(1)->Arg(7)->Apply(configure);
 BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
 BENCHMARK(BM_FilterSparse)->Args({0, 2})->Args({2, 6})->Apply(configure);
-BENCHMARK(BM_FilterList)->Apply(configure);
+BENCHMARK(BM_FilterList)
+    ->Args({5, 8, 0})->Args({6, 9, 0})->Args({8, 10, 0})->Args({6, 9, 16384})->Args({8, 10, 16384})
+    ->Apply(configure);
 BENCHMARK(BM_SkipNavigation)->Apply(configure);
 
 }  // namespace

@@ -91,6 +91,7 @@ struct EngineState {
     // their types (see scratch_as below). All zero is the state they start from.
     alignas(64) uint8_t evaluation_scratch[evaluation_scratch_bytes];
     alignas(64) uint8_t search_scratch[search_scratch_bytes];
+    alignas(64) uint8_t filter_scratch[filter_scratch_bytes];
 
     // Large areas.
     int32_t partition_table[partition_side * partition_side];  // [total][exact]

@@ -38,5 +38,8 @@ inline constexpr int32_t digit_slots = max_positions + 1;
 // that they fit; the sizes leave room to spare on 32- and 64-bit builds.
 inline constexpr int32_t evaluation_scratch_bytes = 17 * 1024;
 inline constexpr int32_t search_scratch_bytes = 8 * 1024;
+// The list filter's tables per guess (candidates/list_filter_tables.h, which
+// checks that those of every game fit): 615,176 bytes for 7 positions of 13 colours.
+inline constexpr int32_t filter_scratch_bytes = 616 * 1024;
 
 }  // namespace vorel

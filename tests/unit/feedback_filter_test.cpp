@@ -1,6 +1,7 @@
 // The feedback filter in both modes against the plain model, split into budgets any way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -251,6 +252,190 @@ TEST(FeedbackFilter, ListKeepsTheHighestSurvivorsPastItsCapacity) {
     }
     EXPECT_EQ(engine.candidate_list[candidate_list_capacity - 1], code);
     EXPECT_EQ(status[1], 1 + 16 + 256 + 4096 + 65536);  // the smallest survivor, colour 1 everywhere
+}
+
+// The list-mode pass as plainly defined: digits by division, the consistency
+// test step by step, the survivors compacted in place. It mirrors the engine
+// call by call, reading the guess digits afresh in each call as the engine does.
+struct ListPassModel {
+    int32_t n = 0, q = 0, space = 0, length = 0, cursor = 0, count = 0, current = 0;
+    bool track = false;
+    int32_t exact = 0, total = 0;
+    std::vector<int32_t> list;  // entries 0 .. length (one past the walk, which must stay as it was)
+    int32_t cells[max_colours][max_positions] = {};
+    int32_t low[max_colours] = {}, high[max_colours] = {};
+
+    // The state right after the engine's start call.
+    void start() {
+        n = engine.positions, q = engine.colours, space = engine.code_space;
+        track = engine.track_colour_bounds != 0;
+        exact = engine.answer_exact, total = engine.answer_total;
+        length = engine.list_length, cursor = 0, count = 0, current = engine.current_code;
+        list.assign(engine.candidate_list, engine.candidate_list + std::min(length + 1, candidate_list_capacity));
+        std::copy(&engine.cell_counts[0][0], &engine.cell_counts[0][0] + max_colours * max_positions, &cells[0][0]);
+        std::copy(engine.colour_min, engine.colour_min + max_colours, low);
+        std::copy(engine.colour_max, engine.colour_max + max_colours, high);
+    }
+
+    bool fits(int32_t code, const int32_t* guess) const {
+        int32_t code_colour[max_positions], code_tally[max_colours] = {}, guess_tally[max_colours] = {};
+        int32_t hits = 0;
+        for (int32_t p = 0, rest = code; p < n; ++p, rest /= q) {
+            code_colour[p] = rest % q;
+            ++code_tally[code_colour[p]];
+            ++guess_tally[guess[p]];
+            hits += code_colour[p] == guess[p];
+        }
+        if (hits != exact) return false;
+        if (exact > total) return true;
+        int32_t sum = 0;
+        for (int32_t c = 0; c < q; ++c) sum += std::min(code_tally[c], guess_tally[c]);
+        return sum == total;
+    }
+
+    void keep(int32_t code) {
+        list[static_cast<size_t>(count++)] = code;
+        int32_t tally[max_colours] = {};
+        for (int32_t p = 0, rest = code; p < n; ++p, rest /= q) {
+            ++cells[rest % q][p];
+            ++tally[rest % q];
+        }
+        if (!track) return;
+        for (int32_t c = 0; c < q; ++c) low[c] = std::min(low[c], tally[c]), high[c] = std::max(high[c], tally[c]);
+    }
+
+    // One continuation call; true when it completes the pass.
+    bool run(int32_t budget) {
+        if (budget > 0 && cursor < length) {
+            const int32_t end = std::min(length, cursor + budget);
+            for (; cursor < end; ++cursor) {
+                const int32_t code = list[static_cast<size_t>(cursor)];
+                current = code;
+                if (code >= 0 && code < space && fits(code, engine.guess_digits)) keep(code);
+            }
+        }
+        if (cursor < length) return false;
+        if (count > 0) current = list[static_cast<size_t>(count - 1)];
+        return true;
+    }
+
+    void expect_engine_matches() const {
+        ASSERT_EQ(engine.cursor, cursor);
+        ASSERT_EQ(engine.candidate_count, count);
+        ASSERT_EQ(engine.current_code, current);
+        ASSERT_TRUE(std::equal(list.begin(), list.end(), engine.candidate_list));
+        ASSERT_TRUE(std::equal(&cells[0][0], &cells[0][0] + max_colours * max_positions, &engine.cell_counts[0][0]));
+        ASSERT_TRUE(std::equal(low, low + max_colours, engine.colour_min));
+        ASSERT_TRUE(std::equal(high, high + max_colours, engine.colour_max));
+    }
+};
+
+// A game of n positions and q colours in list mode, set straight into the
+// state (a real setup of the large games would sweep up to 100,000,000 codes).
+void enter_list_game(int32_t n, int32_t q, bool track, const std::vector<int32_t>& list) {
+    reset_engine_state();
+    engine.positions = n, engine.colours = q, engine.max_repeat = n, engine.last_colour = q - 1;
+    engine.code_space = static_cast<int32_t>(testing::code_space_of(n, q));
+    engine.bitset_bytes = (engine.code_space + 7) / 8;
+    engine.track_colour_bounds = track;
+    engine.list_mode = 1;
+    engine.list_holds_every_candidate = 1;
+    engine.candidate_count = static_cast<int32_t>(list.size());
+    std::copy(list.begin(), list.end(), engine.candidate_list);
+}
+
+// Distinct codes in descending order: about `size` of them, all below
+// `space`, at most `max_repeat` of a colour where that leaves any.
+std::vector<int32_t> random_list(std::mt19937& random, int32_t n, int32_t q, int32_t space, int32_t size,
+                                 int32_t max_repeat) {
+    std::vector<int32_t> list;
+    const bool dense = int64_t{size} * 2 > space;
+    for (int32_t tries = 0; static_cast<int32_t>(list.size()) < size && tries < 4 * size + 16; ++tries) {
+        const int32_t code = dense ? space - 1 - tries : static_cast<int32_t>(random() % static_cast<uint32_t>(space));
+        if (code < 0) break;
+        int32_t tally[max_colours] = {}, most = 0;
+        for (int32_t p = 0, rest = code; p < n; ++p, rest /= q) most = std::max(most, ++tally[rest % q]);
+        if (most <= max_repeat && (!dense || random() % 4 != 0)) list.push_back(code);
+    }
+    std::sort(list.rbegin(), list.rend());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+}
+
+// The list filter against the plain definition on many random games: 1-8
+// positions and 1-20 colours within the code-space limit, lists of every
+// density (some with entries out of order or outside the code space), real,
+// exact-only and impossible answers, bounds kept or not, each pass split into
+// random budgets and compared at every call boundary; now and then the guess
+// digits are overwritten between calls, as another pass would.
+TEST(FeedbackFilter, ListPassMatchesThePlainDefinitionCallByCall) {
+    std::mt19937 random(2026);
+    auto below = [&](int32_t bound) { return static_cast<int32_t>(random() % static_cast<uint32_t>(bound)); };
+    for (int game = 0; game < 300; ++game) {
+        const int32_t n = 1 + below(8);
+        int32_t most_colours = 1;
+        while (most_colours < max_colours && testing::code_space_of(n, most_colours + 1) <= max_code_space)
+            ++most_colours;
+        const int32_t q = game % 3 == 0 ? most_colours : 1 + below(most_colours);
+        const auto space = static_cast<int32_t>(testing::code_space_of(n, q));
+        const int32_t size = std::min(space, static_cast<int32_t>(std::exp2(random() % 1700 / 100.0)));
+        std::vector<int32_t> list = random_list(random, n, q, space, size, random() % 3 == 0 ? 1 + below(n) : n);
+        if (list.empty()) list.push_back(below(space));
+        if (random() % 8 == 0) {  // a few entries that are no codes of this game, or out of order
+            for (int i = 0; i < 4; ++i) {
+                const int32_t values[] = {-1 - below(1000), space + below(1000), below(space), INT32_MIN};
+                list[static_cast<size_t>(below(static_cast<int32_t>(list.size())))] = values[below(4)];
+            }
+        }
+        const bool track = random() % 2 == 0;
+        SCOPED_TRACE(::testing::Message() << "game " << game << ": " << n << "x" << q << ", " << list.size()
+                                          << " entries" << (track ? ", bounds" : ""));
+        enter_list_game(n, q, track, list);
+        for (int pass = 0; pass < 2; ++pass) {
+            int32_t guess = below(space);
+            if (random() % 10 == 0) guess = random() % 2 ? -1 - below(space) : space + below(space);
+            const int32_t secret = list[static_cast<size_t>(below(static_cast<int32_t>(list.size())))];
+            Answer a = score_indexes(((guess % space) + space) % space, secret >= 0 && secret < space ? secret : 0,
+                                     n, q);
+            switch (random() % 8) {
+                case 0: a.total = -1; break;                                     // exact hits only
+                case 1: a.total = a.exact > 0 ? below(a.exact) : a.total; break;  // total below exact
+                case 2: a = {below(n + 3) - 1, below(n + 4) - 1}; break;          // any pair, most impossible
+                default: break;
+            }
+            Status status;
+            status[0] = VOREL_FILTER_START;
+            tav2(status.data(), guess, a.exact, a.total);
+            ListPassModel model;
+            model.start();
+            const int32_t spread = 1 + below(std::max(1, model.length));
+            for (bool complete = false; !complete;) {
+                int32_t budget = random() % 4 == 0 ? 1 << 30 : 1 + below(spread);
+                if (random() % 16 == 0) budget = -below(3);
+                if (budget == 0) budget = -1;  // 0 would start a new pass
+                if (random() % 12 == 0)
+                    for (int32_t p = 0; p < n; ++p) engine.guess_digits[p] = below(q), engine.guess_tally[p] = below(9);
+                status[0] = budget;
+                const Status before = status;
+                tav2(status.data(), 0, 0, 0);
+                complete = model.run(budget);
+                model.expect_engine_matches();
+                if (!complete) {
+                    ASSERT_EQ(testing::status_words(status), testing::status_words(before));
+                    continue;
+                }
+                Status want = before;
+                want[0] = model.count;
+                want[1] = model.current;
+                testing::CandidateModel shape;
+                shape.n = n, shape.q = q;
+                shape.write_statistics(want, model.cells, model.low, model.high);
+                ASSERT_EQ(testing::status_words(status), testing::status_words(want));
+            }
+            if (model.count == 0) break;
+            list.assign(engine.candidate_list, engine.candidate_list + model.count);
+        }
+    }
 }
 
 }  // namespace
