@@ -261,28 +261,38 @@ int32_t ascending_guess(const Shape& s) {
     return index;
 }
 
-// Args: shape, max_repeat, exact, total. The set is rebuilt by the engine's
-// own setup before each pass (untimed, restored from a copy).
+// The candidate a third of the way up the set, as the hidden code of the answer.
+int32_t code_of_rank(int32_t rank, int32_t codes) {
+    for (int32_t i = 0; i < codes; ++i)
+        if ((vorel::candidate_bits()[i >> 3] >> (i & 7) & 1) != 0 && rank-- == 0) return i;
+    return 0;
+}
+
+// Args: shape, max_repeat. The answer is the one the candidate a third of the
+// way up the set gives to the ascending guess. The set is rebuilt by the
+// engine's own setup once and restored from a copy before each pass (untimed).
 void BM_FilterFresh(benchmark::State& state) {
     const Shape s = shapes[state.range(0)];
     const auto limit = static_cast<int32_t>(state.range(1));
-    const auto exact = static_cast<int32_t>(state.range(2)), total = static_cast<int32_t>(state.range(3));
     const int32_t codes = space_of(s);
     const int32_t set_bytes = (codes + 7) / 8;
     Status status;
     vorel::testing::start_game(status, s.n, limit, s.q);
     std::memcpy(saved_bits().data(), vorel::candidate_bits(), static_cast<size_t>(set_bytes));
     const int32_t count = engine.candidate_count;
+    const vorel::Answer answer = vorel::score_indexes(ascending_guess(s), code_of_rank(count / 3, codes), s.n, s.q);
     timed(state, [&] {
         std::memcpy(vorel::candidate_bits(), saved_bits().data(), static_cast<size_t>(set_bytes));
         engine.candidate_count = count;
     }, [&] {
         status[0] = VOREL_FILTER_START;
-        tav2(status.data(), ascending_guess(s), exact, total);
+        tav2(status.data(), ascending_guess(s), answer.exact, answer.total);
         status[0] = codes;
         tav2(status.data(), 0, 0, 0);
     }, codes);
     state.counters["set"] = count;
+    state.counters["exact"] = answer.exact;
+    state.counters["total"] = answer.total;
     state.counters["candidates"] = engine.candidate_count;
 }
 
@@ -320,11 +330,11 @@ BENCHMARK(BM_SubsetSweepBuild)->Arg(1)->Arg(7)->Apply(configure);
 BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
 BENCHMARK(BM_FilterSparse)->Args({0, 2})->Args({2, 6})->Apply(configure);
 BENCHMARK(BM_FilterList)->Apply(configure);
-// 5x8 1 exact 3 total; 6x9 1, 3; 8x10 1, 4; each over every code, repeat limits 1 and 2.
+// 5x8, 6x9, 8x10, each with every code admissible and with repeat limits 1 and 2.
 BENCHMARK(BM_FilterFresh)
-    ->Args({0, 5, 1, 3})->Args({0, 1, 1, 3})->Args({0, 2, 1, 3})
-    ->Args({1, 6, 1, 3})->Args({1, 1, 1, 3})->Args({1, 2, 1, 3})
-    ->Args({2, 8, 1, 4})->Args({2, 1, 1, 4})->Args({2, 2, 1, 4})
+    ->Args({0, 5})->Args({0, 1})->Args({0, 2})
+    ->Args({1, 6})->Args({1, 1})->Args({1, 2})
+    ->Args({2, 8})->Args({2, 1})->Args({2, 2})
     ->Apply(configure);
 BENCHMARK(BM_CodeSweepBuildShape)
     ->Args({0, 5})->Args({0, 1})->Args({0, 2})->Args({1, 6})->Args({1, 1})->Args({1, 2})

@@ -138,7 +138,11 @@ public:
                     break;
                 }
                 pass_cleared(first_block * q_);
-                move_to(first_block - 1);
+                // On to the next candidate: in a sparse set that passes over
+                // the superblocks without any, in a dense one it is the next block.
+                const int32_t next = highest_candidate_below(first_block * q_);
+                if (next < 0) break;
+                jump_to(divider_.quotient(next));
                 continue;
             }
             const Stop stop = sweep_blocks(bottom);
