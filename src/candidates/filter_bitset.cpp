@@ -78,6 +78,13 @@ constexpr SpreadTable spread_bits;
 // A byte lane holds at most this many blocks' worth of bits.
 constexpr int32_t lane_capacity = 255;
 
+// The word of candidate_bits that starts at `at`.
+inline uint64_t load_word(const uint8_t* at) {
+    uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
 // Bit counts without relying on a population-count instruction, which the
 // baseline targets lack (std::popcount would become a library call there).
 struct BitCountTable {
@@ -147,10 +154,7 @@ public:
             }
             const Stop stop = sweep_blocks(bottom);
             if (stop == Stop::bottom) break;
-            if (stop == Stop::superblock_end) {
-                step_down();
-                continue;
-            }
+            if (stop == Stop::dead) continue;
             // The current block holds no candidate.
             if (block_ == bottom) break;
             const int32_t next = highest_candidate_below(base_);
@@ -163,22 +167,20 @@ public:
     int32_t lowest_survivor() const { return lowest_; }
 
 private:
-    enum class Stop { bottom, empty, superblock_end };
+    enum class Stop { bottom, empty, dead };
 
-    // The hot loop: the blocks from the current one down, within the current
-    // superblock, while each holds a candidate. Works on locals only, so that
+    // The hot loop: the blocks from the current one down, while each holds a
+    // candidate; positions 2..n-1 step on as their superblocks end. Works on locals only, so that
     // the stores into the list and the cells cannot force reloads. Stops at
     // the bottom block (done), at a block without candidates (not taken), or
-    // after the superblock's last block.
+    // on entering a superblock that no answer fits.
     Stop sweep_blocks(int32_t bottom) {
         const uint8_t* bits = candidate_bits();
-        const int32_t q = q_, lo = lo_, hi = hi_, guess_second = guess_second_;
-        const uint32_t full = full_, bonus = watch_.bonus, twice = watch_.bonus_twice;
-        const uint32_t has_second = n_ > 1 ? ~0u : 0u;
-        const uint32_t exact0 = exact_keep_[0], exact1 = exact_keep_[1];
-        const uint32_t with0 = with_bonus_[0], with1 = with_bonus_[1];
-        const uint32_t without0 = without_bonus_[0], without1 = without_bonus_[1];
+        const int32_t q = q_, lo = lo_, hi = hi_;
+        const uint32_t full = full_;
+        if (keep_stale_) fill_keep_table();
         const bool track = record_.track_bounds;
+        const bool second_lane = q > 8, third_lane = q > 16;
         int32_t* cells1 = &record_.cells[0][1];  // colour c at position 1: cells1[c * max_positions]
         int32_t block = block_, base = base_, second = second_, word = word_;
         uint64_t high = pending_high_, low = pending_low_;
@@ -186,26 +188,24 @@ private:
         int32_t room = lane_room_, rest = rest_found_;
         Stop stop;
         for (;;) {
-            uint64_t raw;
-            std::memcpy(&raw, bits + (base >> 3), sizeof raw);
-            uint32_t present = static_cast<uint32_t>(raw >> (base & 7)) & full;
+            // Two aligned words rather than one load at the block's byte: such a
+            // load would overlap the word just written back and stall on it.
+            const int32_t shift = base & 63;
+            const uint8_t* at = bits + 8 * (base >> 6);
+            uint32_t present =
+                static_cast<uint32_t>((load_word(at) >> shift) | ((load_word(at + 8) << 1) << (63 - shift))) & full;
             if (base < lo || base + q > hi) present &= edge_mask(base);
             if (present == 0) {
                 stop = Stop::empty;
                 break;
             }
-            const uint32_t bit = (1u << second) & has_second;
-            const bool adds_total = (bonus & bit) != 0;
-            const uint32_t bonus_here = bonus ^ ((bonus ^ twice) & bit);
-            const uint32_t total_keep =
-                (bonus_here & (adds_total ? with1 : with0)) | (~bonus_here & (adds_total ? without1 : without0));
-            const uint32_t kept = present & (second == guess_second ? exact1 : exact0) & total_keep;
+            const uint32_t kept = present & keep_table_[second];
             const int32_t found = count_block_bits(kept);
             cells1[second * max_positions] += found;
             rest += found;
             lane0 += spread_bits.lanes[kept & 255u];
-            lane1 += spread_bits.lanes[(kept >> 8) & 255u];
-            lane2 += spread_bits.lanes[(kept >> 16) & 255u];
+            if (second_lane) lane1 += spread_bits.lanes[(kept >> 8) & 255u];
+            if (third_lane) lane2 += spread_bits.lanes[(kept >> 16) & 255u];
             if (--room == 0) {
                 add_lanes(lane0, lane1, lane2);
                 lane0 = lane1 = lane2 = 0;
@@ -229,13 +229,25 @@ private:
                 stop = Stop::bottom;
                 break;
             }
-            if (second == 0) {
-                stop = Stop::superblock_end;
-                break;
-            }
-            --second;
             --block;
             base -= q;
+            if (second > 0) {
+                --second;
+                continue;
+            }
+            // The next superblock: positions 2..n-1 move.
+            second = q - 1;
+            if (rest != 0) {
+                for (int32_t p = 2; p < n_; ++p) record_.cells[watch_.digit[p]][p] += rest;
+                rest = 0;
+            }
+            step_block_down(watch_);
+            refresh_superblock();
+            if (dead_) {
+                stop = Stop::dead;
+                break;
+            }
+            fill_keep_table();
         }
         block_ = block;
         base_ = base;
@@ -441,6 +453,23 @@ private:
         }
         dead_ = (exact_keep_[0] | exact_keep_[1]) == 0 ||
                 (with_bonus_[0] | with_bonus_[1] | without_bonus_[0] | without_bonus_[1]) == 0;
+        keep_stale_ = true;
+    }
+
+    // The colours position 0 may hold, for each colour at position 1, for the
+    // code to give the answer.
+    void fill_keep_table() {
+        const uint32_t bonus = watch_.bonus, twice = watch_.bonus_twice;
+        const uint32_t has_second = n_ > 1 ? ~0u : 0u;
+        for (int32_t second = 0; second < q_; ++second) {
+            const uint32_t bit = (1u << second) & has_second;
+            const int32_t adds_total = (bonus & bit) != 0;
+            const uint32_t bonus_here = bonus ^ ((bonus ^ twice) & bit);
+            const uint32_t total_keep =
+                (bonus_here & with_bonus_[adds_total]) | (~bonus_here & without_bonus_[adds_total]);
+            keep_table_[second] = exact_keep_[second == guess_second_] & total_keep;
+        }
+        keep_stale_ = false;
     }
 
     // A survivor with colour d at position 0 holds tally[c] + (c == d) of colour
@@ -476,6 +505,8 @@ private:
     uint32_t with_bonus_[2] = {};     // by position 1 giving a total hit: colours that add one
     uint32_t without_bonus_[2] = {};  // and colours that add none
     bool dead_ = false;               // no block of the superblock can survive
+    uint32_t keep_table_[max_colours] = {};  // by the colour at position 1; filled when first needed
+    bool keep_stale_ = true;
 
     int32_t word_ = 0;             // the higher of the two pending words
     uint64_t pending_high_ = 0;    // survivors gathered in word_
