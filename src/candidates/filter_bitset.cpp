@@ -325,7 +325,7 @@ private:
             int32_t* at = list + record_.list_end + found;
             for (; bits != 0; bits &= bits - 1) *--at = first + std::countr_zero(bits);
             record_.list_end += found;
-        } else {
+        } else if (record_.count < candidate_list_capacity && record_.list_end < candidate_list_capacity) {
             for (int32_t i = 0; bits != 0; ++i) {
                 const int32_t b = 63 - std::countl_zero(bits);
                 bits &= ~(uint64_t{1} << b);
