@@ -1,7 +1,9 @@
 // The candidate passes of the largest game (8 positions, 10 colours,
 // 100,000,000 codes, a 12.5 MB bitset), each timed beside a plain memory scan
 // of that bitset and beside two reference odometers, so that the counter
-// vs_scan reads as "times the cost of just reading the bitset once".
+// vs_scan reads as "times the cost of just reading the bitset once";
+// ns_per_unit gives each figure per code (or list entry). The fresh-set
+// filters and builds also cover 5x8 and 6x9, the shapes of a tree replay.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
