@@ -1,7 +1,9 @@
 // The candidate passes of the largest game (8 positions, 10 colours,
 // 100,000,000 codes, a 12.5 MB bitset), each timed beside a plain memory scan
 // of that bitset and beside two reference odometers, so that the counter
-// vs_scan reads as "times the cost of just reading the bitset once".
+// vs_scan reads as "times the cost of just reading the bitset once";
+// ns_per_unit gives each figure per code (or list entry). The fresh-set
+// filters and builds also cover 5x8 and 6x9, the shapes of a tree replay.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,6 +76,7 @@ void timed(benchmark::State& state, const std::function<void()>& prepare, const 
     state.counters["vs_scan"] = mean / scan;
     state.counters["scan_ms"] = scan * 1e3;
     state.counters["M_units_per_s"] = units_per_iteration / mean / 1e6;
+    state.counters["ns_per_unit"] = mean * 1e9 / units_per_iteration;
 }
 
 void new_game(int32_t max_repeat) {
@@ -258,6 +261,80 @@ void BM_SkipNavigation(benchmark::State& state) {
     state.counters["found"] = status[1] == first_guess;
 }
 
+// Shapes of the replay of a decision tree: a new game, then one filter over
+// the freshly built set; ns_per_unit is per code of the space. 8x10 with a
+// repeat limit of 1 is also the sparse shape of 1.8 % (1,814,400 codes).
+struct Shape {
+    int32_t n, q;
+};
+constexpr Shape shapes[] = {{5, 8}, {6, 9}, {8, 10}};
+
+int32_t space_of(const Shape& s) {
+    int32_t v = 1;
+    for (int32_t p = 0; p < s.n; ++p) v *= s.q;
+    return v;
+}
+
+// The guess with colours 0, 1, 2, ... (mod q) at positions 0, 1, 2, ...
+int32_t ascending_guess(const Shape& s) {
+    int32_t index = 0;
+    for (int32_t p = s.n - 1; p >= 0; --p) index = index * s.q + p % s.q;
+    return index;
+}
+
+// The candidate a third of the way up the set, as the hidden code of the answer.
+int32_t code_of_rank(int32_t rank, int32_t codes) {
+    for (int32_t i = 0; i < codes; ++i)
+        if ((vorel::candidate_bits()[i >> 3] >> (i & 7) & 1) != 0 && rank-- == 0) return i;
+    return 0;
+}
+
+// Args: shape, max_repeat. The answer is the one the candidate a third of the
+// way up the set gives to the ascending guess. The set is rebuilt by the
+// engine's own setup once and restored from a copy before each pass (untimed).
+void BM_FilterFresh(benchmark::State& state) {
+    const Shape s = shapes[state.range(0)];
+    const auto limit = static_cast<int32_t>(state.range(1));
+    const int32_t codes = space_of(s);
+    const int32_t set_bytes = (codes + 7) / 8;
+    Status status;
+    vorel::testing::start_game(status, s.n, limit, s.q);
+    std::memcpy(saved_bits().data(), vorel::candidate_bits(), static_cast<size_t>(set_bytes));
+    const int32_t count = engine.candidate_count;
+    const vorel::Answer answer = vorel::score_indexes(ascending_guess(s), code_of_rank(count / 3, codes), s.n, s.q);
+    timed(state, [&] {
+        std::memcpy(vorel::candidate_bits(), saved_bits().data(), static_cast<size_t>(set_bytes));
+        engine.candidate_count = count;
+    }, [&] {
+        status[0] = VOREL_FILTER_START;
+        tav2(status.data(), ascending_guess(s), answer.exact, answer.total);
+        status[0] = codes;
+        tav2(status.data(), 0, 0, 0);
+    }, codes);
+    state.counters["set"] = count;
+    state.counters["exact"] = answer.exact;
+    state.counters["total"] = answer.total;
+    state.counters["candidates"] = engine.candidate_count;
+}
+
+// Args: shape, max_repeat: the code sweep's build pass in one call.
+void BM_CodeSweepBuildShape(benchmark::State& state) {
+    const Shape s = shapes[state.range(0)];
+    const auto limit = static_cast<int32_t>(state.range(1));
+    const int32_t codes = space_of(s);
+    Status status;
+    timed(state, [&] {
+        status[0] = 0;
+        tav1(status.data(), s.n, limit, s.q);
+        status[0] = (codes + 7) / 8;
+        tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
+    }, [&] {
+        status[0] = codes;
+        tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
+    }, codes);
+    state.counters["candidates"] = status[0];
+}
+
 // Other work on the machine only ever slows a run down: five repetitions,
 // with the median and the best ("_min") of each figure.
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
@@ -275,6 +352,15 @@ BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
 BENCHMARK(BM_FilterSparse)->Args({0, 2})->Args({2, 6})->Apply(configure);
 BENCHMARK(BM_FilterList)
     ->Args({5, 8, 0})->Args({6, 9, 0})->Args({8, 10, 0})->Args({6, 9, 16384})->Args({8, 10, 16384})
+    ->Apply(configure);
+// 5x8, 6x9, 8x10, each with every code admissible and with repeat limits 1 and 2.
+BENCHMARK(BM_FilterFresh)
+    ->Args({0, 5})->Args({0, 1})->Args({0, 2})
+    ->Args({1, 6})->Args({1, 1})->Args({1, 2})
+    ->Args({2, 8})->Args({2, 1})->Args({2, 2})
+    ->Apply(configure);
+BENCHMARK(BM_CodeSweepBuildShape)
+    ->Args({0, 5})->Args({0, 1})->Args({0, 2})->Args({1, 6})->Args({1, 1})->Args({1, 2})
     ->Apply(configure);
 BENCHMARK(BM_SkipNavigation)->Apply(configure);
 

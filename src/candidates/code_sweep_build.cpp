@@ -99,9 +99,21 @@ private:
     uint32_t second_bit_ = 0;   // as a bit; 0 when the game has no position 1
 };
 
+// With a repeat limit of at least the number of positions every code is
+// admissible: the range is set a word at a time and its lowest code is lo.
+int32_t mark_every_code(int32_t lo, int32_t hi) {
+    const int32_t top = (hi - 1) >> 6;
+    const int32_t bottom = lo >> 6;
+    store_bit_word(top, load_bit_word(top) | word_range_mask(top, lo, hi));
+    for (int32_t word = top - 1; word > bottom; --word) store_bit_word(word, ~uint64_t{0});
+    if (bottom < top) store_bit_word(bottom, load_bit_word(bottom) | word_range_mask(bottom, lo, hi));
+    return lo;
+}
+
 // Sets the bits of the admissible codes among lo .. hi-1 (0 <= lo < hi <= code_space)
 // and returns the lowest of them, or -1 when there is none.
 int32_t mark_admissible(int32_t lo, int32_t hi) {
+    if (engine.max_repeat >= engine.positions) return mark_every_code(lo, hi);
     const ColourDivider divider(engine.colours);
     const int32_t q = engine.colours;
     const int32_t top_block = divider.quotient(hi - 1);

@@ -3,17 +3,20 @@
 // survivors are appended to candidate_list (the first 500,000) and counted.
 //
 // Why it is shaped this way: the pass must cost next to nothing where the set
-// is sparse and stay cheap where it is dense. It walks candidate_bits word by
-// word (a word, or a run of words, without candidates costs one test) and
-// tests the candidates of a word block by block (block_odometer.h): within a
-// block of q codes the exact hits and total hits of positions 1..n-1 are fixed,
-// and position 0 adds at most one of each, so one mask computation decides all
-// q codes. The odometer runs from position 2; what position 1 adds to a block
-// is worked out in registers from summaries of positions 2..n-1, so that most
-// block steps touch no array. Blocks are reached by steps when near, by a
-// division-free seek when far. A call's digits and tally at its end are those of code
-// `cursor`, as the step-by-step sweep leaves them, wherever its budget ends.
+// is sparse and stay cheap where it is dense. It goes block by block
+// (block_odometer.h): within a block of q codes the exact hits and total hits
+// of positions 1..n-1 are fixed, and position 0 adds at most one of each, so
+// one mask computation decides all q codes. The odometer runs from position 2;
+// what position 1 adds to a block is worked out in registers from summaries of
+// positions 2..n-1, so that most block steps touch no array. Survivors are
+// gathered into whole 64-bit words, which are written back and listed a word
+// at a time; position 0's cells are counted in byte lanes, the others per
+// block or per superblock. Where the set is sparse the pass searches the words
+// for the next candidate and moves the odometer there by subtracting the
+// distance digit by digit. A call's digits and tally at its end are those of
+// code `cursor`, as the step-by-step sweep leaves them, wherever its budget ends.
 #include <bit>
+#include <cstring>
 
 #include "candidates/bitset_words.h"
 #include "candidates/block_odometer.h"
@@ -24,9 +27,6 @@
 namespace vorel {
 
 namespace {
-
-// Further than this many blocks a fresh seek is cheaper than stepping.
-constexpr int32_t max_block_steps = 8;
 
 // What positions 2..n-1 contribute to the answer, with what position 1 may add.
 struct ConsistencyWatch : BlockDigits {
@@ -63,10 +63,52 @@ struct ConsistencyWatch : BlockDigits {
     }
 };
 
+// Bit d of byte i: 1 when bit i of the index is set, so that adding
+// spread_bits[m] counts the bits of m in eight byte lanes at once.
+struct SpreadTable {
+    uint64_t lanes[256] = {};
+    constexpr SpreadTable() {
+        for (int32_t m = 0; m < 256; ++m)
+            for (int32_t i = 0; i < 8; ++i)
+                if (m >> i & 1) lanes[m] |= uint64_t{1} << (8 * i);
+    }
+};
+constexpr SpreadTable spread_bits;
+
+// A byte lane holds at most this many blocks' worth of bits.
+constexpr int32_t lane_capacity = 255;
+
+// The word of candidate_bits that starts at `at`.
+inline uint64_t load_word(const uint8_t* at) {
+    uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Bit counts without relying on a population-count instruction, which the
+// baseline targets lack (std::popcount would become a library call there).
+struct BitCountTable {
+    uint8_t count[1024] = {};
+    constexpr BitCountTable() {
+        for (int32_t m = 1; m < 1024; ++m) count[m] = static_cast<uint8_t>(count[m >> 1] + (m & 1));
+    }
+};
+constexpr BitCountTable bit_counts;
+
+// A block's bits (at most 20).
+inline int32_t count_block_bits(uint32_t bits) { return bit_counts.count[bits & 1023u] + bit_counts.count[bits >> 10 & 1023u]; }
+
+inline int32_t count_word_bits(uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int32_t>((bits * 0x0101010101010101u) >> 56);
+}
+
 class BitsetFilter {
 public:
     BitsetFilter(const FilterAnswer& answer, SurvivorRecord& record)
-        : answer_(answer), record_(record), divider_(answer.colours) {
+        : answer_(answer), record_(record), divider_(answer.colours), q_(answer.colours), n_(answer.positions) {
         watch_.positions = answer.positions;
         watch_.colours = answer.colours;
         watch_.low_position = 2;
@@ -78,75 +120,254 @@ public:
     }
 
     // Filters the codes lo .. hi-1 (0 <= lo < hi <= code_space), highest first.
+    //
+    // The blocks are taken from the one of hi-1 down to the one of lo. Their
+    // survivors are gathered into the two 64-bit words the current block may
+    // touch and written back a whole word at a time, once no lower block can
+    // reach into it; the word's survivors then go to the list in descending
+    // order. A block without candidates hands over to a search for the next
+    // candidate below, and the odometer jumps there; a superblock (q blocks
+    // sharing positions 2..n-1) whose positions 2..n-1 already rule out every
+    // answer is cleared without looking at its blocks.
     void run(int32_t lo, int32_t hi) {
-        const int32_t top = (hi - 1) >> 6;
-        const int32_t bottom = lo >> 6;
-        for (int32_t word = top; word >= bottom; --word) {
-            if (word < top) word = skip_empty_words(word, bottom);
-            const uint64_t bits = load_bit_word(word);
-            const uint64_t pending = bits & word_range_mask(word, lo, hi);
-            if (pending == 0) continue;
-            const uint64_t cleared = filter_word(word, pending);
-            if (cleared != 0) store_bit_word(word, bits & ~cleared);
+        lo_ = lo;
+        hi_ = hi;
+        lo_word_ = lo >> 6;
+        hi_word_ = (hi - 1) >> 6;
+        const int32_t bottom = divider_.quotient(lo);
+        seek(divider_.quotient(hi - 1));
+        word_ = (base_ + q_ - 1) >> 6;
+        for (;;) {
+            if (dead_) {
+                const int32_t first_block = block_ - second_;
+                if (first_block <= bottom) {
+                    pass_cleared(lo);
+                    break;
+                }
+                pass_cleared(first_block * q_);
+                // On to the next candidate: in a sparse set that passes over
+                // the superblocks without any, in a dense one it is the next block.
+                const int32_t next = highest_candidate_below(first_block * q_);
+                if (next < 0) break;
+                jump_to(divider_.quotient(next));
+                continue;
+            }
+            const Stop stop = sweep_blocks(bottom);
+            if (stop == Stop::bottom) break;
+            if (stop == Stop::dead) continue;
+            // The current block holds no candidate.
+            if (block_ == bottom) break;
+            const int32_t next = highest_candidate_below(base_);
+            if (next < 0) break;
+            jump_to(divider_.quotient(next));
         }
+        finish();
     }
 
     int32_t lowest_survivor() const { return lowest_; }
 
 private:
-    // Words strictly between the partial first and last words lie wholly in the
-    // range; runs of them without candidates are passed over four at a time.
-    static int32_t skip_empty_words(int32_t word, int32_t bottom) {
-        while (word - 3 > bottom &&
-               (load_bit_word(word) | load_bit_word(word - 1) | load_bit_word(word - 2) | load_bit_word(word - 3)) == 0)
-            word -= 4;
-        return word;
-    }
+    enum class Stop { bottom, empty, dead };
 
-    // Tests the candidates `pending` of one word; returns the bits to clear.
-    // The blocks from the one of the highest candidate down to the one of the
-    // lowest are taken in turn: in a dense word each of them holds candidates.
-    uint64_t filter_word(int32_t word, uint64_t pending) {
-        const int32_t first = word * 64;
-        const int32_t lowest_code = first + std::countr_zero(pending);
-        reach_block(block_of(first + 63 - std::countl_zero(pending)));
-        uint64_t cleared = 0;
+    // The hot loop: the blocks from the current one down, while each holds a
+    // candidate; positions 2..n-1 step on as their superblocks end. Works on locals only, so that
+    // the stores into the list and the cells cannot force reloads. Stops at
+    // the bottom block (done), at a block without candidates (not taken), or
+    // on entering a superblock that no answer fits.
+    Stop sweep_blocks(int32_t bottom) {
+        const uint8_t* bits = candidate_bits();
+        const int32_t q = q_, lo = lo_, hi = hi_;
+        const uint32_t full = full_;
+        if (keep_stale_) fill_keep_table();
+        const bool track = record_.track_bounds;
+        const bool second_lane = q > 8, third_lane = q > 16;
+        int32_t* cells1 = &record_.cells[0][1];  // colour c at position 1: cells1[c * max_positions]
+        int32_t block = block_, base = base_, second = second_, word = word_;
+        uint64_t high = pending_high_, low = pending_low_;
+        uint64_t lane0 = lanes_[0], lane1 = lanes_[1], lane2 = lanes_[2];
+        int32_t room = lane_room_, rest = rest_found_;
+        Stop stop;
         for (;;) {
-            const int32_t offset = base_ - first;
-            const uint32_t present = take_block_bits(pending, offset, full_);
-            if (present != 0) {
-                const uint32_t keep = present & survivors();
-                cleared |= place_block_bits(present & ~keep, offset);
-                if (keep != 0) record_block(keep);
+            // Two aligned words rather than one load at the block's byte: such a
+            // load would overlap the word just written back and stall on it.
+            const int32_t shift = base & 63;
+            const uint8_t* at = bits + 8 * (base >> 6);
+            uint32_t present =
+                static_cast<uint32_t>((load_word(at) >> shift) | ((load_word(at + 8) << 1) << (63 - shift))) & full;
+            if (base < lo || base + q > hi) present &= edge_mask(base);
+            if (present == 0) {
+                stop = Stop::empty;
+                break;
             }
-            if (base_ <= lowest_code) break;
-            step_down();
+            const uint32_t kept = present & keep_table_[second];
+            const int32_t found = count_block_bits(kept);
+            cells1[second * max_positions] += found;
+            rest += found;
+            lane0 += spread_bits.lanes[kept & 255u];
+            if (second_lane) lane1 += spread_bits.lanes[(kept >> 8) & 255u];
+            if (third_lane) lane2 += spread_bits.lanes[(kept >> 16) & 255u];
+            if (--room == 0) {
+                add_lanes(lane0, lane1, lane2);
+                lane0 = lane1 = lane2 = 0;
+                room = lane_capacity;
+            }
+            if (track && kept != 0) record_bounds(kept, second);
+            const int32_t offset = base - 64 * word;
+            if (offset >= 0) {
+                high |= static_cast<uint64_t>(kept) << offset;
+            } else {
+                high |= static_cast<uint64_t>(kept) >> -offset;
+                low |= static_cast<uint64_t>(kept) << (64 + offset);
+            }
+            if (offset <= 0) {
+                write_word(word, high);
+                high = low;
+                low = 0;
+                --word;
+            }
+            if (block == bottom) {
+                stop = Stop::bottom;
+                break;
+            }
+            --block;
+            base -= q;
+            if (second > 0) {
+                --second;
+                continue;
+            }
+            // The next superblock: positions 2..n-1 move.
+            second = q - 1;
+            if (rest != 0) {
+                for (int32_t p = 2; p < n_; ++p) record_.cells[watch_.digit[p]][p] += rest;
+                rest = 0;
+            }
+            step_block_down(watch_);
+            refresh_superblock();
+            if (dead_) {
+                stop = Stop::dead;
+                break;
+            }
+            fill_keep_table();
         }
-        return cleared;
+        block_ = block;
+        base_ = base;
+        second_ = second;
+        word_ = word;
+        pending_high_ = high;
+        pending_low_ = low;
+        lanes_[0] = lane0;
+        lanes_[1] = lane1;
+        lanes_[2] = lane2;
+        lane_room_ = room;
+        rest_found_ = rest;
+        return stop;
     }
 
-    // Dense sets go from one block to the next lower one (or stay in a block
-    // that reaches into the next word), which needs no division.
-    int32_t block_of(int32_t code) const {
-        if (block_ >= 0 && code >= base_) return block_;
-        if (block_ > 0 && code >= base_ - answer_.colours) return block_ - 1;
-        return divider_.quotient(code);
+    // The bits of a block at `base` that lie within lo .. hi-1.
+    uint32_t edge_mask(int32_t base) const {
+        const int32_t from = lo_ > base ? lo_ - base : 0;
+        const int32_t to = hi_ - base < q_ ? hi_ - base : q_;
+        return ((1u << to) - 1u) & ~((1u << from) - 1u);
     }
 
-    void reach_block(int32_t block) {
-        if (block == block_) return;
-        if (block_ < 0 || block_ - block > max_block_steps) {
-            seek(block);
-        } else {
-            while (block_ > block) step_down();
+    // The highest candidate in lo .. code-1, or -1; reads only bits below the
+    // current block, which no store of this call has touched yet.
+    int32_t highest_candidate_below(int32_t code) const {
+        const int32_t below = code - 1;
+        if (below < lo_) return -1;
+        int32_t word = below >> 6;
+        uint64_t bits = load_bit_word(word) & (~uint64_t{0} >> (63 - (below & 63)));
+        while (bits == 0) {
+            if (--word < lo_word_) return -1;
+            while (word - 3 > lo_word_ &&
+                   (load_bit_word(word) | load_bit_word(word - 1) | load_bit_word(word - 2) | load_bit_word(word - 3)) == 0)
+                word -= 4;
+            bits = load_bit_word(word);
         }
+        if (word == lo_word_) {
+            bits &= ~uint64_t{0} << (lo_ & 63);
+            if (bits == 0) return -1;
+        }
+        return word * 64 + 63 - std::countl_zero(bits);
+    }
+
+    // Writes word_ back (its codes in lo .. hi-1 are all decided) and records its survivors.
+    void flush_word() {
+        write_word(word_, pending_high_);
+        pending_high_ = pending_low_;
+        pending_low_ = 0;
+        --word_;
+    }
+
+    // The survivors `kept` of word `word` replace its candidates in lo .. hi-1.
+    void write_word(int32_t word, uint64_t kept) {
+        if (word > hi_word_ || word < lo_word_) return;
+        const uint64_t range = word == hi_word_ || word == lo_word_ ? word_range_mask(word, lo_, hi_) : ~uint64_t{0};
+        const uint64_t old = load_bit_word(word);
+        const uint64_t now = (old & ~range) | (kept & range);
+        if (now != old) store_bit_word(word, now);
+        if ((kept & range) != 0) record_word(kept & range, word * 64);
+    }
+
+    // Writes back every word that lies wholly at or above `code`; the blocks
+    // passed over on the way have no survivors.
+    void pass_cleared(int32_t code) {
+        while (64 * word_ >= code) flush_word();
+    }
+
+    // The survivors of one word, highest first, to the list while it has room.
+    // They are taken lowest first and written from the far end of their run.
+    void record_word(uint64_t bits, int32_t first) {
+        const int32_t found = count_word_bits(bits);
+        lowest_ = first + std::countr_zero(bits);
+        int32_t* list = engine.candidate_list;
+        if (record_.count + found <= candidate_list_capacity && record_.list_end + found <= candidate_list_capacity) {
+            int32_t* at = list + record_.list_end + found;
+            for (; bits != 0; bits &= bits - 1) *--at = first + std::countr_zero(bits);
+            record_.list_end += found;
+        } else if (record_.count < candidate_list_capacity && record_.list_end < candidate_list_capacity) {
+            for (int32_t i = 0; bits != 0; ++i) {
+                const int32_t b = 63 - std::countl_zero(bits);
+                bits &= ~(uint64_t{1} << b);
+                if (record_.count + i < candidate_list_capacity && record_.list_end < candidate_list_capacity)
+                    list[record_.list_end++] = first + b;
+            }
+        }
+        record_.count += found;
+    }
+
+    void add_lanes(uint64_t lane0, uint64_t lane1, uint64_t lane2) {
+        const uint64_t lane[3] = {lane0, lane1, lane2};
+        for (int32_t d = 0; d < q_; ++d) record_.cells[d][0] += static_cast<int32_t>((lane[d >> 3] >> (8 * (d & 7))) & 255u);
+    }
+
+    void flush_lanes() {
+        add_lanes(lanes_[0], lanes_[1], lanes_[2]);
+        lanes_[0] = lanes_[1] = lanes_[2] = 0;
+        lane_room_ = lane_capacity;
+    }
+
+    // Before positions 2..n-1 change: their cells take the survivors counted under them.
+    void flush_rest() {
+        if (rest_found_ == 0) return;
+        for (int32_t p = 2; p < n_; ++p) record_.cells[watch_.digit[p]][p] += rest_found_;
+        rest_found_ = 0;
+    }
+
+    void finish() {
+        flush_word();
+        flush_word();
+        flush_rest();
+        flush_lanes();
     }
 
     void seek(int32_t block) {
         const int32_t rest = divider_.quotient(block);  // the digits from position 2 up
-        second_ = block - rest * answer_.colours;
+        second_ = block - rest * q_;
         seek_block(watch_, rest, divider_);
-        set_block(block);
+        refresh_superblock();
+        block_ = block;
+        base_ = block * q_;
     }
 
     // From block b to b - 1 (b > 0): position 1 counts down, and only when it
@@ -155,70 +376,107 @@ private:
         if (second_ > 0) {
             --second_;
         } else {
+            flush_rest();
             step_block_down(watch_);
-            second_ = answer_.colours - 1;
+            refresh_superblock();
+            second_ = q_ - 1;
         }
-        set_block(block_ - 1);
+        --block_;
+        base_ -= q_;
     }
 
-    // What positions 1..n-1 of `block` give, from the summaries of 2..n-1 and
-    // the colour at position 1.
-    void set_block(int32_t block) {
-        block_ = block;
-        base_ = block * answer_.colours;
-        if (answer_.positions < 2) {  // one position: a single block, nothing above position 0
-            exact_high_ = 0;
-            total_high_ = 0;
-            bonus_ = watch_.bonus;
+    // To a lower block: position 1 and the number that positions 2..n-1
+    // spell drop by the distance, digit by digit; each digit that changes is
+    // one move of the watch.
+    void move_to(int32_t block) {
+        const int32_t distance = block_ - block;
+        if (distance == 1) {
+            step_down();
             return;
         }
-        const uint32_t bit = 1u << second_;
-        exact_high_ = watch_.exact_rest + (second_ == guess_second_);
-        total_high_ = watch_.total_rest + ((watch_.bonus & bit) != 0);
-        bonus_ = (watch_.bonus & ~bit) | (watch_.bonus_twice & bit);
-    }
-
-    // The colours position 0 may hold for the code to give the answer.
-    uint32_t survivors() const {
-        uint32_t keep = answer_.exact == exact_high_       ? full_ & ~guess_first_
-                        : answer_.exact == exact_high_ + 1 ? guess_first_
-                                                           : 0u;
-        if (answer_.test_total) {
-            keep &= answer_.total == total_high_       ? full_ & ~bonus_
-                    : answer_.total == total_high_ + 1 ? bonus_
-                                                       : 0u;
-        }
-        return keep;
-    }
-
-    // The survivors of the current block, recorded highest index first while
-    // the list has room; past that only counted.
-    void record_block(uint32_t keep) {
-        if (record_.track_bounds) record_bounds(keep);
-        int32_t found = 0;
-        if (record_.count >= candidate_list_capacity || record_.list_end >= candidate_list_capacity) {
-            for (uint32_t left = keep; left != 0; left &= left - 1, ++found) ++record_.cells[std::countr_zero(left)][0];
+        int32_t high = divider_.quotient(distance);
+        const int32_t low = distance - high * q_;
+        if (second_ >= low) {
+            second_ -= low;
         } else {
-            int32_t* list = engine.candidate_list;
-            for (uint32_t left = keep; left != 0; ++found) {
-                const int32_t d = 31 - std::countl_zero(left);
-                left &= ~(1u << d);
-                ++record_.cells[d][0];
-                if (record_.count + found < candidate_list_capacity && record_.list_end < candidate_list_capacity)
-                    list[record_.list_end++] = base_ + d;
+            second_ += q_ - low;
+            ++high;
+        }
+        if (high > 0) {
+            flush_rest();
+            for (int32_t p = 2; high > 0 && p < n_; ++p) {
+                int32_t carry = divider_.quotient(high);
+                int32_t d = watch_.digit[p] - (high - carry * q_);
+                if (d < 0) {
+                    d += q_;
+                    ++carry;
+                }
+                if (d != watch_.digit[p]) watch_.move(p, watch_.digit[p], d);
+                high = carry;
+            }
+            refresh_superblock();
+        }
+        block_ = block;
+        base_ = block * q_;
+    }
+
+    // A jump over blocks without candidates: the pending words above the
+    // target are written back; words between hold no candidate and stay.
+    void jump_to(int32_t block) {
+        const int32_t top = block * q_ + q_ - 1;
+        if (64 * word_ > top) {
+            flush_word();
+            if (64 * word_ > top) {
+                flush_word();
+                word_ = top >> 6;
             }
         }
-        record_.count += found;
-        if (answer_.positions > 1) record_.cells[second_][1] += found;
-        for (int32_t p = 2; p < answer_.positions; ++p) record_.cells[watch_.digit[p]][p] += found;
-        lowest_ = base_ + std::countr_zero(keep);
+        move_to(block);
+    }
+
+    // What positions 2..n-1 leave open: the exact-hit and total-hit masks for
+    // position 0, by whether position 1 adds an exact hit (index 1) and
+    // whether it adds a total hit (index 1).
+    void refresh_superblock() {
+        const int32_t e = watch_.exact_rest;
+        for (int32_t with = 0; with < 2; ++with) {
+            exact_keep_[with] = answer_.exact == e + with       ? full_ & ~guess_first_
+                                : answer_.exact == e + with + 1 ? guess_first_
+                                                                : 0u;
+            const int32_t t = watch_.total_rest + with;
+            if (!answer_.test_total) {
+                with_bonus_[with] = without_bonus_[with] = full_;
+            } else {
+                with_bonus_[with] = answer_.total == t + 1 ? full_ : 0u;
+                without_bonus_[with] = answer_.total == t ? full_ : 0u;
+            }
+        }
+        dead_ = (exact_keep_[0] | exact_keep_[1]) == 0 ||
+                (with_bonus_[0] | with_bonus_[1] | without_bonus_[0] | without_bonus_[1]) == 0;
+        keep_stale_ = true;
+    }
+
+    // The colours position 0 may hold, for each colour at position 1, for the
+    // code to give the answer.
+    void fill_keep_table() {
+        const uint32_t bonus = watch_.bonus, twice = watch_.bonus_twice;
+        const uint32_t has_second = n_ > 1 ? ~0u : 0u;
+        for (int32_t second = 0; second < q_; ++second) {
+            const uint32_t bit = (1u << second) & has_second;
+            const int32_t adds_total = (bonus & bit) != 0;
+            const uint32_t bonus_here = bonus ^ ((bonus ^ twice) & bit);
+            const uint32_t total_keep =
+                (bonus_here & with_bonus_[adds_total]) | (~bonus_here & without_bonus_[adds_total]);
+            keep_table_[second] = exact_keep_[second == guess_second_] & total_keep;
+        }
+        keep_stale_ = false;
     }
 
     // A survivor with colour d at position 0 holds tally[c] + (c == d) of colour
     // c, where tally covers positions 1..n-1.
-    void record_bounds(uint32_t keep) {
+    void record_bounds(uint32_t keep, int32_t second) {
         for (int32_t c = 0; c < answer_.colours; ++c) {
-            const int32_t high = watch_.tally[c] + (answer_.positions > 1 && c == second_);
+            const int32_t high = watch_.tally[c] + (answer_.positions > 1 && c == second);
             const bool with_c = keep >> c & 1u;
             const bool without_c = (keep & ~(1u << c)) != 0;
             const int32_t fewest = without_c ? high : high + 1;
@@ -231,17 +489,33 @@ private:
     const FilterAnswer& answer_;
     SurvivorRecord& record_;
     ColourDivider divider_;
+    const int32_t q_;
+    const int32_t n_;
     ConsistencyWatch watch_;    // positions 2..n-1
     uint32_t full_ = 0;         // the q bits of a block
     uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
     int32_t guess_second_ = -1; // the guess's colour at position 1
-    int32_t block_ = -1;        // the current block of q codes, -1 before the first
+
+    int32_t lo_ = 0, hi_ = 0, lo_word_ = 0, hi_word_ = 0;  // the codes of this call and their words
+    int32_t block_ = 0;         // the current block of q codes
     int32_t base_ = 0;          // its first code
     int32_t second_ = 0;        // its colour at position 1
-    int32_t exact_high_ = 0;    // exact hits of positions 1..n-1 in the block
-    int32_t total_high_ = 0;    // total hits of positions 1..n-1 in the block
-    uint32_t bonus_ = 0;        // bit c: colour c at position 0 adds a total hit
-    int32_t lowest_ = -1;       // the last survivor recorded in this call
+
+    uint32_t exact_keep_[2] = {};     // by position 1 giving an exact hit
+    uint32_t with_bonus_[2] = {};     // by position 1 giving a total hit: colours that add one
+    uint32_t without_bonus_[2] = {};  // and colours that add none
+    bool dead_ = false;               // no block of the superblock can survive
+    uint32_t keep_table_[max_colours] = {};  // by the colour at position 1; filled when first needed
+    bool keep_stale_ = true;
+
+    int32_t word_ = 0;             // the higher of the two pending words
+    uint64_t pending_high_ = 0;    // survivors gathered in word_
+    uint64_t pending_low_ = 0;     // and in word_ - 1
+
+    uint64_t lanes_[3] = {};       // position 0 counts, colour d in byte d % 8 of lane d / 8
+    int32_t lane_room_ = lane_capacity;
+    int32_t rest_found_ = 0;       // survivors under the current digits of positions 2..n-1
+    int32_t lowest_ = -1;          // the last survivor recorded in this call
 };
 
 }  // namespace

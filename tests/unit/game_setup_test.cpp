@@ -155,7 +155,8 @@ TEST(GameSetup, CodeSweepIsACountedPass) {
 TEST(GameSetup, CodeSweepSplitsAnyWay) {
     std::mt19937 random(7);
     struct Game { int32_t n, k, q; };
-    for (const Game g : {Game{4, 1, 6}, Game{5, 2, 5}, Game{3, 3, 13}, Game{6, 2, 3}, Game{2, 1, 20}, Game{7, 1, 7}}) {
+    for (const Game g : {Game{4, 1, 6}, Game{5, 2, 5}, Game{3, 3, 13}, Game{6, 2, 3}, Game{2, 1, 20}, Game{7, 1, 7},
+                         Game{4, 4, 6}, Game{3, 9, 7}, Game{7, 7, 5}, Game{1, 1, 9}}) {
         const CandidateModel model = CandidateModel::admissible(g.n, g.k, g.q);
         for (int trial = 0; trial < 4; ++trial) {
             Status status;
@@ -163,10 +164,15 @@ TEST(GameSetup, CodeSweepSplitsAnyWay) {
             tav1(status.data(), g.n, g.k, g.q);
             status[0] = 1 << 30;
             tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
+            int32_t lowest = engine.current_code;  // the lowest admissible code visited so far
             while (engine.cursor > 0) {
                 const int32_t budget = static_cast<int32_t>(random() % (trial == 0 ? 3 : 200)) + 1;
+                const int32_t from = engine.cursor;
                 status[0] = budget;
                 tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
+                for (int32_t code = from - 1; code >= engine.cursor; --code)
+                    if (model.member[static_cast<size_t>(code)]) lowest = code;
+                ASSERT_EQ(engine.current_code, lowest);
                 int32_t digits[digit_slots], tally[max_colours];
                 split_index(engine.cursor, g.n, g.q, digits, tally);
                 for (int32_t p = 0; p < g.n; ++p) ASSERT_EQ(engine.code_digits[p], digits[p]);
