@@ -55,6 +55,20 @@ EvaluationResult play_games(EngineClient& engine, const EvaluationOptions& optio
 
 }  // namespace
 
+namespace {
+
+// A tree walk replays a history at almost every node, so its new games are
+// built the cheaper way.
+SessionOptions for_replays(SessionOptions session) {
+    session.replays_build_cheapest = true;
+    return session;
+}
+
+}  // namespace
+
+EngineOracle::EngineOracle(EngineClient& engine, SessionOptions session, Strategy strategy)
+    : session_(engine, for_replays(session)), strategy_(strategy) {}
+
 int32_t EngineOracle::operator()(const NodeView& node) {
     // The last candidate is played as it stands (as propose_guess would);
     // knowing that needs no engine call.

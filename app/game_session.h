@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "engine_client.h"
@@ -21,9 +23,14 @@ struct Turn {
 // The engine is switched to list mode as soon as that is allowed: later
 // filter passes then walk the candidate list instead of the whole code space,
 // and every strategy reads the list there.
+class AnswerPartSizes;
+
 struct SessionOptions {
     GameShape shape;
     SetupFlags flags;
+    // Replays after the first game build it whichever way costs less (both
+    // ways leave the same game); the first is built as `flags` say.
+    bool replays_build_cheapest = false;
 };
 
 class GameSession {
@@ -42,7 +49,10 @@ public:
     const GameShape& shape() const { return options_.shape; }
 
 private:
+    const Report& start_with(SetupFlags flags);
     const Report& apply(Turn turn);
+    // Applies `more` after the turns the engine holds, in the cheapest order.
+    void apply_in_cheapest_order(std::span<const Turn> more);
 
     EngineClient& engine_;
     SessionOptions options_;
@@ -50,6 +60,9 @@ private:
     // True while the engine holds the game of exactly turns_ (false after a
     // pass that stopped half way).
     bool engine_follows_turns_ = false;
+    bool started_ = false;
+    // Made at the first replay that has an order to choose; shared by copies.
+    std::shared_ptr<const AnswerPartSizes> part_sizes_;
 };
 
 }  // namespace vorel::app
