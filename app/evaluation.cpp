@@ -73,6 +73,9 @@ int32_t EngineOracle::operator()(const NodeView& node) {
     // The last candidate is played as it stands (as propose_guess would);
     // knowing that needs no engine call.
     if (node.complete && node.secrets.size() == 1) return node.secrets.front();
+    // Of the last two auto plays the lower without a search (propose_guess),
+    // so the replay would only confirm the count.
+    if (node.complete && node.secrets.size() == 2 && strategy_.is_auto()) return node.secrets.front();
     const Report& report = session_.replay(node.history);
     const auto expected = static_cast<int64_t>(node.secrets.size());
     if (node.complete ? report.count != expected : report.count < expected)
