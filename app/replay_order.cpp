@@ -43,7 +43,7 @@ bool admissible(const Tally& tally, const GameShape& shape) {
 
 }  // namespace
 
-AnswerPartSizes::AnswerPartSizes(const GameShape& shape) : shape_(shape) {
+AnswerPartSizes::AnswerPartSizes(const GameShape& shape, int64_t score_budget) : shape_(shape) {
     const int32_t n = shape.positions;
     if (n < 1 || shape.colours < 1) return;
     std::vector<int32_t> prefix;
@@ -59,7 +59,7 @@ AnswerPartSizes::AnswerPartSizes(const GameShape& shape) : shape_(shape) {
 
     const int64_t space = shape.code_space();
     const auto patterns = static_cast<int64_t>(patterns_.size());
-    const int64_t samples = std::min(space, std::max<int64_t>(1, kScoreBudget / patterns));
+    const int64_t samples = std::min(space, std::max<int64_t>(1, score_budget / patterns));
     sampled_ = samples < space;
     std::array<int32_t, VOREL_MAX_POSITIONS> digits{};
     Tally tally{};

@@ -26,15 +26,15 @@ namespace vorel::app {
 
 class AnswerPartSizes {
 public:
-    explicit AnswerPartSizes(const GameShape& shape);
+    // Scores at most `score_budget` codes x patterns; beyond, a sample.
+    explicit AnswerPartSizes(const GameShape& shape, int64_t score_budget = kScoreBudget);
 
     // Admissible codes (or sampled codes, on large games) that give `turn`'s
     // answer to its guess; 0 for an answer no code gives.
     int64_t size(const Turn& turn) const;
     bool sampled() const { return sampled_; }
 
-    // Most codes x patterns scored when the table is made: all 6 x 9 codes
-    // fit, larger games are sampled.
+    // All 6 x 9 codes fit (11 patterns), larger games are sampled.
     static constexpr int64_t kScoreBudget = int64_t{1} << 23;
 
 private:
