@@ -53,10 +53,6 @@ EvaluationResult play_games(EngineClient& engine, const EvaluationOptions& optio
     return result;
 }
 
-}  // namespace
-
-namespace {
-
 // A tree walk replays a history at almost every node, so its new games are
 // built the cheaper way.
 SessionOptions for_replays(SessionOptions session) {

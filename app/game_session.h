@@ -1,7 +1,8 @@
 // One game as the front end keeps it: the shape, the setup flags and the
 // answers so far. The engine holds only the current candidate set, so going
 // back an answer, or reaching any point of a game, means setting the game up
-// afresh and applying the answers again.
+// afresh and applying the answers again (in the order that costs the engine
+// least, replay_order.h).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 
 namespace vorel::app {
 
+class AnswerPartSizes;
+
 struct Turn {
     int32_t guess = 0;
     Answer answer;
@@ -23,8 +26,6 @@ struct Turn {
 // The engine is switched to list mode as soon as that is allowed: later
 // filter passes then walk the candidate list instead of the whole code space,
 // and every strategy reads the list there.
-class AnswerPartSizes;
-
 struct SessionOptions {
     GameShape shape;
     SetupFlags flags;
