@@ -10,14 +10,14 @@
 #
 # PROGRAM is a path to a vorel program, or LABEL=PATH; a libvorel.so beside
 # the program (as in an unpacked build) is put on its LD_LIBRARY_PATH. The
-# first program is the reference for the ratios. Example, main's build
-# against this worktree's:
-#   bench/evaluate_timings.sh baseline=/work/baseline/vorel new=build/release/bin/vorel
+# first program is the reference for the ratios. Example, a build of main
+# against this tree's release build:
+#   bench/evaluate_timings.sh main=../main/build/release/bin/vorel new=build/release/bin/vorel
 #
 # Options:
 #   --large        also 6 positions, 9 colours, types 2 and 3 (minutes each)
 #   --runs N       timed runs per case and program, the fastest counts
-#                  (default 3; the 6x9 cases run once)
+#                  (default 3; cases named 6x9... run once)
 #   --cpu N        pin the runs to this core (default: wherever the system
 #                  puts them, which on a shared machine is often the idler choice)
 #   --no-profile   no perf profile
@@ -133,7 +133,7 @@ for entry in "${cases[@]}"; do
             end=$EPOCHREALTIME
             seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
             if [ -z "${best[$i]:-}" ] || awk -v s="$seconds" -v b="${best[$i]}" 'BEGIN { exit !(s < b) }'; then
-                best[$i]=$seconds
+                best[i]=$seconds
             fi
             sed 's/"elapsed_seconds": [0-9.]*//' "$work/out.$i" >"$work/figures.$i"
         done
