@@ -53,12 +53,25 @@ EvaluationResult play_games(EngineClient& engine, const EvaluationOptions& optio
     return result;
 }
 
+// A tree walk replays a history at almost every node, so its new games are
+// built the cheaper way.
+SessionOptions for_replays(SessionOptions session) {
+    session.replays_build_cheapest = true;
+    return session;
+}
+
 }  // namespace
+
+EngineOracle::EngineOracle(EngineClient& engine, SessionOptions session, Strategy strategy)
+    : session_(engine, for_replays(session)), strategy_(strategy) {}
 
 int32_t EngineOracle::operator()(const NodeView& node) {
     // The last candidate is played as it stands (as propose_guess would);
     // knowing that needs no engine call.
     if (node.complete && node.secrets.size() == 1) return node.secrets.front();
+    // Of the last two auto plays the lower without a search (propose_guess),
+    // so the replay would only confirm the count.
+    if (node.complete && node.secrets.size() == 2 && strategy_.is_auto()) return node.secrets.front();
     const Report& report = session_.replay(node.history);
     const auto expected = static_cast<int64_t>(node.secrets.size());
     if (node.complete ? report.count != expected : report.count < expected)

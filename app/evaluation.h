@@ -35,8 +35,7 @@ struct EvaluationResult {
 // into a fresh game, then the strategy's proposal.
 class EngineOracle {
 public:
-    EngineOracle(EngineClient& engine, SessionOptions session, Strategy strategy)
-        : session_(engine, session), strategy_(strategy) {}
+    EngineOracle(EngineClient& engine, SessionOptions session, Strategy strategy);
     int32_t operator()(const NodeView& node);
 
 private:

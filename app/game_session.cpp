@@ -3,14 +3,35 @@
 #include <algorithm>
 
 #include "library_strategies.h"
+#include "replay_order.h"
 
 namespace vorel::app {
+namespace {
 
-const Report& GameSession::start() {
+// The build pass costs a visit of every code by the code sweep, and by the
+// subset sweep one family of q^(n-k) codes for each k + 1 of the n positions
+// (none without a repeat limit, when only the fill pass is left).
+bool subset_sweep_is_cheaper(const GameShape& shape) {
+    const int32_t n = shape.positions;
+    const int32_t k = shape.max_repeat;
+    if (k >= n) return true;
+    int64_t families = 1;
+    for (int32_t i = 0; i < k + 1; ++i) families = families * (n - i) / (i + 1);
+    int64_t family = 1;
+    for (int32_t i = 0; i < n - k; ++i) family *= shape.colours;
+    return families * family < shape.code_space();
+}
+
+}  // namespace
+
+const Report& GameSession::start() { return start_with(options_.flags); }
+
+const Report& GameSession::start_with(SetupFlags flags) {
     turns_.clear();
     engine_follows_turns_ = false;
-    const Report& report = engine_.new_game(options_.shape, options_.flags);
+    const Report& report = engine_.new_game(options_.shape, flags);
     engine_follows_turns_ = true;
+    started_ = true;
     return report;
 }
 
@@ -44,11 +65,23 @@ const Report& GameSession::replay(const std::vector<Turn>& turns) {
                             std::equal(turns_.begin(), turns_.end(), kept.begin());
     size_t next = turns_.size();
     if (!on_the_way) {
-        start();
+        SetupFlags flags = options_.flags;
+        if (started_ && options_.replays_build_cheapest) flags.subset_sweep = subset_sweep_is_cheaper(options_.shape);
+        start_with(flags);
         next = 0;
     }
-    for (; next < kept.size(); ++next) play(kept[next]);
+    apply_in_cheapest_order(std::span(kept).subspan(next));
     return engine_.report();
+}
+
+void GameSession::apply_in_cheapest_order(std::span<const Turn> more) {
+    if (more.size() == 1) play(more.front());
+    if (more.size() <= 1) return;
+    if (!part_sizes_) part_sizes_ = std::make_shared<const AnswerPartSizes>(options_.shape);
+    engine_follows_turns_ = false;
+    turns_.insert(turns_.end(), more.begin(), more.end());
+    for (const Turn& turn : cheapest_filter_order(*part_sizes_, more)) apply(turn);
+    engine_follows_turns_ = true;
 }
 
 Proposal GameSession::propose(Strategy strategy) {

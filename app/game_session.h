@@ -1,16 +1,21 @@
 // One game as the front end keeps it: the shape, the setup flags and the
 // answers so far. The engine holds only the current candidate set, so going
 // back an answer, or reaching any point of a game, means setting the game up
-// afresh and applying the answers again.
+// afresh and applying the answers again (in the order that costs the engine
+// least, replay_order.h).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "engine_client.h"
 #include "strategy.h"
 
 namespace vorel::app {
+
+class AnswerPartSizes;
 
 struct Turn {
     int32_t guess = 0;
@@ -24,6 +29,9 @@ struct Turn {
 struct SessionOptions {
     GameShape shape;
     SetupFlags flags;
+    // Replays after the first game build it whichever way costs less (both
+    // ways leave the same game); the first is built as `flags` say.
+    bool replays_build_cheapest = false;
 };
 
 class GameSession {
@@ -42,7 +50,10 @@ public:
     const GameShape& shape() const { return options_.shape; }
 
 private:
+    const Report& start_with(SetupFlags flags);
     const Report& apply(Turn turn);
+    // Applies `more` after the turns the engine holds, in the cheapest order.
+    void apply_in_cheapest_order(std::span<const Turn> more);
 
     EngineClient& engine_;
     SessionOptions options_;
@@ -50,6 +61,9 @@ private:
     // True while the engine holds the game of exactly turns_ (false after a
     // pass that stopped half way).
     bool engine_follows_turns_ = false;
+    bool started_ = false;
+    // Made at the first replay that has an order to choose; shared by copies.
+    std::shared_ptr<const AnswerPartSizes> part_sizes_;
 };
 
 }  // namespace vorel::app
