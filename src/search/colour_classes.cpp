@@ -49,23 +49,11 @@ bool ColourClasses::swap_keeps_set(const uint8_t* records, int32_t count, int32_
 
 namespace {
 
-// The candidates a table was made from, for looking codes up in O(1): one bit
-// per code, or, where the code space's bits do not fit, an open-addressing
-// hash set of the codes (at most half full).
+// The candidates a table was made from, one bit per code, for looking codes
+// up in O(1); null when there is none.
 struct Membership {
     const uint8_t* bits = nullptr;
-    const int32_t* slots = nullptr;
-    uint32_t slot_mask = 0;
-    int32_t hash_shift = 0;
-
-    static uint32_t hash(int32_t code) { return static_cast<uint32_t>(code) * 0x9E3779B1u; }
-    bool holds(int32_t code) const {
-        if (bits != nullptr) return (bits[code >> 3] >> (code & 7) & 1u) != 0;
-        for (uint32_t slot = hash(code) >> hash_shift;; slot = (slot + 1) & slot_mask) {
-            if (slots[slot] == code) return true;
-            if (slots[slot] < 0) return false;
-        }
-    }
+    bool holds(int32_t code) const { return (bits[code >> 3] >> (code & 7) & 1u) != 0; }
 };
 
 // The list entries 0 .. count-1 as a filter pass leaves them: codes of the
@@ -82,8 +70,8 @@ bool list_in_order(int32_t count) {
 }
 
 // The candidates of the table at `records`: the bitset in bitset mode (the
-// table was made from it); in list mode a bitset or a hash set made from the
-// list in work_area past the table, when one fits. Null members when neither.
+// table was made from it); in list mode a bitset made from the list in
+// work_area past the table, when it fits.
 Membership membership_for(const uint8_t* records, int32_t count, int32_t record_bytes) {
     Membership membership;
     if (engine.list_mode == 0) {
@@ -94,33 +82,16 @@ Membership membership_for(const uint8_t* records, int32_t count, int32_t record_
     const int64_t table_end =
         (records - engine.work_area) + static_cast<int64_t>(count) * record_bytes + table_padding_bytes;
     const int64_t start = (table_end + 63) / 64 * 64;
-    uint8_t* area = engine.work_area + start;
     // A few bytes more than the bits: block windows read up to 3 bytes past.
-    const int64_t bit_bytes = (static_cast<int64_t>(engine.code_space) + 7) / 8 + 8;
-    if (start + bit_bytes <= work_area_bytes) {
-        std::memset(area, 0, static_cast<size_t>(bit_bytes));
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t code = engine.candidate_list[i];
-            area[code >> 3] = static_cast<uint8_t>(area[code >> 3] | 1u << (code & 7));
-        }
-        membership.bits = area;
-        return membership;
-    }
-    int32_t slot_bits = 6;
-    while ((int64_t{1} << slot_bits) < 2 * static_cast<int64_t>(count)) ++slot_bits;
-    const int64_t slot_bytes = (int64_t{1} << slot_bits) * static_cast<int64_t>(sizeof(int32_t));
-    if (start + slot_bytes > work_area_bytes) return membership;
-    auto* slots = reinterpret_cast<int32_t*>(area);
-    std::memset(slots, 0xFF, static_cast<size_t>(slot_bytes));  // every slot -1, empty
-    membership.slot_mask = (1u << slot_bits) - 1u;
-    membership.hash_shift = 32 - slot_bits;
+    const int64_t bytes = (static_cast<int64_t>(engine.code_space) + 7) / 8 + 8;
+    if (start + bytes > work_area_bytes) return membership;
+    uint8_t* bits = engine.work_area + start;
+    std::memset(bits, 0, static_cast<size_t>(bytes));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t code = engine.candidate_list[i];
-        uint32_t slot = Membership::hash(code) >> membership.hash_shift;
-        while (slots[slot] >= 0) slot = (slot + 1) & membership.slot_mask;
-        slots[slot] = code;
+        bits[code >> 3] = static_cast<uint8_t>(bits[code >> 3] | 1u << (code & 7));
     }
-    membership.slots = slots;
+    membership.bits = bits;
     return membership;
 }
 
@@ -200,15 +171,18 @@ void ColourClasses::find(const uint8_t* records, int32_t count, int32_t record_b
     positions_ = engine.positions;
     colours_ = engine.colours;
     any_ = false;
-    // The same test three ways: block by block where the candidates are as
-    // many as the blocks, record by record with a look-up in O(1), or with a
-    // search of the list where no room is left for a look-up.
-    const Membership membership = membership_for(records, count, record_bytes);
+    // Classes are used only through an outcome table of one entry per code
+    // (place_outcomes); where that can never fit, every colour stays alone.
+    const bool usable = static_cast<int64_t>(sizeof(uint32_t)) * engine.code_space <= work_area_bytes;
+    // The exchange test, block by block where the candidates are as many as
+    // the blocks, record by record with a look-up of their bits, or with a
+    // search of the list where no room is left for bits.
+    const Membership membership = usable ? membership_for(records, count, record_bytes) : Membership{};
     const bool by_blocks = membership.bits != nullptr && count >= engine.code_space / colours_;
-    const bool by_records = membership.bits != nullptr || membership.slots != nullptr;
     const auto keeps_set = [&](int32_t a, int32_t b) {
+        if (!usable) return false;
         if (by_blocks) return swap_keeps_blocks(membership.bits, a, b);
-        if (by_records) return swap_keeps_records(records, count, record_bytes, membership, a, b);
+        if (membership.bits != nullptr) return swap_keeps_records(records, count, record_bytes, membership, a, b);
         return swap_keeps_set(records, count, record_bytes, a, b);
     };
     int32_t classes = 0;

@@ -1,5 +1,5 @@
-// The colour classes of a candidate set: found by the fast swap tests (the
-// candidates as bits, record by record or block by block) they are the
+// The colour classes of a candidate set: found by the fast exchange tests
+// (the candidates as bits, record by record or block by block) they are the
 // classes of the plain definition, on sets with and without symmetries, in
 // bitset and list mode.
 #include <gtest/gtest.h>
@@ -98,33 +98,14 @@ TEST(ColourClasses, FastSwapTestsGiveThePlainClasses) {
     }
 }
 
-// 8 positions and 10 colours: the code space's bits do not fit beside a
-// list-mode table, so the codes are looked up in a hash set.
-TEST(ColourClasses, LargeCodeSpaceInListMode) {
+// 8 positions and 10 colours: no outcome table of one entry per code fits
+// in work_area, so classes could never be used and none are found.
+TEST(ColourClasses, NoneWhereTheirOutcomesCannotFit) {
     testing::set_game_parameters(8, 8, 10);
-    // Colours 0-2 anywhere in positions 0-5, then 9 9: colours 0-2 and the
-    // unused 3-8 are interchangeable among themselves; striking out one code
-    // or changing one position's colour breaks part of it.
-    for (int variant = 0; variant < 3; ++variant) {
-        std::set<int32_t> set;
-        int32_t digits[digit_slots] = {};
-        for (int32_t i = 0; i < 729; ++i) {
-            for (int32_t p = 0, rest = i; p < 6; ++p, rest /= 3) digits[p] = rest % 3;
-            digits[6] = digits[7] = 9;
-            if (variant == 2 && digits[0] == 2) digits[7] = 4;
-            set.insert(digits_to_index(digits, 8, 10));
-        }
-        if (variant == 1) set.erase(set.begin());
-        engine.candidate_count = 0;
-        for (auto code = set.rbegin(); code != set.rend(); ++code) engine.candidate_list[engine.candidate_count++] = *code;
-        engine.list_end = engine.candidate_count;
-        SCOPED_TRACE(::testing::Message() << "variant " << variant);
-        const std::vector<int32_t> expected = plain_classes(set);
-        EXPECT_EQ(found_classes(true), expected);
-        if (variant == 0) {
-            EXPECT_EQ(expected, (std::vector<int32_t>{2, 2, 2, 1, 1, 1, 1, 1, 1, 0}));
-        }
-    }
+    engine.candidate_count = 0;
+    for (int32_t code = 5000; code > 0; code -= 7) engine.candidate_list[engine.candidate_count++] = code;
+    engine.list_end = engine.candidate_count;
+    EXPECT_EQ(found_classes(true), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 }  // namespace
