@@ -20,7 +20,8 @@ int64_t repeat_pattern_count(const GameShape& shape) {
         if (left == 0) return 1;
         if (parts == 0) return 0;
         int64_t ways = 0;
-        for (int32_t first = std::min(left, largest); first >= 1; --first) ways += self(self, left - first, parts - 1, first);
+        for (int32_t first = std::min(left, largest); first >= 1; --first)
+            ways += self(self, left - first, parts - 1, first);
         return ways;
     };
     return count(count, shape.positions, shape.colours, shape.max_repeat);
@@ -148,7 +149,8 @@ const Report& EngineClient::new_game(const GameShape& shape, SetupFlags flags) {
         run_marker_pass("subset sweep", 0, (int64_t{1} << shape.positions) + 2,
                         [&] { call1(CallKind::build, VOREL_SETUP_BUILD, 0, 0); });
     } else {
-        run_counted_pass(shape.code_space(), budgets_.sweep_codes, [&] { call1(CallKind::build, VOREL_SETUP_BUILD, 0, 0); });
+        run_counted_pass(shape.code_space(), budgets_.sweep_codes,
+                         [&] { call1(CallKind::build, VOREL_SETUP_BUILD, 0, 0); });
     }
     read_report("setting up the game");
     return report_;
@@ -158,7 +160,9 @@ const Report& EngineClient::apply_answer(int32_t guess, Answer answer) {
     const int64_t length = list_mode_ ? report_.count : shape_.code_space();
     word(VOREL_STATUS_RESULT) = VOREL_FILTER_START;
     call2(CallKind::filter_start, guess, answer.exact, answer.total);
-    run_counted_pass(length, list_mode_ ? budgets_.list_entries : budgets_.sweep_codes, [&] { call2(list_mode_ ? CallKind::list_filter : CallKind::filter, 0, 0, 0); });
+    const CallKind kind = list_mode_ ? CallKind::list_filter : CallKind::filter;
+    run_counted_pass(length, list_mode_ ? budgets_.list_entries : budgets_.sweep_codes,
+                     [&] { call2(kind, 0, 0, 0); });
     read_report("applying an answer");
     filtered_ = true;
     return report_;
@@ -249,6 +253,8 @@ void EngineClient::set_randomize(bool on) {
     call4(CallKind::random_settings, on ? VOREL_RANDOM_ON : VOREL_RANDOM_OFF, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
 }
 
-void EngineClient::seed(int32_t seed) { call4(CallKind::random_settings, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, seed); }
+void EngineClient::seed(int32_t seed) {
+    call4(CallKind::random_settings, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, seed);
+}
 
 }  // namespace vorel::app
