@@ -61,8 +61,10 @@ struct Budgets {
     int32_t candidate_guesses = 1 << 24;      // type 2: the most guesses a call
     int32_t code_space_codes = 1 << 24;       // type 3: the most codes a call
     int32_t frequency_codes = 1 << 16;        // type 4
-    int64_t candidate_pairs = int64_t{3} << 21;    // type 2
-    int64_t code_space_pairs = int64_t{1} << 23;   // type 3
+    // About 9 ms natively at the 1.4 ns a pair that type 2 takes on 8x10.
+    int64_t candidate_pairs = int64_t{3} << 21;
+    // About 8-11 ms at the 0.9-1.3 ns a pair measured for type 3 on 8x10.
+    int64_t code_space_pairs = int64_t{1} << 23;
     int32_t guess_pairs = 64;
 };
 

@@ -23,18 +23,23 @@ for (const shapeText of shapeList.split(',')) {
     const module = await createEngine();
     // Each export timed alone; a tav4 call is named by its type and whether it prepares.
     const longest = new Map();
+    const counts = new Map();
     let calls = 0;
     for (const exportName of ['_tav1', '_tav2', '_tav3', '_tav4']) {
-      const call = module[exportName];
-      module[exportName] = (status, a, b, c) => {
+      // The glue replaces an export by the raw one on its first call: keep
+      // what it stores and hand out the timed wrapper.
+      let call = module[exportName];
+      const timed = (status, a, b, c) => {
         const started = performance.now();
         const result = call(status, a, b, c);
         const took = performance.now() - started;
         ++calls;
         const kind = exportName === '_tav4' ? `tav4 type ${b} ${a === 0 ? 'prepare' : 'continue'}` : exportName.slice(1);
         if (took > (longest.get(kind) ?? 0)) longest.set(kind, took);
+        counts.set(kind, (counts.get(kind) ?? 0) + 1);
         return result;
       };
+      Object.defineProperty(module, exportName, { get: () => timed, set: (raw) => { call = raw; } });
     }
     const engine = new EngineClient(module);
     const session = new GameSession(engine, { shape, flags: {}, useListMode: true });
@@ -61,6 +66,7 @@ for (const shapeText of shapeList.split(',')) {
     const worst = Math.max(...longest.values());
     console.log(`${shapeText} ${name}${stopped ? ' (stopped)' : ''}: longest ${worst.toFixed(2)} ms, ${calls} calls, ` +
                 `${guesses} guesses, ${((performance.now() - started) / 1000).toFixed(1)} s`);
-    for (const [kind, ms] of [...longest.entries()].sort()) console.log(`    ${kind.padEnd(24)} ${ms.toFixed(2)} ms`);
+    for (const [kind, ms] of [...longest.entries()].sort())
+      console.log(`    ${kind.padEnd(24)} ${ms.toFixed(2).padStart(8)} ms  ${String(counts.get(kind)).padStart(8)} calls`);
   }
 }

@@ -80,8 +80,8 @@ export const DEFAULT_BUDGETS = {
   candidateGuesses: 1 << 24, // type 2: the most guesses a call
   codeSpaceCodes: 1 << 24, // type 3: the most codes a call
   frequencyCodes: 1 << 16, // type 4
-  candidatePairs: 3 << 20, // type 2
-  codeSpacePairs: 1 << 22, // type 3
+  candidatePairs: 3 << 20, // type 2: half the terminal front end's
+  codeSpacePairs: 1 << 22, // type 3: likewise
   guessPairs: 64,
 };
 
