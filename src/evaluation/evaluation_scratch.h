@@ -14,15 +14,10 @@
 
 namespace vorel {
 
-// The kernel for sets above the small-set size, picked on the first
-// evaluation (partition_evaluation.cpp); zero until then.
-enum class LargeSetKernel : uint8_t { undecided = 0, portable, sse2, avx2 };
-
 struct EvaluationScratch {
     KernelScratch kernel;
     BlockTable block;
     RestHistogram rest_histogram;
-    LargeSetKernel large_set_kernel;
 };
 
 inline EvaluationScratch& evaluation_scratch() { return scratch_as<EvaluationScratch>(engine.evaluation_scratch); }

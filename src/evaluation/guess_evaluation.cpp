@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/limits.h"
+#include "evaluation/kernel_choice.h"
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_evaluation.h"
 #include "evaluation/partition_kernels.h"
@@ -30,15 +31,7 @@ void pattern_from_record(const uint8_t* record, int32_t positions, int32_t recor
 
 PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                 int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
-    if (count <= small_set_records) return evaluate_guess_small(guess, records, count, reject_above, partition, scratch);
-#if defined(VOREL_HAVE_AVX2)
-    if (processor_has_avx2()) return evaluate_guess_avx2(guess, records, count, reject_above, partition, scratch);
-#endif
-#if defined(VOREL_HAVE_SSE2)
-    return evaluate_guess_sse2(guess, records, count, reject_above, partition, scratch);
-#else
-    return evaluate_guess_scalar(guess, records, count, reject_above, partition, scratch);
-#endif
+    return evaluate_with_choice(guess, records, count, reject_above, partition, scratch);
 }
 
 }  // namespace vorel

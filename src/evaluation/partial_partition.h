@@ -92,8 +92,11 @@ public:
     bool due(int32_t done) const { return done >= next_check_; }
 
     // Returns true when the guess is rejected.
-    bool check(const PartialTables& tables, int32_t n, int32_t done) {
-        const int64_t worst = tables.largest_part(n);
+    bool check(const PartialTables& tables, int32_t n, int32_t done) { return passed(tables.largest_part(n), done); }
+
+    // The same for a kernel that keeps its own counters: `worst` is its
+    // largest part after `done` records.
+    bool passed(int64_t worst, int32_t done) {
         if (worst > bound_) return true;
         schedule(done, worst);
         return false;

@@ -2,9 +2,9 @@
 // one guess, with early rejection of guesses that can no longer win.
 //
 // This is the engine's hottest loop. evaluate_guess takes the small-set
-// kernel for small tables and otherwise the fastest kernel the processor
-// supports, picked once (partition_kernels.h); every kernel
-// gives the same outcome and the same partition as the record-by-record
+// kernel for small tables and otherwise the kernel measured fastest for the
+// table's record length on this processor, measured once (kernel_choice.h);
+// every kernel gives the same outcome and the same partition as the record-by-record
 // definition in partition_kernel_scalar.cpp.
 #pragma once
 
@@ -39,7 +39,7 @@ PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* record
 
 // The same in the caller's working storage (kernel_scratch.h) instead of the
 // engine's: safe to call from several threads at once, each with a scratch
-// of its own. It asks the processor for its kernel on every call.
+// of its own. The kernel choice is measured and kept in that scratch.
 struct KernelScratch;
 PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                 int32_t reject_above, int32_t* partition, KernelScratch& scratch);

@@ -9,7 +9,9 @@
 #include "engine/engine_state.h"
 #include "evaluation/evaluation_scratch.h"
 #include "search/code_table.h"
+#include "evaluation/kernel_choice.h"
 #include "evaluation/partition_kernels.h"
+#include "evaluation/partition_evaluation.h"
 #include "support/random_table.h"
 
 namespace vorel {
@@ -26,7 +28,10 @@ std::vector<Kernel> vector_kernels() {
     kernels.push_back(evaluate_guess_sse2);
 #endif
 #if defined(VOREL_HAVE_AVX2)
-    if (processor_has_avx2()) kernels.push_back(evaluate_guess_avx2);
+    if (processor_has_avx2()) {
+        kernels.push_back(evaluate_guess_avx2);
+        kernels.push_back(evaluate_guess_avx2_bytes);
+    }
 #endif
     return kernels;
 }
@@ -51,7 +56,8 @@ TEST(PartitionKernels, VectorKernelsMatchScalar) {
     // Record lengths 2 .. 28: one load, two overlapping loads, one or two records per 256-bit register.
     const Shape shapes[] = {{1, 1, 1}, {4, 6, 6}, {4, 6, 4}, {5, 8, 8}, {8, 8, 8}, {6, 9, 9},
                             {8, 10, 10}, {8, 20, 20}, {7, 9, 7}, {3, 13, 13}, {8, 8, 1}};
-    const int32_t counts[] = {0, 1, 3, 7, 8, 9, 16, 31, 100, 257, 1000};
+    // Past 8,064 records the byte-counter kernel sums its byte counters out mid-table.
+    const int32_t counts[] = {0, 1, 3, 7, 8, 9, 16, 31, 100, 129, 257, 1000, 8300};
     for (const Shape& s : shapes) {
         for (int32_t count : counts) {
             // At the very end of work_area too, so loads past the last record use the slack.
@@ -104,6 +110,60 @@ TEST(PartitionKernels, OneColourInEightPositions) {
         std::memset(cells, 0, sizeof cells);
         kernel(guess, records, 1, 2, cells, evaluation_scratch().kernel);
         EXPECT_EQ(cells[16 * 8 + 8], 1);
+    }
+}
+
+// Records that are no codes of the game (as a table overwritten outside the
+// protocol leaves them): every vector kernel gives the histogram kernels'
+// counts, so that the measured choice of a kernel cannot change a result.
+TEST(PartitionKernels, NonCodeRecordsCountAlikeInEveryVectorKernel) {
+    const std::vector<Kernel> kernels = vector_kernels();
+    if (kernels.size() < 2) GTEST_SKIP() << "one vector kernel at most on this target";
+    std::mt19937 rng(99);
+    for (int32_t record_bytes : {10, 13, 16, 18, 28}) {
+        const int32_t n = record_bytes > 16 ? 8 : 5;
+        for (int32_t count : {17, 200, 1000}) {
+            uint8_t* records = engine.work_area + 1;
+            for (int32_t b = 0; b < record_bytes * count + static_cast<int32_t>(table_padding_bytes); ++b)
+                records[b] = b < record_bytes * count ? static_cast<uint8_t>(rng() % 3 == 0 ? rng() : rng() % 4) : 0;
+            GuessPattern guess;
+            pattern_from_record(records + record_bytes * 3, n, record_bytes, guess);
+            int32_t want_cells[256], got_cells[256];
+            for (int32_t bound : {count + 1, count / 4}) {
+                const PartitionOutcome want = kernels[1](guess, records, count, bound, want_cells, evaluation_scratch().kernel);
+                for (size_t k = 2; k < kernels.size(); ++k) {
+                    SCOPED_TRACE(::testing::Message() << "L" << record_bytes << " count " << count << " kernel " << k);
+                    expect_same(want, want_cells, kernels[k](guess, records, count, bound, got_cells, evaluation_scratch().kernel), got_cells, n);
+                }
+            }
+        }
+    }
+}
+
+// The dispatch: whatever kernel it measures fastest for a size class and
+// record length, the engine's evaluation gives the scalar definition's
+// outcome, and the choice is kept.
+TEST(PartitionKernels, MeasuredDispatchGivesTheDefinitionsCounts) {
+    std::mt19937 rng(5);
+    std::memset(evaluation_scratch().kernel.large_set_kernel, 0, sizeof evaluation_scratch().kernel.large_set_kernel);
+    struct Shape {
+        int32_t n, q;
+    };
+    for (const Shape s : {Shape{4, 6}, Shape{5, 8}, Shape{8, 10}, Shape{8, 20}}) {
+        for (int32_t count : {17, 70, 300, 5000}) {
+            random_table(rng, s.n, s.q, s.q, count, 0);
+            const uint8_t* records = engine.work_area;
+            for (int trial = 0; trial < 3; ++trial) {
+                GuessPattern guess;
+                pattern_from_record(records + (s.n + s.q) * static_cast<int32_t>(rng() % static_cast<uint32_t>(count)), s.n, s.n + s.q, guess);
+                int32_t want_cells[256], got_cells[256];
+                const int32_t bound = trial == 0 ? count + 1 : static_cast<int32_t>(rng() % static_cast<uint32_t>(count));
+                const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells, evaluation_scratch().kernel);
+                SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " bound " << bound);
+                expect_same(want, want_cells, evaluate_guess(guess, records, count, bound, got_cells), got_cells, s.n);
+            }
+            EXPECT_NE(evaluation_scratch().kernel.large_set_kernel[size_class(count)][s.n + s.q], 0);
+        }
     }
 }
 
