@@ -1,13 +1,15 @@
 // The one-call preparations of the type 2 and type 3 searches (code table,
 // colour classes, the lap's start), on the sets a game of 6x9 and of 8x10
 // meets: the whole code space (bitset mode) and the sets left after answers
-// (list mode). A front end makes each in one call, which should stay within
+// (list mode; after two answers 8x10 is in list mode, after one its table
+// does not fit). A front end makes each in one call, which should stay within
 // a frame; the figure is milliseconds per preparation.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "engine/engine_state.h"
+#include "support/candidate_set.h"
 #include "support/game_driver.h"
 #include "vorel.h"
 
@@ -64,11 +66,27 @@ void preparation(benchmark::State& state, int32_t positions, int32_t colours, in
 }
 
 BENCHMARK_CAPTURE(preparation, type2_6x9_all, 6, 9, 0, 2)->Unit(benchmark::kMillisecond);
+// Type 3 bounds the search by the best candidate's worst case on sets of up
+// to 4,096 candidates, at the cost of up to that many squared comparisons:
+// sets just below, spread over the code space (every 130th code) and in one
+// corner of it (the lowest codes).
+void candidate_bound(benchmark::State& state, int32_t every) {
+    testing::set_candidates(6, 6, 9, [every](int32_t index) { return every > 0 ? index % every == 0 : index < 4090; });
+    Status status;
+    for (auto _ : state) {
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+        benchmark::DoNotOptimize(status[0]);
+    }
+    state.counters["candidates"] = engine.candidate_count;
+}
+BENCHMARK_CAPTURE(candidate_bound, type3_6x9_spread, 130)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(candidate_bound, type3_6x9_lowest, 0)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(preparation, type3_6x9_all, 6, 9, 0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(preparation, type2_6x9_one_answer, 6, 9, 1, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(preparation, type3_6x9_one_answer, 6, 9, 1, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(preparation, type2_8x10_one_answer, 8, 10, 1, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(preparation, type3_8x10_one_answer, 8, 10, 1, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(preparation, type3_6x9_two_answers, 6, 9, 2, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(preparation, type3_6x9_three_answers, 6, 9, 3, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(preparation, type2_8x10_two_answers, 8, 10, 2, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(preparation, type3_8x10_two_answers, 8, 10, 2, 3)->Unit(benchmark::kMillisecond);
 
