@@ -14,6 +14,13 @@ int64_t calls_for(int64_t length, int32_t budget) { return length / std::max(bud
 
 }  // namespace
 
+Budgets batch_budgets() {
+    Budgets budgets;
+    budgets.candidate_pairs *= 16;
+    budgets.code_space_pairs *= 16;
+    return budgets;
+}
+
 int64_t repeat_pattern_count(const GameShape& shape) {
     // Partitions of `left` positions into at most `parts` counts, none above `largest`.
     const auto count = [](auto& self, int32_t left, int32_t parts, int32_t largest) -> int64_t {

@@ -68,6 +68,12 @@ struct Budgets {
     int32_t guess_pairs = 64;
 };
 
+// For runs that show nothing but progress while they compute (vorel
+// evaluate): guess-search calls sixteen times the work of a frame's, which
+// an interrupt still stops within a fraction of a second, and which spend
+// less of their time on what every call does afresh.
+Budgets batch_budgets();
+
 // The number of repeat patterns of a game: the ways to split its positions
 // into the counts of at most `colours` colours, none above the repeat limit.
 int64_t repeat_pattern_count(const GameShape& shape);
