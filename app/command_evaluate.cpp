@@ -135,7 +135,7 @@ int run_evaluate(const EvaluateOptions& options) {
     evaluation.on_done = [&](int64_t done) { progress.advance(done); };
 
     install_interrupt_handler();
-    EngineClient engine;
+    EngineClient engine(batch_budgets());  // no frame to keep: longer calls, less overhead
     engine.set_tick(throw_if_interrupted);
     const auto started = std::chrono::steady_clock::now();
     // A library strategy plays a whole game faster with the library's own

@@ -1,6 +1,7 @@
 #include "engine_client.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <fmt/format.h>
 
@@ -13,25 +14,79 @@ int64_t calls_for(int64_t length, int32_t budget) { return length / std::max(bud
 
 }  // namespace
 
+Budgets batch_budgets() {
+    Budgets budgets;
+    budgets.candidate_pairs *= 16;
+    budgets.code_space_pairs *= 16;
+    return budgets;
+}
+
+int64_t repeat_pattern_count(const GameShape& shape) {
+    // Partitions of `left` positions into at most `parts` counts, none above `largest`.
+    const auto count = [](auto& self, int32_t left, int32_t parts, int32_t largest) -> int64_t {
+        if (left == 0) return 1;
+        if (parts == 0) return 0;
+        int64_t ways = 0;
+        for (int32_t first = std::min(left, largest); first >= 1; --first)
+            ways += self(self, left - first, parts - 1, first);
+        return ways;
+    };
+    return count(count, shape.positions, shape.colours, shape.max_repeat);
+}
+
+int32_t search_budget(const Budgets& budgets, const GameShape& shape, int32_t type, int64_t candidates,
+                      bool whole_space) {
+    const bool code_space = type == VOREL_STRATEGY_CODE_SPACE_SCAN;
+    const int64_t pairs = code_space ? budgets.code_space_pairs : budgets.candidate_pairs;
+    const int64_t per_guess = std::max<int64_t>(budgets.guess_pairs, 1);
+    const int64_t count = std::max<int64_t>(candidates, 0);
+    int64_t guesses = pairs / (count + per_guess);
+    if (code_space && whole_space) {
+        // The evaluations of every pattern, then codes that only share an outcome.
+        const int64_t beside_patterns = pairs - repeat_pattern_count(shape) * count;
+        guesses = std::max(guesses, beside_patterns / per_guess);
+    }
+    const int32_t limit = code_space ? budgets.code_space_codes : budgets.candidate_guesses;
+    return static_cast<int32_t>(std::clamp<int64_t>(guesses, 1, std::max(limit, 1)));
+}
+
 void EngineClient::tick() {
     if (tick_) tick_();
 }
 
-void EngineClient::call1(int32_t a, int32_t b, int32_t c) {
-    tick();
-    tav1(status_.data(), a, b, c);
+std::string_view call_kind_name(CallKind kind) {
+    static constexpr std::array<std::string_view, kCallKinds> names = {
+        "game start", "fill", "build", "filter start", "filter", "list filter",
+        "navigate",   "skip", "prepare", "search",     "random settings"};
+    return names[static_cast<size_t>(kind)];
 }
-void EngineClient::call2(int32_t guess, int32_t exact, int32_t total) {
+
+template <typename Call>
+void EngineClient::timed(CallKind kind, int32_t type, Call call) {
     tick();
-    tav2(status_.data(), guess, exact, total);
+    if (!call_observer_) {
+        call();
+        return;
+    }
+    const int32_t budget = word(VOREL_STATUS_RESULT);
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    const auto took = std::chrono::steady_clock::now() - start;
+    call_observer_->call_made(
+        EngineCall{kind, type, budget, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count()});
 }
-void EngineClient::call3(int32_t direction, int32_t scan, int32_t operation) {
-    tick();
-    tav3(status_.data(), direction, scan, operation);
+
+void EngineClient::call1(CallKind kind, int32_t a, int32_t b, int32_t c) {
+    timed(kind, -1, [&] { tav1(status_.data(), a, b, c); });
 }
-void EngineClient::call4(int32_t a, int32_t type, int32_t b) {
-    tick();
-    tav4(status_.data(), a, type, b);
+void EngineClient::call2(CallKind kind, int32_t guess, int32_t exact, int32_t total) {
+    timed(kind, -1, [&] { tav2(status_.data(), guess, exact, total); });
+}
+void EngineClient::call3(CallKind kind, int32_t direction, int32_t scan, int32_t operation) {
+    timed(kind, -1, [&] { tav3(status_.data(), direction, scan, operation); });
+}
+void EngineClient::call4(CallKind kind, int32_t a, int32_t type, int32_t b) {
+    timed(kind, type, [&] { tav4(status_.data(), a, type, b); });
 }
 
 template <typename Call>
@@ -88,20 +143,21 @@ const Report& EngineClient::new_game(const GameShape& shape, SetupFlags flags) {
     filtered_ = false;
     word(VOREL_STATUS_RESULT) = (flags.subset_sweep ? VOREL_SETUP_SUBSET_SWEEP : 0) |
                                 (flags.track_colour_bounds ? VOREL_SETUP_TRACK_COLOUR_BOUNDS : 0);
-    call1(shape.positions, shape.max_repeat, shape.colours);
+    call1(CallKind::game_start, shape.positions, shape.max_repeat, shape.colours);
 
     const int64_t bitset_bytes = (static_cast<int64_t>(shape.code_space()) + 7) / 8;
     run_marker_pass("fill pass", budgets_.fill_bytes, calls_for(bitset_bytes, budgets_.fill_bytes),
-                    [&] { call1(VOREL_SETUP_FILL, 0, 0); });
+                    [&] { call1(CallKind::fill, VOREL_SETUP_FILL, 0, 0); });
     if (word(VOREL_STATUS_RESULT) != 0)
         throw EngineError(fmt::format("the engine ended the fill pass with {} instead of 0", word(VOREL_STATUS_RESULT)));
 
     if (flags.subset_sweep) {
         // One family of codes is struck out per call, whatever the budget.
         run_marker_pass("subset sweep", 0, (int64_t{1} << shape.positions) + 2,
-                        [&] { call1(VOREL_SETUP_BUILD, 0, 0); });
+                        [&] { call1(CallKind::build, VOREL_SETUP_BUILD, 0, 0); });
     } else {
-        run_counted_pass(shape.code_space(), budgets_.sweep_codes, [&] { call1(VOREL_SETUP_BUILD, 0, 0); });
+        run_counted_pass(shape.code_space(), budgets_.sweep_codes,
+                         [&] { call1(CallKind::build, VOREL_SETUP_BUILD, 0, 0); });
     }
     read_report("setting up the game");
     return report_;
@@ -110,8 +166,10 @@ const Report& EngineClient::new_game(const GameShape& shape, SetupFlags flags) {
 const Report& EngineClient::apply_answer(int32_t guess, Answer answer) {
     const int64_t length = list_mode_ ? report_.count : shape_.code_space();
     word(VOREL_STATUS_RESULT) = VOREL_FILTER_START;
-    call2(guess, answer.exact, answer.total);
-    run_counted_pass(length, list_mode_ ? budgets_.list_entries : budgets_.sweep_codes, [&] { call2(0, 0, 0); });
+    call2(CallKind::filter_start, guess, answer.exact, answer.total);
+    const CallKind kind = list_mode_ ? CallKind::list_filter : CallKind::filter;
+    run_counted_pass(length, list_mode_ ? budgets_.list_entries : budgets_.sweep_codes,
+                     [&] { call2(kind, 0, 0, 0); });
     read_report("applying an answer");
     filtered_ = true;
     return report_;
@@ -122,7 +180,7 @@ void EngineClient::enter_list_mode() {
         throw EngineError(fmt::format("list mode needs a filter pass that left at most {} candidates",
                                       VOREL_LIST_CAPACITY));
     if (list_mode_) return;
-    call3(0, 0, VOREL_NAV_ENTER_LIST);
+    call3(CallKind::navigate, 0, 0, VOREL_NAV_ENTER_LIST);
     list_mode_ = true;
 }
 
@@ -131,18 +189,18 @@ int32_t EngineClient::next_candidate(int32_t from, Direction direction) {
     const int32_t dir = direction == Direction::up ? VOREL_NAV_UP : VOREL_NAV_DOWN;
     word(VOREL_STATUS_CODE) = from;
     word(VOREL_STATUS_RESULT) = 0;
-    call3(dir, VOREL_NAV_STEP, VOREL_NAV_MOVE);  // list mode: the whole move
+    call3(CallKind::navigate, dir, VOREL_NAV_STEP, VOREL_NAV_MOVE);  // list mode: the whole move
     if (word(VOREL_STATUS_RESULT) == VOREL_PENDING) {
         const int64_t bitset_bytes = (static_cast<int64_t>(shape_.code_space()) + 7) / 8;
         run_marker_pass("candidate search", budgets_.skip_bytes, calls_for(bitset_bytes, budgets_.skip_bytes),
-                        [&] { call3(dir, VOREL_NAV_SKIP, VOREL_NAV_MOVE); });
+                        [&] { call3(CallKind::skip, dir, VOREL_NAV_SKIP, VOREL_NAV_MOVE); });
     }
     return checked_code("navigation");
 }
 
 int32_t EngineClient::pick(int32_t position) {
     if (!list_mode_ || report_.count == 0) throw EngineError("picking needs list mode and a candidate");
-    call3(position, 0, VOREL_NAV_PICK);
+    call3(CallKind::navigate, position, 0, VOREL_NAV_PICK);
     return checked_code("a list pick");
 }
 
@@ -152,7 +210,7 @@ std::optional<int32_t> EngineClient::search(int32_t type) {
     // -1 until the engine says otherwise: an engine that leaves the block
     // alone has not prepared anything.
     word(VOREL_STATUS_RESULT) = VOREL_PENDING;
-    call4(VOREL_SEARCH_PREPARE, type, 0);
+    call4(CallKind::prepare, VOREL_SEARCH_PREPARE, type, 0);
     // Type 4's preparation writes nothing; the others leave -1 on refusal.
     if (type != VOREL_STRATEGY_FREQUENCY && word(VOREL_STATUS_RESULT) == VOREL_PENDING) return std::nullopt;
 
@@ -161,14 +219,11 @@ std::optional<int32_t> EngineClient::search(int32_t type) {
     int32_t budget = 1;  // types 0 and 1 evaluate one pattern per call and read no budget
     int64_t max_calls = (int64_t{1} << (shape_.positions - 1)) + 2;
     int64_t pairs = max_calls * count;
-    if (type == VOREL_STRATEGY_CANDIDATE_SCAN) {
-        budget = budgets_.candidate_guesses;
-        max_calls = calls_for(count, budget);
-        pairs = count * count;
-    } else if (type == VOREL_STRATEGY_CODE_SPACE_SCAN) {
-        budget = budgets_.code_space_codes;
-        max_calls = calls_for(space, budget);
-        pairs = space * count;
+    if (type == VOREL_STRATEGY_CANDIDATE_SCAN || type == VOREL_STRATEGY_CODE_SPACE_SCAN) {
+        budget = search_budget(budgets_, shape_, type, count, count == admissible_count(shape_));
+        const bool code_space = type == VOREL_STRATEGY_CODE_SPACE_SCAN;
+        max_calls = calls_for(code_space ? space : count, budget);
+        pairs = (code_space ? space : count) * count;
     } else if (type == VOREL_STRATEGY_FREQUENCY) {
         budget = budgets_.frequency_codes;
         max_calls = calls_for(list_mode_ ? count : space, budget);
@@ -183,7 +238,7 @@ std::optional<int32_t> EngineClient::search(int32_t type) {
     } ended{observer_};
     int64_t made = 0;
     run_marker_pass("guess search", budget, max_calls, [&] {
-        call4(VOREL_SEARCH_CONTINUE, type, 0);
+        call4(CallKind::search, VOREL_SEARCH_CONTINUE, type, 0);
         if (observer_) observer_->search_advanced(++made);
     });
     if (word(VOREL_STATUS_RESULT) != report_.count)
@@ -196,15 +251,17 @@ std::optional<int32_t> EngineClient::construct(int32_t type) {
     if (type != VOREL_STRATEGY_OPENING && type != VOREL_STRATEGY_LAST_POSITION)
         throw EngineError(fmt::format("type {} is not a constructed guess", type));
     word(VOREL_STATUS_RESULT) = VOREL_PENDING;
-    call4(VOREL_SEARCH_PREPARE, type, 0);  // constructed in this one call
+    call4(CallKind::prepare, VOREL_SEARCH_PREPARE, type, 0);  // constructed in this one call
     if (word(VOREL_STATUS_RESULT) == VOREL_PENDING) return std::nullopt;
     return checked_code("a constructed guess");
 }
 
 void EngineClient::set_randomize(bool on) {
-    call4(on ? VOREL_RANDOM_ON : VOREL_RANDOM_OFF, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
+    call4(CallKind::random_settings, on ? VOREL_RANDOM_ON : VOREL_RANDOM_OFF, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
 }
 
-void EngineClient::seed(int32_t seed) { call4(VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, seed); }
+void EngineClient::seed(int32_t seed) {
+    call4(CallKind::random_settings, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, seed);
+}
 
 }  // namespace vorel::app

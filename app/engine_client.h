@@ -23,6 +23,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "game_rules.h"
 #include "vorel.h"
@@ -38,17 +39,50 @@ struct SetupFlags {
     bool track_colour_bounds = false;  // the filter keeps each colour's min and max
 };
 
-// Work per call for each kind of pass: small enough that a call stays short
-// on the largest game, large enough that call overhead does not matter.
+// Work per call for each kind of pass: small enough that a call stays within
+// a frame (16 ms) on the largest game, large enough that call overhead does
+// not matter.
+//
+// A guess of type 2 or 3 costs up to one comparison with every candidate,
+// plus some work of its own (about guess_pairs comparisons), so their calls
+// are sized by the work they stand for: a call takes candidate_pairs (type 2)
+// or code_space_pairs (type 3) / (candidates + guess_pairs) guesses or codes.
+// Type 3 compares faster per pair (codes that differ at position 0 share
+// their work). When every admissible code is a candidate, type 3 evaluates
+// one code per repeat pattern (the counts of its colours, in any order) and
+// the others share its outcome, so its calls take as many codes as fit
+// beside the evaluation of every pattern. The budget decides only how the
+// work is split into calls, never the result.
 struct Budgets {
     int32_t fill_bytes = 1 << 16;
-    int32_t sweep_codes = 1 << 16;         // build pass (code sweep), bitset filter
-    int32_t list_entries = 1 << 14;        // list-mode filter
-    int32_t skip_bytes = 1 << 16;          // navigation skip calls
-    int32_t candidate_guesses = 32;        // type 2
-    int32_t code_space_codes = 1 << 10;    // type 3
-    int32_t frequency_codes = 1 << 16;     // type 4
+    int32_t sweep_codes = 1 << 16;            // build pass (code sweep), bitset filter
+    int32_t list_entries = 1 << 14;           // list-mode filter
+    int32_t skip_bytes = 1 << 16;             // navigation skip calls
+    int32_t candidate_guesses = 1 << 24;      // type 2: the most guesses a call
+    int32_t code_space_codes = 1 << 24;       // type 3: the most codes a call
+    int32_t frequency_codes = 1 << 16;        // type 4
+    // About 9 ms natively at the 1.4 ns a pair that type 2 takes on 8x10.
+    int64_t candidate_pairs = int64_t{3} << 21;
+    // About 8-11 ms at the 0.9-1.3 ns a pair measured for type 3 on 8x10.
+    int64_t code_space_pairs = int64_t{1} << 23;
+    int32_t guess_pairs = 64;
 };
+
+// For runs that show nothing but progress while they compute (vorel
+// evaluate): guess-search calls sixteen times the work of a frame's, which
+// an interrupt still stops within a fraction of a second, and which spend
+// less of their time on what every call does afresh.
+Budgets batch_budgets();
+
+// The number of repeat patterns of a game: the ways to split its positions
+// into the counts of at most `colours` colours, none above the repeat limit.
+int64_t repeat_pattern_count(const GameShape& shape);
+
+// The budget of a type 2 (`type` = VOREL_STRATEGY_CANDIDATE_SCAN) or type 3
+// search over `candidates` candidates, of which every admissible code when
+// `whole_space`: at least 1, at most the limit in `budgets`.
+int32_t search_budget(const Budgets& budgets, const GameShape& shape, int32_t type, int64_t candidates,
+                      bool whole_space);
 
 // Status report of the last completed setup or filter pass.
 struct Report {
@@ -81,6 +115,40 @@ protected:
     ~SearchObserver() = default;
 };
 
+// What one engine call does, for timing calls by their kind.
+enum class CallKind {
+    game_start,     // tav1 start call
+    fill,           // fill pass
+    build,          // build pass (code sweep or subset sweep)
+    filter_start,   // tav2 start call
+    filter,         // filter continuation, bitset mode
+    list_filter,    // filter continuation, list mode
+    navigate,       // tav3: step call, list move, list switch or pick
+    skip,           // tav3 skip call
+    prepare,        // tav4 preparation of a guess search, or a constructed guess
+    search,         // tav4 continuation of a guess search
+    random_settings,
+};
+inline constexpr int kCallKinds = static_cast<int>(CallKind::random_settings) + 1;
+std::string_view call_kind_name(CallKind kind);
+
+struct EngineCall {
+    CallKind kind = CallKind::game_start;
+    int32_t type = -1;  // the strategy type of a tav4 call, else -1
+    int32_t budget = 0; // word 0 on entry
+    int64_t nanoseconds = 0;
+};
+
+// Told of every engine call with the time it took (steady clock, the call
+// alone); for measuring how long calls take, not used by the program itself.
+class CallObserver {
+public:
+    virtual void call_made(const EngineCall& call) = 0;
+
+protected:
+    ~CallObserver() = default;
+};
+
 class EngineClient {
 public:
     explicit EngineClient(Budgets budgets = {}) : budgets_(budgets) {}
@@ -90,6 +158,8 @@ public:
     void set_tick(std::function<void()> tick) { tick_ = std::move(tick); }
     // Told of every guess search from now on (nullptr: none); not owned.
     void set_search_observer(SearchObserver* observer) { observer_ = observer; }
+    // Told of every engine call from now on (nullptr: none); not owned.
+    void set_call_observer(CallObserver* observer) { call_observer_ = observer; }
 
     const Report& new_game(const GameShape& shape, SetupFlags flags);
     const Report& apply_answer(int32_t guess, Answer answer);
@@ -120,10 +190,13 @@ public:
 private:
     int32_t& word(int i) { return status_[static_cast<size_t>(i)]; }
     void tick();
-    void call1(int32_t a, int32_t b, int32_t c);
-    void call2(int32_t guess, int32_t exact, int32_t total);
-    void call3(int32_t direction, int32_t scan, int32_t operation);
-    void call4(int32_t a, int32_t type, int32_t b);
+    // Runs one engine call, timed when a call observer is set.
+    template <typename Call>
+    void timed(CallKind kind, int32_t type, Call call);
+    void call1(CallKind kind, int32_t a, int32_t b, int32_t c);
+    void call2(CallKind kind, int32_t guess, int32_t exact, int32_t total);
+    void call3(CallKind kind, int32_t direction, int32_t scan, int32_t operation);
+    void call4(CallKind kind, int32_t a, int32_t type, int32_t b);
 
     // Continue a marker pass: write the budget, call, until word 0 is not -1.
     template <typename Call>
@@ -138,6 +211,7 @@ private:
     Budgets budgets_;
     std::function<void()> tick_;
     SearchObserver* observer_ = nullptr;
+    CallObserver* call_observer_ = nullptr;
     std::array<int32_t, VOREL_STATUS_WORDS> status_{};
     Report report_;
     GameShape shape_;

@@ -69,6 +69,46 @@ TEST_F(EngineClientTest, AnEmptyListStillGetsOneContinuationCall) {
     EXPECT_EQ(script().filter_budgets, (std::vector<int32_t>{1}));  // a budget of 0 would be a start call
 }
 
+TEST_F(EngineClientTest, SearchBudgetsFollowTheWork) {
+    EXPECT_EQ(repeat_pattern_count(shape), 5);  // 4, 31, 22, 211, 1111
+    EXPECT_EQ(repeat_pattern_count(GameShape{4, 2, 2}), 1);  // 22 only
+    EXPECT_EQ(repeat_pattern_count(GameShape{8, 20, 8}), 22);
+    Budgets b;
+    b.candidate_pairs = 1000;
+    b.code_space_pairs = 2000;
+    b.guess_pairs = 10;
+    EXPECT_EQ(search_budget(b, shape, VOREL_STRATEGY_CANDIDATE_SCAN, 90, false), 10);
+    EXPECT_EQ(search_budget(b, shape, VOREL_STRATEGY_CODE_SPACE_SCAN, 90, false), 20);
+    EXPECT_EQ(search_budget(b, shape, VOREL_STRATEGY_CODE_SPACE_SCAN, 90, true), 155);  // (2000 - 5 x 90) / 10
+    EXPECT_EQ(search_budget(b, shape, VOREL_STRATEGY_CANDIDATE_SCAN, 5000, false), 1);  // never below one guess
+    b.candidate_guesses = 4;
+    EXPECT_EQ(search_budget(b, shape, VOREL_STRATEGY_CANDIDATE_SCAN, 0, false), 4);  // nor above the limit
+}
+
+// Records every engine call it is told of.
+struct RecordingCalls final : CallObserver {
+    void call_made(const EngineCall& call) override { calls.push_back(call); }
+    std::vector<EngineCall> calls;
+};
+
+TEST_F(EngineClientTest, CallObserverSeesEveryCallByKind) {
+    EngineClient engine(small());
+    RecordingCalls observer;
+    engine.set_call_observer(&observer);
+    engine.new_game(shape, {});
+    engine.search(VOREL_STRATEGY_CODE_SPACE_SCAN);
+    std::vector<CallKind> kinds;
+    for (const EngineCall& call : observer.calls) {
+        if (kinds.empty() || kinds.back() != call.kind) kinds.push_back(call.kind);
+        EXPECT_GE(call.nanoseconds, 0);
+    }
+    EXPECT_EQ(kinds, (std::vector<CallKind>{CallKind::game_start, CallKind::fill, CallKind::build, CallKind::prepare,
+                                            CallKind::search}));
+    EXPECT_EQ(observer.calls.back().type, VOREL_STRATEGY_CODE_SPACE_SCAN);
+    EXPECT_EQ(observer.calls.back().budget, 100);
+    EXPECT_EQ(static_cast<int>(observer.calls.size()), 1 + 4 + 3 + 1 + 13);
+}
+
 TEST_F(EngineClientTest, NavigationGoesOnWithSkipCallsWhileMinusOne) {
     EngineClient engine(small());
     engine.new_game(shape, {});

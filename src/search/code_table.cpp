@@ -6,6 +6,7 @@
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
 #include "engine/limits.h"
+#include "candidates/colour_divider.h"
 #include "search/candidate_blocks.h"
 
 namespace vorel {
@@ -96,13 +97,35 @@ int64_t build_table_from_bits(int32_t offset, int32_t colour_bytes, int32_t limi
 }
 
 void build_table_from_list(int32_t offset, int32_t colour_bytes, int32_t count) {
-    const int32_t record_bytes = engine.positions + colour_bytes;
+    const int32_t n = engine.positions;
+    const int32_t q = engine.colours;
+    const int32_t record_bytes = n + colour_bytes;
     uint8_t* out = engine.work_area + offset;
-    RecordImage image;
-    for (int32_t i = 0; i < count; ++i) {
-        split_into_image(engine.candidate_list[i], image);
-        std::memcpy(out, image.bytes, sizeof image.bytes);
-        out += record_bytes;
+    // The list runs down, so its entries' blocks do too: the block image
+    // follows them as in the bitset build, one quotient per entry, no split
+    // of positions 1 .. n-1 where the next block is near.
+    const ColourDivider divider(q);
+    RecordImage block_image, image;
+    int32_t at = -1;  // the block in block_image; none yet
+    for (int32_t i = 0; i < count; ++i, out += record_bytes) {
+        const int32_t code = engine.candidate_list[i];
+        if (code < 0 || code >= engine.code_space) {
+            // No code of the game (outside the protocol): its own digits, as they come.
+            split_into_image(code, image);
+            std::memcpy(out, image.bytes, sizeof image.bytes);
+            continue;
+        }
+        const int32_t block = divider.quotient(code);
+        if (at < block) {
+            split_block_into_image(block, block_image);
+            at = block;
+        } else {
+            move_block_image(block_image, at, block);
+        }
+        const int32_t colour = code - block * q;
+        std::memcpy(out, block_image.bytes, sizeof block_image.bytes);
+        out[0] = static_cast<uint8_t>(colour);
+        out[n + colour] = static_cast<uint8_t>(out[n + colour] + count_scale);
     }
     pad_table(offset + static_cast<int64_t>(count) * record_bytes);
 }

@@ -49,7 +49,13 @@ public:
     // The outcome kept for `code` (worst case and parts, or rejected) and its candidate flag.
     PartitionOutcome kept(int32_t code, int32_t& flag) const;
 
+    // The class of `colour` after find (classes numbered from the highest colour's, 0).
+    int32_t class_of(int32_t colour) const { return class_of_[colour]; }
+
 private:
+    // Whether exchanging colours a and b everywhere maps the candidates onto
+    // themselves: each record's exchanged code looked up among the candidates
+    // (in list mode by bisection; find has faster ways where there is room).
     bool swap_keeps_set(const uint8_t* records, int32_t count, int32_t record_bytes, int32_t a, int32_t b) const;
 
     // Plain data, all zero before the first find (the engine state holds

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { siteModule } from './load_engine.mjs';
 
 const siteDir = process.argv[2];
-const { EngineClient, EngineError } = await siteModule(siteDir, 'engine_client.js');
+const { EngineClient, EngineError, searchBudget, repeatPatternCount, DEFAULT_BUDGETS } =
+  await siteModule(siteDir, 'engine_client.js');
 
 // A module whose exports run a script: each receives the status words and
 // the arguments and may write words back.
@@ -79,6 +80,16 @@ const cases = {
       assert.equal(await client.search(2), null);
       assert.equal(await client.search(3), 7);
     })();
+  },
+  'search budgets follow the work: candidates, and repeat patterns on the whole code space'() {
+    const b = { ...DEFAULT_BUDGETS, candidatePairs: 1000, codeSpacePairs: 2000, guessPairs: 10 };
+    assert.equal(repeatPatternCount({ positions: 4, colours: 6, maxRepeat: 4 }), 5); // 4, 31, 22, 211, 1111
+    assert.equal(repeatPatternCount({ positions: 4, colours: 2, maxRepeat: 2 }), 1); // 22 only
+    assert.equal(searchBudget(b, shape, 2, 90, false), 10);
+    assert.equal(searchBudget(b, shape, 3, 90, false), 20);
+    assert.equal(searchBudget(b, shape, 3, 90, true), 155); // (2000 - 5 x 90) / 10
+    assert.equal(searchBudget(b, shape, 2, 5000, false), 1); // never below one guess
+    assert.equal(searchBudget({ ...b, candidateGuesses: 4 }, shape, 2, 0, false), 4);
   },
   'a tick hook that throws abandons the pass'() {
     return (async () => {

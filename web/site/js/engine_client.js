@@ -18,7 +18,7 @@
 // Every pass has a bound on its number of calls derived from its length; an
 // engine that does not end a pass within it raises EngineError.
 
-import { codeSpace } from './game_rules.js';
+import { admissibleCount, codeSpace } from './game_rules.js';
 
 export const STATUS_WORDS = 210;
 export const STATUS_RESULT = 0;
@@ -52,10 +52,24 @@ const NOT_DONE = -1;
 export class EngineError extends Error {}
 
 /**
- * Work per call for each kind of pass: small enough that a call stays short
- * on the largest game, large enough that call overhead does not matter.
+ * Work per call for each kind of pass: small enough that a call stays within
+ * a frame (16 ms) on the largest game, large enough that call overhead does
+ * not matter. The engine runs about twice as slow here as natively, so the
+ * guess searches take half the terminal front end's work per call.
+ *
+ * A guess of type 2 or 3 costs up to one comparison with every candidate,
+ * plus some work of its own (about guessPairs comparisons), so their calls
+ * are sized by the work they stand for: a call takes candidatePairs (type 2)
+ * or codeSpacePairs (type 3) / (candidates + guessPairs) guesses or codes.
+ * Type 3 compares faster per pair (codes that differ at position 0 share
+ * their work). When every admissible code is a candidate, type 3 evaluates
+ * one code per repeat pattern (the counts of its colours, in any order) and
+ * the others share its outcome, so its calls take as many codes as fit
+ * beside the evaluation of every pattern. The budget decides only how the
+ * work is split into calls, never the result.
  * @typedef {{fillBytes: number, sweepCodes: number, listEntries: number, skipBytes: number,
- *   candidateGuesses: number, codeSpaceCodes: number, frequencyCodes: number}} Budgets
+ *   candidateGuesses: number, codeSpaceCodes: number, frequencyCodes: number,
+ *   candidatePairs: number, codeSpacePairs: number, guessPairs: number}} Budgets
  */
 /** @type {Budgets} */
 export const DEFAULT_BUDGETS = {
@@ -63,10 +77,49 @@ export const DEFAULT_BUDGETS = {
   sweepCodes: 1 << 16, // build pass (code sweep), bitset filter
   listEntries: 1 << 14, // list-mode filter
   skipBytes: 1 << 16, // navigation skip calls
-  candidateGuesses: 32, // type 2
-  codeSpaceCodes: 1 << 10, // type 3
+  candidateGuesses: 1 << 24, // type 2: the most guesses a call
+  codeSpaceCodes: 1 << 24, // type 3: the most codes a call
   frequencyCodes: 1 << 16, // type 4
+  candidatePairs: 3 << 20, // type 2: half the terminal front end's
+  codeSpacePairs: 1 << 22, // type 3: likewise
+  guessPairs: 64,
 };
+
+/**
+ * The number of repeat patterns of a game: the ways to split its positions
+ * into the counts of at most `colours` colours, none above the repeat limit.
+ * @param {import('./game_rules.js').GameShape} shape
+ */
+export function repeatPatternCount(shape) {
+  const count = (left, parts, largest) => {
+    if (left === 0) return 1;
+    if (parts === 0) return 0;
+    let ways = 0;
+    for (let first = Math.min(left, largest); first >= 1; --first) ways += count(left - first, parts - 1, first);
+    return ways;
+  };
+  return count(shape.positions, shape.colours, shape.maxRepeat);
+}
+
+/**
+ * The budget of a type 2 or 3 search over `candidates` candidates, of which
+ * every admissible code when `wholeSpace`: at least 1, at most the limit.
+ * @param {Budgets} budgets @param {import('./game_rules.js').GameShape} shape
+ */
+export function searchBudget(budgets, shape, type, candidates, wholeSpace) {
+  const codeSpaceScan = type === STRATEGY_CODE_SPACE_SCAN;
+  const pairs = codeSpaceScan ? budgets.codeSpacePairs : budgets.candidatePairs;
+  const perGuess = Math.max(budgets.guessPairs, 1);
+  const count = Math.max(candidates, 0);
+  let guesses = Math.floor(pairs / (count + perGuess));
+  if (codeSpaceScan && wholeSpace) {
+    // The evaluations of every pattern, then codes that only share an outcome.
+    const besidePatterns = pairs - repeatPatternCount(shape) * count;
+    guesses = Math.max(guesses, Math.floor(besidePatterns / perGuess));
+  }
+  const limit = codeSpaceScan ? budgets.codeSpaceCodes : budgets.candidateGuesses;
+  return Math.min(Math.max(guesses, 1), Math.max(limit, 1));
+}
 
 /**
  * The status report of the last completed setup or filter pass.
@@ -299,12 +352,9 @@ export class EngineClient {
     const space = codeSpace(this.shape);
     let budget = 1; // types 0 and 1 evaluate one pattern per call and read no budget
     let length = 2 ** (this.shape.positions - 1);
-    if (type === STRATEGY_CANDIDATE_SCAN) {
-      budget = this.budgets.candidateGuesses;
-      length = count;
-    } else if (type === STRATEGY_CODE_SPACE_SCAN) {
-      budget = this.budgets.codeSpaceCodes;
-      length = space;
+    if (type === STRATEGY_CANDIDATE_SCAN || type === STRATEGY_CODE_SPACE_SCAN) {
+      budget = searchBudget(this.budgets, this.shape, type, count, count === admissibleCount(this.shape));
+      length = type === STRATEGY_CANDIDATE_SCAN ? count : space;
     } else if (type === STRATEGY_FREQUENCY) {
       budget = this.budgets.frequencyCodes;
       length = this.listMode ? count : space;
