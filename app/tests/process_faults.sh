@@ -15,6 +15,10 @@ dir=$3
 mkdir -p "$dir"
 out=$dir/$case_name.out
 err=$dir/$case_name.err
+# A program started in the background truncates these only once it runs; a
+# check made before that would read an earlier run's text.
+: >"$out"
+: >"$err"
 # A game whose evaluation runs for many seconds, split among workers.
 long_game="-n 6 -q 9 -s codes --quiet"
 
