@@ -228,6 +228,27 @@ void type3_5x8_after_answer(benchmark::State& state) {
 }
 BENCHMARK(type3_5x8_after_answer)->Unit(benchmark::kMillisecond);
 
+// Type 3 on 6x9 after the first guess 0 0 1 1 2 2, answered by `exact` and
+// `total` hits, and optionally a second guess 3 4 5 3 6 7 answered likewise:
+// the large sets of a 6x9 decision tree, each one whole search.
+void type3_6x9(benchmark::State& state) {
+    set_all_admissible(6, 6, 9);
+    constexpr int32_t first = 0 + 0 * 9 + 1 * 81 + 1 * 729 + 2 * 6561 + 2 * 59049;
+    constexpr int32_t second = 3 + 4 * 9 + 5 * 81 + 3 * 729 + 6 * 6561 + 7 * 59049;
+    answer_candidates(first, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    if (state.range(2) != 0)
+        answer_candidates(second, static_cast<int32_t>(state.range(2)), static_cast<int32_t>(state.range(3)));
+    const int32_t count = engine.candidate_count;
+    Status status;
+    const PairClock clock;
+    for (auto _ : state) testing::run_search(status, 3);
+    clock.report(state, 531441.0 * count, 0);
+    state.counters["candidates"] = count;
+    state.counters["result"] = status[1];
+}
+BENCHMARK(type3_6x9)->Args({1, 2, 0, 0})->Args({0, 2, 0, 0})->Args({1, 2, 1, 2})->Args({0, 2, 0, 3})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Type 3 late in a game: the whole lap of 32,768 codes against a small set,
 // the sets a decision-tree walk meets by the thousand. Answers to a fixed
 // sequence of guesses against one secret cut the set down to about the size

@@ -3,8 +3,10 @@
 //   - at most 16 records (one lane group): comparisons of the cells among
 //     themselves in one register, no counters at all;
 //   - at most 64: byte counters, checked against the bound every 8 records;
-//   - more: four partial tables, checked when a part could have passed the
-//     bound (partial_partition.h).
+//   - more: byte counters in vector lanes, one per answer cell, raised by
+//     comparing a register of cells with each answer cell in turn (the
+//     portable build: four partial tables); both checked when a part could
+//     have passed the bound (partial_partition.h).
 // Up to 255 records a lower bound from the rest cells rejects most guesses
 // of a block before any counting.
 #include "evaluation/block_evaluation.h"
@@ -19,6 +21,12 @@
 
 #if defined(VOREL_HAVE_SSE2)
 #include <emmintrin.h>
+#endif
+#if defined(VOREL_HAVE_AVX2)
+#include <immintrin.h>
+
+#include "evaluation/partition_kernels.h"
+#define VOREL_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace vorel {
@@ -332,6 +340,227 @@ __attribute__((noinline)) PartitionOutcome count_in_tables(BlockTable b, int32_t
     return tables().finish(n, reject_above, partition);
 }
 
+#if defined(VOREL_HAVE_SSE2)
+// The cells an answer of an n-position game can fall in (16 x total + n -
+// exact, exact at most total, never n - 1 exact with n total), each repeated
+// over a 32-byte register for the comparisons.
+constexpr int32_t most_answer_cells = (max_positions + 1) * (max_positions + 2) / 2 - 1;
+struct AnswerCells {
+    int32_t count;
+    uint8_t cell[most_answer_cells];
+    alignas(32) uint8_t repeated[most_answer_cells][32];
+};
+struct AnswerCellTable {
+    AnswerCells of[max_positions + 1];
+};
+constexpr AnswerCellTable make_answer_cells() {
+    AnswerCellTable table{};
+    for (int32_t n = 1; n <= max_positions; ++n) {
+        AnswerCells& a = table.of[n];
+        for (int32_t total = 0; total <= n; ++total)
+            for (int32_t exact = 0; exact <= total; ++exact) {
+                if (total == n && exact == n - 1) continue;
+                const auto cell = static_cast<uint8_t>(count_scale * total + n - exact);
+                a.cell[a.count] = cell;
+                for (uint8_t& byte : a.repeated[a.count]) byte = cell;
+                ++a.count;
+            }
+    }
+    return table;
+}
+constexpr AnswerCellTable answer_cells = make_answer_cells();
+
+// The lanes count a few groups per round, one lane group per register, and
+// are emptied into 32-bit totals before any lane can pass 255.
+constexpr int32_t round_groups = 4;
+constexpr int32_t rounds_between_flushes = 255 / round_groups;
+
+// Per answer cell: the records counted into the totals, and the byte lanes
+// still to be added.
+struct LaneTotals {
+    uint32_t total[most_answer_cells];
+};
+
+// The records past the vector rounds, from `done` on (fewer than a round of
+// the widest lanes, so byte counters hold them): added to the totals. False
+// when some record of the table fell in no answer cell (no code of the game,
+// outside the protocol).
+bool add_remaining_records(const BlockTable& b, int32_t x, int32_t done, const AnswerCells& cells,
+                           LaneTotals& totals) {
+    alignas(16) uint8_t rest[8 * lane_count];
+    const int32_t first_group = done / lane_count;
+    for (int32_t g = first_group; g * lane_count < b.count; ++g)
+        store_group_cells(b, x, g, rest + lane_count * (g - first_group));
+    const int32_t remaining = b.count - done;
+    uint8_t* sizes = part_sizes();
+    for (int32_t i = 0; i < remaining; ++i) ++sizes[rest[i]];
+    int64_t counted = 0;
+    for (int32_t k = 0; k < cells.count; ++k) {
+        totals.total[k] += sizes[cells.cell[k]];
+        counted += totals.total[k];
+    }
+    for (int32_t i = 0; i < remaining; ++i) sizes[rest[i]] = 0;
+    return counted == b.count;
+}
+
+// The outcome from complete totals, written as the partial tables' finish does.
+PartitionOutcome outcome_of_totals(int32_t n, const AnswerCells& cells, const LaneTotals& totals, int32_t reject_above,
+                                   int32_t* partition) {
+    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    uint32_t worst = 0;
+    int32_t parts = 0;
+    for (int32_t k = 0; k < cells.count; ++k) {
+        const uint32_t v = totals.total[k];
+        const int32_t row = cells.cell[k] >> 4, exact = n - (cells.cell[k] & 15);
+        partition[partition_side * row + exact] = static_cast<int32_t>(v);
+        parts += v != 0;
+        worst = v > worst ? v : worst;
+    }
+    const auto w = static_cast<int32_t>(worst);
+    return {w, parts, w > 0 && w > reject_above};
+}
+
+// The rounds of SSE2 lanes from `done` on: 16 records per register, the
+// cells compared with each answer cell; true when the guess is rejected.
+bool count_rounds_sse2(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
+                       LaneTotals& totals, int32_t& done) {
+    constexpr int32_t round_records = round_groups * lane_count;
+    __m128i lanes[most_answer_cells];
+    const int32_t k_count = cells.count;
+    for (int32_t k = 0; k < k_count; ++k) lanes[k] = _mm_setzero_si128();
+    const auto flush = [&] {
+        for (int32_t k = 0; k < k_count; ++k) {
+            totals.total[k] += static_cast<uint32_t>(byte_sum(lanes[k]));
+            lanes[k] = _mm_setzero_si128();
+        }
+    };
+    int32_t since_flush = 0;
+    for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
+        const int32_t g = done / lane_count;
+        const __m128i c0 = group_cells(b, x, g), c1 = group_cells(b, x, g + 1), c2 = group_cells(b, x, g + 2),
+                      c3 = group_cells(b, x, g + 3);
+        for (int32_t k = 0; k < k_count; ++k) {
+            const __m128i cell = _mm_load_si128(reinterpret_cast<const __m128i*>(cells.repeated[k]));
+            __m128i a = lanes[k];
+            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c0, cell));
+            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c1, cell));
+            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c2, cell));
+            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c3, cell));
+            lanes[k] = a;
+        }
+        done += round_records;
+        if (++since_flush == rounds_between_flushes) {
+            flush();
+            since_flush = 0;
+        }
+        if (watch.due(done)) {
+            uint32_t worst = 0;
+            for (int32_t k = 0; k < k_count; ++k) {
+                const uint32_t v = totals.total[k] + static_cast<uint32_t>(byte_sum(lanes[k]));
+                worst = v > worst ? v : worst;
+            }
+            if (watch.check_largest(worst, done)) return true;
+        }
+    }
+    flush();
+    return false;
+}
+
+#if defined(VOREL_HAVE_AVX2)
+VOREL_AVX2 inline __m256i wide_group_cells(const BlockTable& b, int32_t x, __m256i rest_x, __m256i first, int32_t at) {
+    const __m256i colour_x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(b.positions + x) + at));
+    const __m256i first_digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(0) + at));
+    const __m256i rest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.rest_cell() + at));
+    const __m256i not_above = _mm256_cmpeq_epi8(_mm256_subs_epu8(colour_x, rest_x), _mm256_setzero_si256());
+    const __m256i total_hit = _mm256_andnot_si256(not_above, _mm256_set1_epi8(count_scale));
+    const __m256i exact_hit = _mm256_cmpeq_epi8(first_digit, first);
+    return _mm256_add_epi8(_mm256_add_epi8(rest, total_hit), exact_hit);
+}
+
+VOREL_AVX2 inline int32_t wide_lane_sum(__m256i lanes) {
+    const __m256i s = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+    return _mm_cvtsi128_si32(_mm_add_epi64(t, _mm_unpackhi_epi64(t, t)));
+}
+
+// The same rounds on AVX2 lanes, 32 records per register. The columns are
+// aligned to 16 bytes only, so the loads are unaligned ones.
+VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
+                                  LaneTotals& totals, int32_t& done) {
+    constexpr int32_t wide = 2 * lane_count;
+    constexpr int32_t round_records = round_groups * wide;
+    __m256i lanes[most_answer_cells];
+    const int32_t k_count = cells.count;
+    for (int32_t k = 0; k < k_count; ++k) lanes[k] = _mm256_setzero_si256();
+    const __m256i rest_x = _mm256_set1_epi8(static_cast<char>(b.rest_count[x]));
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(x));
+    int32_t since_flush = 0;
+    for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
+        const __m256i c0 = wide_group_cells(b, x, rest_x, first, done),
+                      c1 = wide_group_cells(b, x, rest_x, first, done + wide),
+                      c2 = wide_group_cells(b, x, rest_x, first, done + 2 * wide),
+                      c3 = wide_group_cells(b, x, rest_x, first, done + 3 * wide);
+        for (int32_t k = 0; k < k_count; ++k) {
+            const __m256i cell = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.repeated[k]));
+            __m256i a = lanes[k];
+            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c0, cell));
+            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c1, cell));
+            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c2, cell));
+            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c3, cell));
+            lanes[k] = a;
+        }
+        done += round_records;
+        const bool flush = ++since_flush == rounds_between_flushes;
+        if (flush) since_flush = 0;
+        const bool check = watch.due(done);
+        if (!flush && !check) continue;
+        uint32_t worst = 0;
+        for (int32_t k = 0; k < k_count; ++k) {
+            const uint32_t v = totals.total[k] + static_cast<uint32_t>(wide_lane_sum(lanes[k]));
+            if (flush) {
+                totals.total[k] = v;
+                lanes[k] = _mm256_setzero_si256();
+            }
+            worst = v > worst ? v : worst;
+        }
+        if (check && watch.check_largest(worst, done)) return true;
+    }
+    for (int32_t k = 0; k < k_count; ++k) totals.total[k] += static_cast<uint32_t>(wide_lane_sum(lanes[k]));
+    return false;
+}
+#endif
+
+enum class LaneWidth : uint8_t { sse2, widest };
+
+// Below this many records the lanes' fixed cost (clearing and summing a
+// counter per answer cell) outweighs what they save on the records.
+constexpr int32_t lane_counting_records = 256;
+
+// Larger sets: byte counters per answer cell in vector lanes. A table with a
+// record that is no code of the game goes to the partial tables, which count
+// every cell.
+__attribute__((noinline)) PartitionOutcome count_in_lanes(BlockTable b, int32_t x, int32_t reject_above,
+                                                          int32_t* partition, LaneWidth width) {
+    const int32_t n = b.positions;
+    const AnswerCells& cells = answer_cells.of[n];
+    LaneTotals totals;
+    for (int32_t k = 0; k < cells.count; ++k) totals.total[k] = 0;
+    RejectionWatch watch(reject_above, b.count);
+    int32_t done = 0;
+    bool rejected = false;
+#if defined(VOREL_HAVE_AVX2)
+    if (width == LaneWidth::widest && b.count >= 2 * round_groups * lane_count && processor_has_avx2())
+        rejected = count_rounds_avx2(b, x, cells, watch, totals, done);
+#else
+    (void)width;
+#endif
+    if (!rejected) rejected = count_rounds_sse2(b, x, cells, watch, totals, done);
+    if (rejected) return {0, 0, true};
+    if (!add_remaining_records(b, x, done, cells, totals)) return count_in_tables(b, x, reject_above, partition);
+    return outcome_of_totals(n, cells, totals, reject_above, partition);
+}
+#endif
+
 }  // namespace
 
 int64_t block_table_bytes(int32_t count, int32_t record_bytes) {
@@ -372,7 +601,26 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
     if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above)
         return {0, 0, true};
     if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);
+#if defined(VOREL_HAVE_SSE2)
+    if (b.count >= lane_counting_records) return count_in_lanes(b, x, reject_above, partition, LaneWidth::widest);
     return count_in_tables(b, x, reject_above, partition);
+#else
+    return count_in_tables(b, x, reject_above, partition);
+#endif
+}
+
+PartitionOutcome count_block_guess(int32_t x, int32_t reject_above, int32_t* partition, BlockCounting counting) {
+    switch (counting) {
+#if defined(VOREL_HAVE_SSE2)
+        case BlockCounting::lanes: return count_in_lanes(block(), x, reject_above, partition, LaneWidth::widest);
+        case BlockCounting::sse2_lanes: return count_in_lanes(block(), x, reject_above, partition, LaneWidth::sse2);
+#else
+        case BlockCounting::lanes:
+        case BlockCounting::sse2_lanes:
+#endif
+        case BlockCounting::partial_tables: break;
+    }
+    return count_in_tables(block(), x, reject_above, partition);
 }
 
 }  // namespace vorel

@@ -92,8 +92,10 @@ public:
     bool due(int32_t done) const { return done >= next_check_; }
 
     // Returns true when the guess is rejected.
-    bool check(const PartialTables& tables, int32_t n, int32_t done) {
-        const int64_t worst = tables.largest_part(n);
+    bool check(const PartialTables& tables, int32_t n, int32_t done) { return check_largest(tables.largest_part(n), done); }
+
+    // The same check for counters of another shape, given their largest part.
+    bool check_largest(int64_t worst, int32_t done) {
         if (worst > bound_) return true;
         schedule(done, worst);
         return false;
