@@ -236,7 +236,7 @@ void type3_6x9(benchmark::State& state) {
     constexpr int32_t first = 0 + 0 * 9 + 1 * 81 + 1 * 729 + 2 * 6561 + 2 * 59049;
     constexpr int32_t second = 3 + 4 * 9 + 5 * 81 + 3 * 729 + 6 * 6561 + 7 * 59049;
     answer_candidates(first, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-    if (state.range(2) != 0)
+    if (state.range(3) != 0)
         answer_candidates(second, static_cast<int32_t>(state.range(2)), static_cast<int32_t>(state.range(3)));
     const int32_t count = engine.candidate_count;
     Status status;
