@@ -38,6 +38,11 @@ constexpr int32_t lane_count = block_lane_count;
 // cannot overflow; larger sets use partial tables.
 constexpr int32_t byte_counter_records = 64;
 
+// From this many records on, vector builds count in lanes (below, the lanes'
+// fixed cost of clearing and summing a counter per answer cell outweighs
+// what they save on the records).
+constexpr int32_t lane_counting_records = 256;
+
 // The counting loops take the table by value: a copy of their own, which no
 // store into the counters (in the same state object) can change, so its
 // fields stay in registers. The paths that count nothing read it in place.
@@ -67,29 +72,48 @@ inline __m128i splat(int32_t value) {
 }
 #endif
 
-void compute_rest_cells(BlockTable b, const int32_t* digits) {
+// The rest cells of lane groups `from` .. `to` - 1.
+void compute_rest_cells(const BlockTable& b, int32_t from, int32_t to) {
     const int32_t n = b.positions;
 #if defined(VOREL_HAVE_SSE2)
-    for (int32_t g = 0; g < b.groups(); ++g) {
+    for (int32_t g = from; g < to; ++g) {
         // A match reads all ones (-1) in its byte: adding it takes one off n - exact.
         __m128i cell = splat(n);
-        for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(digits[p])));
-        // Colours the rest lacks add min(r, 0) = 0: cheaper to add than to branch on.
-        for (int32_t c = 0; c < b.colours; ++c)
+        for (int32_t p = 1; p < n; ++p)
+            cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(b.rest_digit[p])));
+        // Colours the rest lacks add min(r, 0) = 0: only its own are summed.
+        for (int32_t k = 0; k < b.held_count; ++k) {
+            const int32_t c = b.held_colour[k];
             cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(b.column(n + c), g), splat(b.rest_count[c])));
+        }
         _mm_store_si128(reinterpret_cast<__m128i*>(b.rest_cell() + lane_count * g), cell);
     }
 #else
-    for (int32_t i = 0; i < b.count; ++i) {
+    const int32_t last = lane_count * to < b.count ? lane_count * to : b.count;
+    for (int32_t i = lane_count * from; i < last; ++i) {
         uint32_t cell = static_cast<uint32_t>(n);
-        for (int32_t p = 1; p < n; ++p) cell -= b.column(p)[i] == digits[p];
-        for (int32_t c = 0; c < b.colours; ++c) {
+        for (int32_t p = 1; p < n; ++p) cell -= b.column(p)[i] == b.rest_digit[p];
+        for (int32_t k = 0; k < b.held_count; ++k) {
+            const int32_t c = b.held_colour[k];
             const uint8_t r = b.column(n + c)[i], g = b.rest_count[c];
             cell += r < g ? r : g;
         }
         b.rest_cell()[i] = static_cast<uint8_t>(cell);
     }
 #endif
+}
+
+// Makes sure the rest cells of the first `groups` lane groups are worked out;
+// a batch at a time, so that the counting loops seldom come here.
+constexpr int32_t rest_batch_groups = 32;
+void ensure_rest_cells(int32_t groups) {
+    BlockTable& b = block();
+    if (groups <= b.rest_groups_ready) return;
+    int32_t to = b.rest_groups_ready + rest_batch_groups;
+    if (to < groups) to = groups;
+    if (to > b.groups()) to = b.groups();
+    compute_rest_cells(b, b.rest_groups_ready, to);
+    b.rest_groups_ready = to;
 }
 
 // The mirrored cells of the records of lane group `group` against guess (x, rest).
@@ -437,6 +461,7 @@ bool count_rounds_sse2(const BlockTable& b, int32_t x, const AnswerCells& cells,
     int32_t since_flush = 0;
     for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
         const int32_t g = done / lane_count;
+        ensure_rest_cells(g + round_groups);
         const __m128i c0 = group_cells(b, x, g), c1 = group_cells(b, x, g + 1), c2 = group_cells(b, x, g + 2),
                       c3 = group_cells(b, x, g + 3);
         for (int32_t k = 0; k < k_count; ++k) {
@@ -496,6 +521,7 @@ VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCe
     const __m256i first = _mm256_set1_epi8(static_cast<char>(x));
     int32_t since_flush = 0;
     for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
+        ensure_rest_cells((done + round_records) / lane_count);
         const __m256i c0 = wide_group_cells(b, x, rest_x, first, done),
                       c1 = wide_group_cells(b, x, rest_x, first, done + wide),
                       c2 = wide_group_cells(b, x, rest_x, first, done + 2 * wide),
@@ -532,10 +558,6 @@ VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCe
 
 enum class LaneWidth : uint8_t { sse2, widest };
 
-// Below this many records the lanes' fixed cost (clearing and summing a
-// counter per answer cell) outweighs what they save on the records.
-constexpr int32_t lane_counting_records = 256;
-
 // Larger sets: byte counters per answer cell in vector lanes. A table with a
 // record that is no code of the game goes to the partial tables, which count
 // every cell.
@@ -556,6 +578,7 @@ __attribute__((noinline)) PartitionOutcome count_in_lanes(BlockTable b, int32_t 
 #endif
     if (!rejected) rejected = count_rounds_sse2(b, x, cells, watch, totals, done);
     if (rejected) return {0, 0, true};
+    ensure_rest_cells(b.groups());
     if (!add_remaining_records(b, x, done, cells, totals)) return count_in_tables(b, x, reject_above, partition);
     return outcome_of_totals(n, cells, totals, reject_above, partition);
 }
@@ -572,6 +595,8 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
                             uint8_t* area) {
     const int32_t record_bytes = positions + colours;
     rest_histogram().ready = false;
+    block().held_count = 0;
+    block().rest_groups_ready = 0;
     block().area = area;
     block().stride = (count + lane_count - 1) / lane_count * lane_count;
     block().count = count;
@@ -587,9 +612,22 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
 }
 
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
+    BlockTable& b = block();
     rest_histogram().ready = false;
-    for (int32_t c = 0; c < block().colours; ++c) block().rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
-    compute_rest_cells(block(), digits);
+    b.held_count = 0;
+    for (int32_t c = 0; c < b.colours; ++c) {
+        b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
+        b.held_colour[b.held_count] = static_cast<uint8_t>(c);  // without a branch: the colours follow no pattern
+        b.held_count += rest_counts[c] != 0;
+    }
+    for (int32_t p = 1; p < b.positions; ++p) b.rest_digit[p] = static_cast<uint8_t>(digits[p]);
+    b.rest_groups_ready = 0;
+    // The lanes work out the rest cells as they go; every other way of
+    // counting reads them all.
+#if defined(VOREL_HAVE_SSE2)
+    if (b.count >= lane_counting_records) return;
+#endif
+    ensure_rest_cells(b.groups());
 }
 
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
@@ -610,6 +648,7 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
 }
 
 PartitionOutcome count_block_guess(int32_t x, int32_t reject_above, int32_t* partition, BlockCounting counting) {
+    if (counting == BlockCounting::partial_tables) ensure_rest_cells(block().groups());
     switch (counting) {
 #if defined(VOREL_HAVE_SSE2)
         case BlockCounting::lanes: return count_in_lanes(block(), x, reject_above, partition, LaneWidth::widest);
