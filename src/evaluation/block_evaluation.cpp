@@ -72,18 +72,30 @@ inline __m128i splat(int32_t value) {
 }
 #endif
 
-// The rest cells of lane groups `from` .. `to` - 1.
-void compute_rest_cells(const BlockTable& b, int32_t from, int32_t to) {
+// The rest cells of lane groups `from` .. `to` - 1 against the rest's
+// `digits` (1 .. n-1), summing min(r, g) over `colours`: all of the table's,
+// or only those the rest holds (the others add min(r, 0) = 0).
+struct AllColours {
+    uint8_t colour[max_colours];
+};
+constexpr AllColours make_all_colours() {
+    AllColours all{};
+    for (int32_t c = 0; c < max_colours; ++c) all.colour[c] = static_cast<uint8_t>(c);
+    return all;
+}
+constexpr AllColours all_colours = make_all_colours();
+
+inline __attribute__((always_inline)) void compute_rest_cells(const BlockTable& b, const int32_t* digits,
+                                                              const uint8_t* colours, int32_t colour_count,
+                                                              int32_t from, int32_t to) {
     const int32_t n = b.positions;
 #if defined(VOREL_HAVE_SSE2)
     for (int32_t g = from; g < to; ++g) {
         // A match reads all ones (-1) in its byte: adding it takes one off n - exact.
         __m128i cell = splat(n);
-        for (int32_t p = 1; p < n; ++p)
-            cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(b.rest_digit[p])));
-        // Colours the rest lacks add min(r, 0) = 0: only its own are summed.
-        for (int32_t k = 0; k < b.held_count; ++k) {
-            const int32_t c = b.held_colour[k];
+        for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(digits[p])));
+        for (int32_t k = 0; k < colour_count; ++k) {
+            const int32_t c = colours[k];
             cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(b.column(n + c), g), splat(b.rest_count[c])));
         }
         _mm_store_si128(reinterpret_cast<__m128i*>(b.rest_cell() + lane_count * g), cell);
@@ -92,9 +104,9 @@ void compute_rest_cells(const BlockTable& b, int32_t from, int32_t to) {
     const int32_t last = lane_count * to < b.count ? lane_count * to : b.count;
     for (int32_t i = lane_count * from; i < last; ++i) {
         uint32_t cell = static_cast<uint32_t>(n);
-        for (int32_t p = 1; p < n; ++p) cell -= b.column(p)[i] == b.rest_digit[p];
-        for (int32_t k = 0; k < b.held_count; ++k) {
-            const int32_t c = b.held_colour[k];
+        for (int32_t p = 1; p < n; ++p) cell -= b.column(p)[i] == digits[p];
+        for (int32_t k = 0; k < colour_count; ++k) {
+            const int32_t c = colours[k];
             const uint8_t r = b.column(n + c)[i], g = b.rest_count[c];
             cell += r < g ? r : g;
         }
@@ -102,6 +114,31 @@ void compute_rest_cells(const BlockTable& b, int32_t from, int32_t to) {
     }
 #endif
 }
+
+#if defined(VOREL_HAVE_AVX2)
+// The same cells two lane groups at a time, from group `from` on; returns
+// the first group left for the SSE2 loop (at most one).
+VOREL_AVX2 inline __m256i load_two_groups(const BlockTable& b, int32_t column, int32_t g) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(column) + lane_count * g));
+}
+
+VOREL_AVX2 int32_t compute_rest_cells_avx2(const BlockTable& b, int32_t from, int32_t to) {
+    const int32_t n = b.positions;
+    const auto load = [&b](int32_t column, int32_t g) VOREL_AVX2 { return load_two_groups(b, column, g); };
+    int32_t g = from;
+    for (; g + 2 <= to; g += 2) {
+        __m256i cell = _mm256_set1_epi8(static_cast<char>(n));
+        for (int32_t p = 1; p < n; ++p)
+            cell = _mm256_add_epi8(cell, _mm256_cmpeq_epi8(load(p, g), _mm256_set1_epi8(static_cast<char>(b.rest_digit[p]))));
+        for (int32_t k = 0; k < b.held_count; ++k) {
+            const int32_t c = b.held_colour[k];
+            cell = _mm256_add_epi8(cell, _mm256_min_epu8(load(n + c, g), _mm256_set1_epi8(static_cast<char>(b.rest_count[c]))));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.rest_cell() + lane_count * g), cell);
+    }
+    return g;
+}
+#endif
 
 // Makes sure the rest cells of the first `groups` lane groups are worked out;
 // a batch at a time, so that the counting loops seldom come here.
@@ -112,7 +149,11 @@ void ensure_rest_cells(int32_t groups) {
     int32_t to = b.rest_groups_ready + rest_batch_groups;
     if (to < groups) to = groups;
     if (to > b.groups()) to = b.groups();
-    compute_rest_cells(b, b.rest_groups_ready, to);
+    int32_t from = b.rest_groups_ready;
+#if defined(VOREL_HAVE_AVX2)
+    if (to - from >= 2 && processor_has_avx2()) from = compute_rest_cells_avx2(b, from, to);
+#endif
+    compute_rest_cells(b, b.rest_digit, b.held_colour, b.held_count, from, to);
     b.rest_groups_ready = to;
 }
 
@@ -492,6 +533,8 @@ bool count_rounds_sse2(const BlockTable& b, int32_t x, const AnswerCells& cells,
 }
 
 #if defined(VOREL_HAVE_AVX2)
+constexpr int32_t wide_round_records = 8 * 2 * lane_count;
+
 VOREL_AVX2 inline __m256i wide_group_cells(const BlockTable& b, int32_t x, __m256i rest_x, __m256i first, int32_t at) {
     const __m256i colour_x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(b.positions + x) + at));
     const __m256i first_digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(0) + at));
@@ -513,7 +556,11 @@ VOREL_AVX2 inline int32_t wide_lane_sum(__m256i lanes) {
 VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
                                   LaneTotals& totals, int32_t& done) {
     constexpr int32_t wide = 2 * lane_count;
-    constexpr int32_t round_records = round_groups * wide;
+    // Eight registers of cells a round: half the counter loads and stores per record.
+    constexpr int32_t wide_round_groups = 8;
+    constexpr int32_t rounds_between_wide_flushes = 255 / wide_round_groups;
+    constexpr int32_t round_records = wide_round_groups * wide;
+    static_assert(round_records == wide_round_records);
     __m256i lanes[most_answer_cells];
     const int32_t k_count = cells.count;
     for (int32_t k = 0; k < k_count; ++k) lanes[k] = _mm256_setzero_si256();
@@ -522,21 +569,22 @@ VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCe
     int32_t since_flush = 0;
     for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
         ensure_rest_cells((done + round_records) / lane_count);
-        const __m256i c0 = wide_group_cells(b, x, rest_x, first, done),
-                      c1 = wide_group_cells(b, x, rest_x, first, done + wide),
-                      c2 = wide_group_cells(b, x, rest_x, first, done + 2 * wide),
-                      c3 = wide_group_cells(b, x, rest_x, first, done + 3 * wide);
+        __m256i c[wide_round_groups];
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < wide_round_groups; ++j) c[j] = wide_group_cells(b, x, rest_x, first, done + j * wide);
         for (int32_t k = 0; k < k_count; ++k) {
             const __m256i cell = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.repeated[k]));
-            __m256i a = lanes[k];
-            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c0, cell));
-            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c1, cell));
-            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c2, cell));
-            a = _mm256_sub_epi8(a, _mm256_cmpeq_epi8(c3, cell));
-            lanes[k] = a;
+            // Two sums, so that the comparisons do not wait on one another's addition.
+            __m256i a = _mm256_cmpeq_epi8(c[0], cell), z = _mm256_cmpeq_epi8(c[1], cell);
+#pragma GCC unroll 8
+            for (int32_t j = 2; j < wide_round_groups; j += 2) {
+                a = _mm256_add_epi8(a, _mm256_cmpeq_epi8(c[j], cell));
+                z = _mm256_add_epi8(z, _mm256_cmpeq_epi8(c[j + 1], cell));
+            }
+            lanes[k] = _mm256_sub_epi8(lanes[k], _mm256_add_epi8(a, z));
         }
         done += round_records;
-        const bool flush = ++since_flush == rounds_between_flushes;
+        const bool flush = ++since_flush == rounds_between_wide_flushes;
         if (flush) since_flush = 0;
         const bool check = watch.due(done);
         if (!flush && !check) continue;
@@ -571,7 +619,7 @@ __attribute__((noinline)) PartitionOutcome count_in_lanes(BlockTable b, int32_t 
     int32_t done = 0;
     bool rejected = false;
 #if defined(VOREL_HAVE_AVX2)
-    if (width == LaneWidth::widest && b.count >= 2 * round_groups * lane_count && processor_has_avx2())
+    if (width == LaneWidth::widest && b.count >= wide_round_records && processor_has_avx2())
         rejected = count_rounds_avx2(b, x, cells, watch, totals, done);
 #else
     (void)width;
@@ -611,16 +659,25 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
     }
 }
 
+// Tables of at most this many lane groups sum over all colours: a list of
+// the rest's own colours costs more than it saves on so few groups.
+constexpr int32_t all_colour_groups = 2;
+
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     BlockTable& b = block();
     rest_histogram().ready = false;
+    for (int32_t c = 0; c < b.colours; ++c) b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
+    if (b.groups() <= all_colour_groups) {
+        compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
+        b.rest_groups_ready = b.groups();
+        return;
+    }
     b.held_count = 0;
     for (int32_t c = 0; c < b.colours; ++c) {
-        b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
         b.held_colour[b.held_count] = static_cast<uint8_t>(c);  // without a branch: the colours follow no pattern
         b.held_count += rest_counts[c] != 0;
     }
-    for (int32_t p = 1; p < b.positions; ++p) b.rest_digit[p] = static_cast<uint8_t>(digits[p]);
+    for (int32_t p = 1; p < b.positions; ++p) b.rest_digit[p] = digits[p];
     b.rest_groups_ready = 0;
     // The lanes work out the rest cells as they go; every other way of
     // counting reads them all.

@@ -23,7 +23,7 @@ struct BlockTable {
     uint8_t rest_count[max_colours];
     // The rest's digits (positions 1 .. n-1; entry 0 unused) and the colours
     // it holds, for working out the rest cells group by group.
-    uint8_t rest_digit[max_positions];
+    int32_t rest_digit[max_positions];
     uint8_t held_colour[max_colours];
     int32_t held_count;
     // Lane groups whose rest cells are worked out for the current rest: the
