@@ -666,14 +666,16 @@ constexpr int32_t all_colour_groups = 2;
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     BlockTable& b = block();
     rest_histogram().ready = false;
-    for (int32_t c = 0; c < b.colours; ++c) b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
+    // Bounded by the arrays as well: a game has at most max_colours colours.
+    const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
+    for (int32_t c = 0; c < colours; ++c) b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
     if (b.groups() <= all_colour_groups) {
         compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
         b.rest_groups_ready = b.groups();
         return;
     }
     b.held_count = 0;
-    for (int32_t c = 0; c < b.colours; ++c) {
+    for (int32_t c = 0; c < colours; ++c) {
         b.held_colour[b.held_count] = static_cast<uint8_t>(c);  // without a branch: the colours follow no pattern
         b.held_count += rest_counts[c] != 0;
     }
