@@ -166,6 +166,53 @@ void block_cells_bench(benchmark::State& state, int32_t n, int32_t q, int32_t co
 BENCHMARK_CAPTURE(block_cells_bench, 5x8, 5, 8, 2000, 50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(block_cells_bench, 6x9, 6, 9, 5000, 20)->Unit(benchmark::kMillisecond);
 
+// The counting of the large sets alone, one way against another on the same
+// cells: the vector byte lanes (the widest the processor has, or SSE2) and
+// the plain partial tables with one scalar increment per record. No
+// rejection; the rest cells of each block are worked out before the clock
+// runs. Per (guess, candidate) pair; "x_tables" is the ratio to the partial
+// tables measured in the same run.
+double block_counting_ns(int32_t n, int32_t q, int32_t count, BlockCounting counting, int32_t rounds) {
+    const int32_t record_bytes = n + q;
+    const uint8_t* records = random_records(n, q, count);
+    const int64_t used = static_cast<int64_t>(count) * record_bytes + table_padding_bytes;
+    load_block_table(records, count, n, q, engine.work_area + (used + 63) / 64 * 64);
+    const uint8_t* record = records + record_bytes;
+    int32_t digits[digit_slots] = {}, rest[max_colours] = {};
+    for (int32_t p = 1; p < n; ++p) {
+        digits[p] = record[p];
+        rest[record[p]] += count_scale;
+    }
+    set_block_rest(digits, rest);
+    int32_t cells[256];
+    benchmark::DoNotOptimize(count_block_guess(0, count + 1, cells, BlockCounting::partial_tables));
+    double best = 1e30;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t r = 0; r < rounds; ++r)
+            for (int32_t x = 0; x < q; ++x) benchmark::DoNotOptimize(count_block_guess(x, count + 1, cells, counting));
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ns / (static_cast<double>(rounds) * q * count));
+    }
+    return best;
+}
+
+void block_counting_bench(benchmark::State& state, int32_t n, int32_t q, int32_t count, BlockCounting counting) {
+    double ns = 0;
+    for (auto _ : state) ns = block_counting_ns(n, q, count, counting, 20);
+    const double tables = block_counting_ns(n, q, count, BlockCounting::partial_tables, 20);
+    state.counters["ns_per_pair"] = ns;
+    state.counters["tables_ns"] = tables;
+    state.counters["x_tables"] = ns / tables;
+}
+#define BLOCK_COUNTING_BENCHES(NAME, COUNTING)                                                                   \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_5x8, 5, 8, 2000, COUNTING)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_6x9, 6, 9, 10000, COUNTING)->Unit(benchmark::kMillisecond);  \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_8x10, 8, 10, 20000, COUNTING)->Unit(benchmark::kMillisecond);
+BLOCK_COUNTING_BENCHES(lanes, BlockCounting::lanes)
+BLOCK_COUNTING_BENCHES(sse2_lanes, BlockCounting::sse2_lanes)
+BLOCK_COUNTING_BENCHES(tables, BlockCounting::partial_tables)
+
 // ---------------------------------------------------------------------------
 // Whole searches through tav4, with their early rejection. Pairs are the
 // nominal guesses x candidates, so the figure shows what rejection saves.

@@ -437,7 +437,11 @@ constexpr AnswerCellTable answer_cells = make_answer_cells();
 
 // The lanes count a few groups per round, one lane group per register, and
 // are emptied into 32-bit totals before any lane can pass 255.
+#if defined(__x86_64__)
+constexpr int32_t round_groups = 8;  // sixteen vector registers
+#else
 constexpr int32_t round_groups = 4;
+#endif
 constexpr int32_t rounds_between_flushes = 255 / round_groups;
 
 // Per answer cell: the records counted into the totals, and the byte lanes
@@ -503,16 +507,19 @@ bool count_rounds_sse2(const BlockTable& b, int32_t x, const AnswerCells& cells,
     for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
         const int32_t g = done / lane_count;
         ensure_rest_cells(g + round_groups);
-        const __m128i c0 = group_cells(b, x, g), c1 = group_cells(b, x, g + 1), c2 = group_cells(b, x, g + 2),
-                      c3 = group_cells(b, x, g + 3);
+        __m128i c[round_groups];
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < round_groups; ++j) c[j] = group_cells(b, x, g + j);
         for (int32_t k = 0; k < k_count; ++k) {
             const __m128i cell = _mm_load_si128(reinterpret_cast<const __m128i*>(cells.repeated[k]));
-            __m128i a = lanes[k];
-            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c0, cell));
-            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c1, cell));
-            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c2, cell));
-            a = _mm_sub_epi8(a, _mm_cmpeq_epi8(c3, cell));
-            lanes[k] = a;
+            // Two sums, so that the comparisons do not wait on one another's addition.
+            __m128i a = _mm_cmpeq_epi8(c[0], cell), z = _mm_cmpeq_epi8(c[1], cell);
+#pragma GCC unroll 8
+            for (int32_t j = 2; j < round_groups; j += 2) {
+                a = _mm_add_epi8(a, _mm_cmpeq_epi8(c[j], cell));
+                z = _mm_add_epi8(z, _mm_cmpeq_epi8(c[j + 1], cell));
+            }
+            lanes[k] = _mm_sub_epi8(lanes[k], _mm_add_epi8(a, z));
         }
         done += round_records;
         if (++since_flush == rounds_between_flushes) {
@@ -605,6 +612,24 @@ VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCe
 #endif
 
 enum class LaneWidth : uint8_t { sse2, widest };
+
+// Whether the lanes count faster than the partial tables. The answer cells,
+// and with them the comparisons per record, grow as n^2, while the tables
+// cost the same per record whatever n: measured with the block counting
+// benchmark, AVX2 lanes win for every n, SSE2 ones (sixteen registers,
+// eight groups a round) up to 6 positions, and on 32-bit x86 (eight
+// registers, four groups a round) up to 5.
+#if defined(__x86_64__)
+constexpr int32_t sse2_lane_positions = 6;
+#else
+constexpr int32_t sse2_lane_positions = 5;
+#endif
+bool lanes_pay(int32_t n) {
+#if defined(VOREL_HAVE_AVX2)
+    if (processor_has_avx2()) return true;
+#endif
+    return n <= sse2_lane_positions;
+}
 
 // Larger sets: byte counters per answer cell in vector lanes. A table with a
 // record that is no code of the game goes to the partial tables, which count
@@ -699,7 +724,9 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
         return {0, 0, true};
     if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);
 #if defined(VOREL_HAVE_SSE2)
-    if (b.count >= lane_counting_records) return count_in_lanes(b, x, reject_above, partition, LaneWidth::widest);
+    if (b.count < lane_counting_records) return count_in_tables(b, x, reject_above, partition);
+    if (lanes_pay(b.positions)) return count_in_lanes(b, x, reject_above, partition, LaneWidth::widest);
+    ensure_rest_cells(b.groups());
     return count_in_tables(b, x, reject_above, partition);
 #else
     return count_in_tables(b, x, reject_above, partition);
