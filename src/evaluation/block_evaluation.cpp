@@ -4,8 +4,9 @@
 //     themselves in one register, no counters at all;
 //   - at most 64: byte counters, checked against the bound every 8 records;
 //   - more: byte counters in vector lanes, one per answer cell, raised by
-//     comparing a register of cells with each answer cell in turn (the
-//     portable build: four partial tables); both checked when a part could
+//     comparing a register of cells with each answer cell in turn; where
+//     the lanes do not pay (no vector paths, or SSE2 alone on many
+//     positions) four partial tables. Both are checked when a part could
 //     have passed the bound (partial_partition.h).
 // Up to 255 records a lower bound from the rest cells rejects most guesses
 // of a block before any counting.
@@ -116,12 +117,12 @@ inline __attribute__((always_inline)) void compute_rest_cells(const BlockTable& 
 }
 
 #if defined(VOREL_HAVE_AVX2)
-// The same cells two lane groups at a time, from group `from` on; returns
-// the first group left for the SSE2 loop (at most one).
 VOREL_AVX2 inline __m256i load_two_groups(const BlockTable& b, int32_t column, int32_t g) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(column) + lane_count * g));
 }
 
+// The rest cells of the held colours two lane groups at a time, from group
+// `from` on; returns the first group left for the SSE2 loop (at most one).
 VOREL_AVX2 int32_t compute_rest_cells_avx2(const BlockTable& b, int32_t from, int32_t to) {
     const int32_t n = b.positions;
     const auto load = [&b](int32_t column, int32_t g) VOREL_AVX2 { return load_two_groups(b, column, g); };
