@@ -166,6 +166,53 @@ void block_cells_bench(benchmark::State& state, int32_t n, int32_t q, int32_t co
 BENCHMARK_CAPTURE(block_cells_bench, 5x8, 5, 8, 2000, 50)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(block_cells_bench, 6x9, 6, 9, 5000, 20)->Unit(benchmark::kMillisecond);
 
+// The counting of the large sets alone, one way against another on the same
+// cells: the vector byte lanes (the widest the processor has, or SSE2) and
+// the plain partial tables with one scalar increment per record. No
+// rejection; the rest cells of each block are worked out before the clock
+// runs. Per (guess, candidate) pair; "x_tables" is the ratio to the partial
+// tables measured in the same run.
+double block_counting_ns(int32_t n, int32_t q, int32_t count, BlockCounting counting, int32_t rounds) {
+    const int32_t record_bytes = n + q;
+    const uint8_t* records = random_records(n, q, count);
+    const int64_t used = static_cast<int64_t>(count) * record_bytes + table_padding_bytes;
+    load_block_table(records, count, n, q, engine.work_area + (used + 63) / 64 * 64);
+    const uint8_t* record = records + record_bytes;
+    int32_t digits[digit_slots] = {}, rest[max_colours] = {};
+    for (int32_t p = 1; p < n; ++p) {
+        digits[p] = record[p];
+        rest[record[p]] += count_scale;
+    }
+    set_block_rest(digits, rest);
+    int32_t cells[256];
+    benchmark::DoNotOptimize(count_block_guess(0, count + 1, cells, BlockCounting::partial_tables));
+    double best = 1e30;
+    for (int rep = 0; rep < 5; ++rep) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t r = 0; r < rounds; ++r)
+            for (int32_t x = 0; x < q; ++x) benchmark::DoNotOptimize(count_block_guess(x, count + 1, cells, counting));
+        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, ns / (static_cast<double>(rounds) * q * count));
+    }
+    return best;
+}
+
+void block_counting_bench(benchmark::State& state, int32_t n, int32_t q, int32_t count, BlockCounting counting) {
+    double ns = 0;
+    for (auto _ : state) ns = block_counting_ns(n, q, count, counting, 20);
+    const double tables = block_counting_ns(n, q, count, BlockCounting::partial_tables, 20);
+    state.counters["ns_per_pair"] = ns;
+    state.counters["tables_ns"] = tables;
+    state.counters["x_tables"] = ns / tables;
+}
+#define BLOCK_COUNTING_BENCHES(NAME, COUNTING)                                                                   \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_5x8, 5, 8, 2000, COUNTING)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_6x9, 6, 9, 10000, COUNTING)->Unit(benchmark::kMillisecond);  \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_8x10, 8, 10, 20000, COUNTING)->Unit(benchmark::kMillisecond);
+BLOCK_COUNTING_BENCHES(lanes, BlockCounting::lanes)
+BLOCK_COUNTING_BENCHES(sse2_lanes, BlockCounting::sse2_lanes)
+BLOCK_COUNTING_BENCHES(tables, BlockCounting::partial_tables)
+
 // ---------------------------------------------------------------------------
 // Whole searches through tav4, with their early rejection. Pairs are the
 // nominal guesses x candidates, so the figure shows what rejection saves.
@@ -227,6 +274,27 @@ void type3_5x8_after_answer(benchmark::State& state) {
     state.counters["candidates"] = count;
 }
 BENCHMARK(type3_5x8_after_answer)->Unit(benchmark::kMillisecond);
+
+// Type 3 on 6x9 after the first guess 0 0 1 1 2 2, answered by `exact` and
+// `total` hits, and optionally a second guess 3 4 5 3 6 7 answered likewise:
+// the large sets of a 6x9 decision tree, each one whole search.
+void type3_6x9(benchmark::State& state) {
+    set_all_admissible(6, 6, 9);
+    constexpr int32_t first = 0 + 0 * 9 + 1 * 81 + 1 * 729 + 2 * 6561 + 2 * 59049;
+    constexpr int32_t second = 3 + 4 * 9 + 5 * 81 + 3 * 729 + 6 * 6561 + 7 * 59049;
+    answer_candidates(first, static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
+    if (state.range(3) != 0)
+        answer_candidates(second, static_cast<int32_t>(state.range(2)), static_cast<int32_t>(state.range(3)));
+    const int32_t count = engine.candidate_count;
+    Status status;
+    const PairClock clock;
+    for (auto _ : state) testing::run_search(status, 3);
+    clock.report(state, 531441.0 * count, 0);
+    state.counters["candidates"] = count;
+    state.counters["result"] = status[1];
+}
+BENCHMARK(type3_6x9)->Args({1, 2, 0, 0})->Args({0, 2, 0, 0})->Args({1, 2, 1, 2})->Args({0, 2, 0, 3})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Type 3 late in a game: the whole lap of 32,768 codes against a small set,
 // the sets a decision-tree walk meets by the thousand. Answers to a fixed

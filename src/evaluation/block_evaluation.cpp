@@ -3,8 +3,11 @@
 //   - at most 16 records (one lane group): comparisons of the cells among
 //     themselves in one register, no counters at all;
 //   - at most 64: byte counters, checked against the bound every 8 records;
-//   - more: four partial tables, checked when a part could have passed the
-//     bound (partial_partition.h).
+//   - more: byte counters in vector lanes, one per answer cell, raised by
+//     comparing a register of cells with each answer cell in turn; where
+//     the lanes do not pay (no vector paths, or SSE2 alone on many
+//     positions) four partial tables. Both are checked when a part could
+//     have passed the bound (partial_partition.h).
 // Up to 255 records a lower bound from the rest cells rejects most guesses
 // of a block before any counting.
 #include "evaluation/block_evaluation.h"
@@ -20,6 +23,12 @@
 #if defined(VOREL_HAVE_SSE2)
 #include <emmintrin.h>
 #endif
+#if defined(VOREL_HAVE_AVX2)
+#include <immintrin.h>
+
+#include "evaluation/partition_kernels.h"
+#define VOREL_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace vorel {
 namespace {
@@ -29,6 +38,11 @@ constexpr int32_t lane_count = block_lane_count;
 // Up to this many records the parts are counted in byte counters, which
 // cannot overflow; larger sets use partial tables.
 constexpr int32_t byte_counter_records = 64;
+
+// From this many records on, vector builds count in lanes (below, the lanes'
+// fixed cost of clearing and summing a counter per answer cell outweighs
+// what they save on the records).
+constexpr int32_t lane_counting_records = 256;
 
 // The counting loops take the table by value: a copy of their own, which no
 // store into the counters (in the same state object) can change, so its
@@ -59,29 +73,89 @@ inline __m128i splat(int32_t value) {
 }
 #endif
 
-void compute_rest_cells(BlockTable b, const int32_t* digits) {
+// The rest cells of lane groups `from` .. `to` - 1 against the rest's
+// `digits` (1 .. n-1), summing min(r, g) over `colours`: all of the table's,
+// or only those the rest holds (the others add min(r, 0) = 0).
+struct AllColours {
+    uint8_t colour[max_colours];
+};
+constexpr AllColours make_all_colours() {
+    AllColours all{};
+    for (int32_t c = 0; c < max_colours; ++c) all.colour[c] = static_cast<uint8_t>(c);
+    return all;
+}
+constexpr AllColours all_colours = make_all_colours();
+
+inline __attribute__((always_inline)) void compute_rest_cells(const BlockTable& b, const int32_t* digits,
+                                                              const uint8_t* colours, int32_t colour_count,
+                                                              int32_t from, int32_t to) {
     const int32_t n = b.positions;
 #if defined(VOREL_HAVE_SSE2)
-    for (int32_t g = 0; g < b.groups(); ++g) {
+    for (int32_t g = from; g < to; ++g) {
         // A match reads all ones (-1) in its byte: adding it takes one off n - exact.
         __m128i cell = splat(n);
         for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(digits[p])));
-        // Colours the rest lacks add min(r, 0) = 0: cheaper to add than to branch on.
-        for (int32_t c = 0; c < b.colours; ++c)
+        for (int32_t k = 0; k < colour_count; ++k) {
+            const int32_t c = colours[k];
             cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(b.column(n + c), g), splat(b.rest_count[c])));
+        }
         _mm_store_si128(reinterpret_cast<__m128i*>(b.rest_cell() + lane_count * g), cell);
     }
 #else
-    for (int32_t i = 0; i < b.count; ++i) {
+    const int32_t last = lane_count * to < b.count ? lane_count * to : b.count;
+    for (int32_t i = lane_count * from; i < last; ++i) {
         uint32_t cell = static_cast<uint32_t>(n);
         for (int32_t p = 1; p < n; ++p) cell -= b.column(p)[i] == digits[p];
-        for (int32_t c = 0; c < b.colours; ++c) {
+        for (int32_t k = 0; k < colour_count; ++k) {
+            const int32_t c = colours[k];
             const uint8_t r = b.column(n + c)[i], g = b.rest_count[c];
             cell += r < g ? r : g;
         }
         b.rest_cell()[i] = static_cast<uint8_t>(cell);
     }
 #endif
+}
+
+#if defined(VOREL_HAVE_AVX2)
+VOREL_AVX2 inline __m256i load_two_groups(const BlockTable& b, int32_t column, int32_t g) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(column) + lane_count * g));
+}
+
+// The rest cells of the held colours two lane groups at a time, from group
+// `from` on; returns the first group left for the SSE2 loop (at most one).
+VOREL_AVX2 int32_t compute_rest_cells_avx2(const BlockTable& b, int32_t from, int32_t to) {
+    const int32_t n = b.positions;
+    const auto load = [&b](int32_t column, int32_t g) VOREL_AVX2 { return load_two_groups(b, column, g); };
+    int32_t g = from;
+    for (; g + 2 <= to; g += 2) {
+        __m256i cell = _mm256_set1_epi8(static_cast<char>(n));
+        for (int32_t p = 1; p < n; ++p)
+            cell = _mm256_add_epi8(cell, _mm256_cmpeq_epi8(load(p, g), _mm256_set1_epi8(static_cast<char>(b.rest_digit[p]))));
+        for (int32_t k = 0; k < b.held_count; ++k) {
+            const int32_t c = b.held_colour[k];
+            cell = _mm256_add_epi8(cell, _mm256_min_epu8(load(n + c, g), _mm256_set1_epi8(static_cast<char>(b.rest_count[c]))));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.rest_cell() + lane_count * g), cell);
+    }
+    return g;
+}
+#endif
+
+// Makes sure the rest cells of the first `groups` lane groups are worked out;
+// a batch at a time, so that the counting loops seldom come here.
+constexpr int32_t rest_batch_groups = 32;
+void ensure_rest_cells(int32_t groups) {
+    BlockTable& b = block();
+    if (groups <= b.rest_groups_ready) return;
+    int32_t to = b.rest_groups_ready + rest_batch_groups;
+    if (to < groups) to = groups;
+    if (to > b.groups()) to = b.groups();
+    int32_t from = b.rest_groups_ready;
+#if defined(VOREL_HAVE_AVX2)
+    if (to - from >= 2 && processor_has_avx2()) from = compute_rest_cells_avx2(b, from, to);
+#endif
+    compute_rest_cells(b, b.rest_digit, b.held_colour, b.held_count, from, to);
+    b.rest_groups_ready = to;
 }
 
 // The mirrored cells of the records of lane group `group` against guess (x, rest).
@@ -332,6 +406,258 @@ __attribute__((noinline)) PartitionOutcome count_in_tables(BlockTable b, int32_t
     return tables().finish(n, reject_above, partition);
 }
 
+#if defined(VOREL_HAVE_SSE2)
+// The cells an answer of an n-position game can fall in (16 x total + n -
+// exact, exact at most total, never n - 1 exact with n total), each repeated
+// over a 32-byte register for the comparisons.
+constexpr int32_t most_answer_cells = (max_positions + 1) * (max_positions + 2) / 2 - 1;
+struct AnswerCells {
+    int32_t count;
+    uint8_t cell[most_answer_cells];
+    alignas(32) uint8_t repeated[most_answer_cells][32];
+};
+struct AnswerCellTable {
+    AnswerCells of[max_positions + 1];
+};
+constexpr AnswerCellTable make_answer_cells() {
+    AnswerCellTable table{};
+    for (int32_t n = 1; n <= max_positions; ++n) {
+        AnswerCells& a = table.of[n];
+        for (int32_t total = 0; total <= n; ++total)
+            for (int32_t exact = 0; exact <= total; ++exact) {
+                if (total == n && exact == n - 1) continue;
+                const auto cell = static_cast<uint8_t>(count_scale * total + n - exact);
+                a.cell[a.count] = cell;
+                for (uint8_t& byte : a.repeated[a.count]) byte = cell;
+                ++a.count;
+            }
+    }
+    return table;
+}
+constexpr AnswerCellTable answer_cells = make_answer_cells();
+
+// The lanes count a few groups per round, one lane group per register, and
+// are emptied into 32-bit totals before any lane can pass 255.
+#if defined(__x86_64__)
+constexpr int32_t round_groups = 8;  // sixteen vector registers
+#else
+constexpr int32_t round_groups = 4;
+#endif
+constexpr int32_t rounds_between_flushes = 255 / round_groups;
+
+// Per answer cell: the records counted into the totals, and the byte lanes
+// still to be added.
+struct LaneTotals {
+    uint32_t total[most_answer_cells];
+};
+
+// The records past the vector rounds, from `done` on (fewer than a round of
+// the widest lanes, so byte counters hold them): added to the totals. False
+// when some record of the table fell in no answer cell (no code of the game,
+// outside the protocol).
+bool add_remaining_records(const BlockTable& b, int32_t x, int32_t done, const AnswerCells& cells,
+                           LaneTotals& totals) {
+    alignas(16) uint8_t rest[8 * lane_count];
+    const int32_t first_group = done / lane_count;
+    for (int32_t g = first_group; g * lane_count < b.count; ++g)
+        store_group_cells(b, x, g, rest + lane_count * (g - first_group));
+    const int32_t remaining = b.count - done;
+    uint8_t* sizes = part_sizes();
+    for (int32_t i = 0; i < remaining; ++i) ++sizes[rest[i]];
+    int64_t counted = 0;
+    for (int32_t k = 0; k < cells.count; ++k) {
+        totals.total[k] += sizes[cells.cell[k]];
+        counted += totals.total[k];
+    }
+    for (int32_t i = 0; i < remaining; ++i) sizes[rest[i]] = 0;
+    return counted == b.count;
+}
+
+// The outcome from complete totals, written as the partial tables' finish does.
+PartitionOutcome outcome_of_totals(int32_t n, const AnswerCells& cells, const LaneTotals& totals, int32_t reject_above,
+                                   int32_t* partition) {
+    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    uint32_t worst = 0;
+    int32_t parts = 0;
+    for (int32_t k = 0; k < cells.count; ++k) {
+        const uint32_t v = totals.total[k];
+        const int32_t row = cells.cell[k] >> 4, exact = n - (cells.cell[k] & 15);
+        partition[partition_side * row + exact] = static_cast<int32_t>(v);
+        parts += v != 0;
+        worst = v > worst ? v : worst;
+    }
+    const auto w = static_cast<int32_t>(worst);
+    return {w, parts, w > 0 && w > reject_above};
+}
+
+// The rounds of SSE2 lanes from `done` on: 16 records per register, the
+// cells compared with each answer cell; true when the guess is rejected.
+bool count_rounds_sse2(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
+                       LaneTotals& totals, int32_t& done) {
+    constexpr int32_t round_records = round_groups * lane_count;
+    __m128i lanes[most_answer_cells];
+    const int32_t k_count = cells.count;
+    for (int32_t k = 0; k < k_count; ++k) lanes[k] = _mm_setzero_si128();
+    const auto flush = [&] {
+        for (int32_t k = 0; k < k_count; ++k) {
+            totals.total[k] += static_cast<uint32_t>(byte_sum(lanes[k]));
+            lanes[k] = _mm_setzero_si128();
+        }
+    };
+    int32_t since_flush = 0;
+    for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
+        const int32_t g = done / lane_count;
+        ensure_rest_cells(g + round_groups);
+        __m128i c[round_groups];
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < round_groups; ++j) c[j] = group_cells(b, x, g + j);
+        for (int32_t k = 0; k < k_count; ++k) {
+            const __m128i cell = _mm_load_si128(reinterpret_cast<const __m128i*>(cells.repeated[k]));
+            // Two sums, so that the comparisons do not wait on one another's addition.
+            __m128i a = _mm_cmpeq_epi8(c[0], cell), z = _mm_cmpeq_epi8(c[1], cell);
+#pragma GCC unroll 8
+            for (int32_t j = 2; j < round_groups; j += 2) {
+                a = _mm_add_epi8(a, _mm_cmpeq_epi8(c[j], cell));
+                z = _mm_add_epi8(z, _mm_cmpeq_epi8(c[j + 1], cell));
+            }
+            lanes[k] = _mm_sub_epi8(lanes[k], _mm_add_epi8(a, z));
+        }
+        done += round_records;
+        if (++since_flush == rounds_between_flushes) {
+            flush();
+            since_flush = 0;
+        }
+        if (watch.due(done)) {
+            uint32_t worst = 0;
+            for (int32_t k = 0; k < k_count; ++k) {
+                const uint32_t v = totals.total[k] + static_cast<uint32_t>(byte_sum(lanes[k]));
+                worst = v > worst ? v : worst;
+            }
+            if (watch.passed(worst, done)) return true;
+        }
+    }
+    flush();
+    return false;
+}
+
+#if defined(VOREL_HAVE_AVX2)
+constexpr int32_t wide_round_records = 8 * 2 * lane_count;
+
+VOREL_AVX2 inline __m256i wide_group_cells(const BlockTable& b, int32_t x, __m256i rest_x, __m256i first, int32_t at) {
+    const __m256i colour_x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(b.positions + x) + at));
+    const __m256i first_digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(0) + at));
+    const __m256i rest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.rest_cell() + at));
+    const __m256i not_above = _mm256_cmpeq_epi8(_mm256_subs_epu8(colour_x, rest_x), _mm256_setzero_si256());
+    const __m256i total_hit = _mm256_andnot_si256(not_above, _mm256_set1_epi8(count_scale));
+    const __m256i exact_hit = _mm256_cmpeq_epi8(first_digit, first);
+    return _mm256_add_epi8(_mm256_add_epi8(rest, total_hit), exact_hit);
+}
+
+VOREL_AVX2 inline int32_t wide_lane_sum(__m256i lanes) {
+    const __m256i s = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+    return _mm_cvtsi128_si32(_mm_add_epi64(t, _mm_unpackhi_epi64(t, t)));
+}
+
+// The same rounds on AVX2 lanes, 32 records per register. The columns are
+// aligned to 16 bytes only, so the loads are unaligned ones.
+VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
+                                  LaneTotals& totals, int32_t& done) {
+    constexpr int32_t wide = 2 * lane_count;
+    // Eight registers of cells a round: half the counter loads and stores per record.
+    constexpr int32_t wide_round_groups = 8;
+    constexpr int32_t rounds_between_wide_flushes = 255 / wide_round_groups;
+    constexpr int32_t round_records = wide_round_groups * wide;
+    static_assert(round_records == wide_round_records);
+    __m256i lanes[most_answer_cells];
+    const int32_t k_count = cells.count;
+    for (int32_t k = 0; k < k_count; ++k) lanes[k] = _mm256_setzero_si256();
+    const __m256i rest_x = _mm256_set1_epi8(static_cast<char>(b.rest_count[x]));
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(x));
+    int32_t since_flush = 0;
+    for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
+        ensure_rest_cells((done + round_records) / lane_count);
+        __m256i c[wide_round_groups];
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < wide_round_groups; ++j) c[j] = wide_group_cells(b, x, rest_x, first, done + j * wide);
+        for (int32_t k = 0; k < k_count; ++k) {
+            const __m256i cell = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.repeated[k]));
+            // Two sums, so that the comparisons do not wait on one another's addition.
+            __m256i a = _mm256_cmpeq_epi8(c[0], cell), z = _mm256_cmpeq_epi8(c[1], cell);
+#pragma GCC unroll 8
+            for (int32_t j = 2; j < wide_round_groups; j += 2) {
+                a = _mm256_add_epi8(a, _mm256_cmpeq_epi8(c[j], cell));
+                z = _mm256_add_epi8(z, _mm256_cmpeq_epi8(c[j + 1], cell));
+            }
+            lanes[k] = _mm256_sub_epi8(lanes[k], _mm256_add_epi8(a, z));
+        }
+        done += round_records;
+        const bool flush = ++since_flush == rounds_between_wide_flushes;
+        if (flush) since_flush = 0;
+        const bool check = watch.due(done);
+        if (!flush && !check) continue;
+        uint32_t worst = 0;
+        for (int32_t k = 0; k < k_count; ++k) {
+            const uint32_t v = totals.total[k] + static_cast<uint32_t>(wide_lane_sum(lanes[k]));
+            if (flush) {
+                totals.total[k] = v;
+                lanes[k] = _mm256_setzero_si256();
+            }
+            worst = v > worst ? v : worst;
+        }
+        if (check && watch.passed(worst, done)) return true;
+    }
+    for (int32_t k = 0; k < k_count; ++k) totals.total[k] += static_cast<uint32_t>(wide_lane_sum(lanes[k]));
+    return false;
+}
+#endif
+
+enum class LaneWidth : uint8_t { sse2, widest };
+
+// Whether the lanes count faster than the partial tables. The answer cells,
+// and with them the comparisons per record, grow as n^2, while the tables
+// cost the same per record whatever n: measured with the block counting
+// benchmark, AVX2 lanes win for every n, SSE2 ones (sixteen registers,
+// eight groups a round) up to 6 positions, and on 32-bit x86 (eight
+// registers, four groups a round) up to 5.
+#if defined(__x86_64__)
+constexpr int32_t sse2_lane_positions = 6;
+#else
+constexpr int32_t sse2_lane_positions = 5;
+#endif
+bool lanes_pay(int32_t n) {
+#if defined(VOREL_HAVE_AVX2)
+    if (processor_has_avx2()) return true;
+#endif
+    return n <= sse2_lane_positions;
+}
+
+// Larger sets: byte counters per answer cell in vector lanes. A table with a
+// record that is no code of the game goes to the partial tables, which count
+// every cell.
+__attribute__((noinline)) PartitionOutcome count_in_lanes(BlockTable b, int32_t x, int32_t reject_above,
+                                                          int32_t* partition, LaneWidth width) {
+    const int32_t n = b.positions;
+    const AnswerCells& cells = answer_cells.of[n];
+    LaneTotals totals;
+    for (int32_t k = 0; k < cells.count; ++k) totals.total[k] = 0;
+    RejectionWatch watch(reject_above, b.count);
+    int32_t done = 0;
+    bool rejected = false;
+#if defined(VOREL_HAVE_AVX2)
+    if (width == LaneWidth::widest && b.count >= wide_round_records && processor_has_avx2())
+        rejected = count_rounds_avx2(b, x, cells, watch, totals, done);
+#else
+    (void)width;
+#endif
+    if (!rejected) rejected = count_rounds_sse2(b, x, cells, watch, totals, done);
+    if (rejected) return {0, 0, true};
+    ensure_rest_cells(b.groups());
+    if (!add_remaining_records(b, x, done, cells, totals)) return count_in_tables(b, x, reject_above, partition);
+    return outcome_of_totals(n, cells, totals, reject_above, partition);
+}
+#endif
+
 }  // namespace
 
 int64_t block_table_bytes(int32_t count, int32_t record_bytes) {
@@ -343,6 +669,8 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
                             uint8_t* area) {
     const int32_t record_bytes = positions + colours;
     rest_histogram().ready = false;
+    block().held_count = 0;
+    block().rest_groups_ready = 0;
     block().area = area;
     block().stride = (count + lane_count - 1) / lane_count * lane_count;
     block().count = count;
@@ -357,10 +685,34 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
     }
 }
 
+// Tables of at most this many lane groups sum over all colours: a list of
+// the rest's own colours costs more than it saves on so few groups.
+constexpr int32_t all_colour_groups = 2;
+
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
+    BlockTable& b = block();
     rest_histogram().ready = false;
-    for (int32_t c = 0; c < block().colours; ++c) block().rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
-    compute_rest_cells(block(), digits);
+    // Bounded by the arrays as well: a game has at most max_colours colours.
+    const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
+    for (int32_t c = 0; c < colours; ++c) b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
+    if (b.groups() <= all_colour_groups) {
+        compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
+        b.rest_groups_ready = b.groups();
+        return;
+    }
+    b.held_count = 0;
+    for (int32_t c = 0; c < colours; ++c) {
+        b.held_colour[b.held_count] = static_cast<uint8_t>(c);  // without a branch: the colours follow no pattern
+        b.held_count += rest_counts[c] != 0;
+    }
+    for (int32_t p = 1; p < b.positions; ++p) b.rest_digit[p] = digits[p];
+    b.rest_groups_ready = 0;
+    // The lanes work out the rest cells as they go; every other way of
+    // counting reads them all.
+#if defined(VOREL_HAVE_SSE2)
+    if (b.count >= lane_counting_records) return;
+#endif
+    ensure_rest_cells(b.groups());
 }
 
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
@@ -372,7 +724,29 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
     if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above)
         return {0, 0, true};
     if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);
+#if defined(VOREL_HAVE_SSE2)
+    if (b.count < lane_counting_records) return count_in_tables(b, x, reject_above, partition);
+    if (lanes_pay(b.positions)) return count_in_lanes(b, x, reject_above, partition, LaneWidth::widest);
+    ensure_rest_cells(b.groups());
     return count_in_tables(b, x, reject_above, partition);
+#else
+    return count_in_tables(b, x, reject_above, partition);
+#endif
+}
+
+PartitionOutcome count_block_guess(int32_t x, int32_t reject_above, int32_t* partition, BlockCounting counting) {
+    if (counting == BlockCounting::partial_tables) ensure_rest_cells(block().groups());
+    switch (counting) {
+#if defined(VOREL_HAVE_SSE2)
+        case BlockCounting::lanes: return count_in_lanes(block(), x, reject_above, partition, LaneWidth::widest);
+        case BlockCounting::sse2_lanes: return count_in_lanes(block(), x, reject_above, partition, LaneWidth::sse2);
+#else
+        case BlockCounting::lanes:
+        case BlockCounting::sse2_lanes:
+#endif
+        case BlockCounting::partial_tables: break;
+    }
+    return count_in_tables(block(), x, reject_above, partition);
 }
 
 }  // namespace vorel

@@ -39,4 +39,11 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts);
 // partition left in `partition` when the guess is not rejected.
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition);
 
+// The counting of larger sets alone, without the shortcuts before it: in the
+// widest vector lanes the processor has (as evaluate_block_guess counts), in
+// SSE2 lanes, or in the plain partial tables the lanes are held to. Builds
+// without vector paths count in the partial tables every time.
+enum class BlockCounting : uint8_t { lanes, sse2_lanes, partial_tables };
+PartitionOutcome count_block_guess(int32_t x, int32_t reject_above, int32_t* partition, BlockCounting counting);
+
 }  // namespace vorel

@@ -21,6 +21,15 @@ struct BlockTable {
     int32_t colours;
     // 16 x how often each colour occurs in the rest of the guess.
     uint8_t rest_count[max_colours];
+    // The rest's digits (positions 1 .. n-1; entry 0 unused) and the colours
+    // it holds, for working out the rest cells group by group.
+    int32_t rest_digit[max_positions];
+    uint8_t held_colour[max_colours];
+    int32_t held_count;
+    // Lane groups whose rest cells are worked out for the current rest: the
+    // cells are made as the counting reaches them, since most guesses of a
+    // large set are rejected long before its last record.
+    int32_t rest_groups_ready;
 
     uint8_t* column(int32_t b) const { return area + static_cast<int64_t>(stride) * b; }
     uint8_t* rest_cell() const { return column(positions + colours); }

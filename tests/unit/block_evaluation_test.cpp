@@ -1,6 +1,7 @@
 // The block evaluation of neighbouring codes against the scalar definition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "engine/engine_state.h"
@@ -79,6 +80,63 @@ TEST(BlockEvaluation, TablesOneAfterAnother) {
         const Shape s = shapes[rng() % std::size(shapes)];
         expect_blocks_match_scalar(s, 17 + static_cast<int32_t>(rng() % 30), rng());
     }
+}
+
+// The vector counting of large sets against the partial tables, the plain
+// counting: every guess of random blocks under bounds that keep it, reject it
+// by one, or reject it early (at one of the checks on the way) or at random.
+// The sizes straddle a round of lanes and the points where the byte lanes
+// are emptied into their totals. `broken`: records that are no code of the
+// game, whose cells fall outside every answer.
+void expect_lanes_match_tables(Shape s, int32_t count, uint32_t seed, int32_t broken = 0) {
+    std::mt19937 rng(seed);
+    const int32_t record_bytes = s.n + s.q;
+    random_table(rng, s.n, s.q, s.q, count, 0);
+    for (int32_t k = 0; k < broken; ++k) {
+        uint8_t* record = engine.work_area + static_cast<int64_t>(rng() % static_cast<uint32_t>(count)) * record_bytes;
+        std::fill(record + s.n, record + record_bytes, uint8_t{0});  // exact hits without total hits
+    }
+    const int32_t columns = (record_bytes * count + table_padding_bytes + 63) / 64 * 64;
+    load_block_table(engine.work_area, count, s.n, s.q, engine.work_area + columns);
+    for (int trial = 0; trial < 2; ++trial) {
+        int32_t digits[digit_slots] = {}, rest_counts[max_colours] = {};
+        for (int32_t p = 1; p < s.n; ++p) {
+            digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.q));
+            rest_counts[digits[p]] += count_scale;
+        }
+        set_block_rest(digits, rest_counts);
+        for (int32_t x = s.q - 1; x >= 0; --x) {
+            int32_t want_cells[256], got_cells[256];
+            const PartitionOutcome full = count_block_guess(x, count + 1, want_cells, BlockCounting::partial_tables);
+            for (const int32_t bound : {count + 1, full.worst, full.worst - 1, full.worst / 3,
+                                        static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
+                const PartitionOutcome want = count_block_guess(x, bound, want_cells, BlockCounting::partial_tables);
+                for (const BlockCounting counting : {BlockCounting::lanes, BlockCounting::sse2_lanes}) {
+                    SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " x " << x
+                                                      << " bound " << bound << " lanes " << static_cast<int>(counting));
+                    std::fill(std::begin(got_cells), std::end(got_cells), 0x55);
+                    const PartitionOutcome got = count_block_guess(x, bound, got_cells, counting);
+                    ASSERT_EQ(got.rejected, want.rejected);
+                    if (want.rejected) continue;
+                    EXPECT_EQ(got.worst, want.worst);
+                    EXPECT_EQ(got.parts, want.parts);
+                    for (int32_t r = 0; r <= s.n; ++r)
+                        for (int32_t e = 0; e <= s.n; ++e) ASSERT_EQ(got_cells[16 * r + e], want_cells[16 * r + e]);
+                }
+            }
+        }
+    }
+}
+
+TEST(BlockEvaluation, LaneCountingMatchesPartialTables) {
+    const Shape shapes[] = {{8, 1}, {1, 5}, {5, 8}, {6, 9}, {8, 10}, {3, 20}, {8, 20}};
+    const int32_t counts[] = {256, 300, 1000, 4031, 4100, 8063, 8300};
+    uint32_t seed = 501;
+    for (const Shape& s : shapes)
+        for (const int32_t count : counts) expect_lanes_match_tables(s, count, ++seed);
+    // Records that are no code of the game: a few among many, or one in the last records.
+    for (const Shape& s : {Shape{5, 8}, Shape{8, 10}})
+        for (const int32_t count : {300, 4100}) expect_lanes_match_tables(s, count, ++seed, 3);
 }
 
 }  // namespace
