@@ -66,6 +66,15 @@ struct EngineState {
     int32_t tie_end;     // next free entry of tie_list
     int32_t tie_count;
     int32_t code_table;  // byte offset of the first record in work_area
+    // 1 while work_area holds, from byte lap_columns_offset, the columns the
+    // code-space lap copied from its table (lap_columns_table, _count and
+    // _record_bytes) and nothing else has written there since. Every call but
+    // a continuation of that lap clears it, so the lap may take them up again.
+    int32_t lap_columns_loaded;
+    int32_t lap_columns_offset;
+    int32_t lap_columns_table;
+    int32_t lap_columns_count;
+    int32_t lap_columns_record_bytes;
 
     // Knowledge analysis.
     int32_t open_positions;

@@ -665,9 +665,7 @@ int64_t block_table_bytes(int32_t count, int32_t record_bytes) {
     return stride * (record_bytes + 1);
 }
 
-void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
-                            uint8_t* area) {
-    const int32_t record_bytes = positions + colours;
+void attach_block_table(int32_t count, int32_t positions, int32_t colours, uint8_t* area) {
     rest_histogram().ready = false;
     block().held_count = 0;
     block().rest_groups_ready = 0;
@@ -676,6 +674,12 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
     block().count = count;
     block().positions = positions;
     block().colours = colours;
+}
+
+void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
+                            uint8_t* area) {
+    const int32_t record_bytes = positions + colours;
+    attach_block_table(count, positions, colours, area);
     for (int32_t b = 0; b < record_bytes; ++b) {
         uint8_t* column = block().column(b);
         const uint8_t* source = records + b;

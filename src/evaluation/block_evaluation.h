@@ -31,6 +31,10 @@ int64_t block_table_bytes(int32_t count, int32_t record_bytes);
 void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
                             uint8_t* area);
 
+// Takes up columns that an earlier load of the same table left in `area` and
+// that nothing has written since, as a load would (without the copy).
+void attach_block_table(int32_t count, int32_t positions, int32_t colours, uint8_t* area);
+
 // Works out every candidate's cell against the rest of the guess: `digits`
 // 1 .. n-1 and `rest_counts` (16 x count of each colour over those positions).
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts);

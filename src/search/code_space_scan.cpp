@@ -346,15 +346,34 @@ void take_block_codes(int32_t count) {
 }
 
 // The table's columns go into work_area behind the table and its padding,
-// when there is room; they are copied afresh on every call.
+// when there is room. They are copied on the lap's first call and taken up
+// again by the next ones, unless some other call came in between.
+bool lap_columns_stand(int64_t start) {
+    const SearchSession& s = search_session();
+    return engine.lap_columns_loaded == 1 && engine.lap_columns_offset == start &&
+           engine.lap_columns_table == s.table_offset && engine.lap_columns_count == s.record_count &&
+           engine.lap_columns_record_bytes == s.record_bytes;
+}
+
+void forget_lap_columns() { engine.lap_columns_loaded = 0; }
+
 bool load_block_columns() {
     const int64_t start = past_table_offset();
     const int64_t columns_end =
         start + block_table_bytes(search_session().record_count, search_session().record_bytes);
     call_uses_colour_classes() = false;
     if (columns_end > work_area_bytes) return false;
-    load_block_table(table_records(), search_session().record_count, engine.positions, engine.colours,
-                     engine.work_area + start);
+    if (lap_columns_stand(start)) {
+        attach_block_table(search_session().record_count, engine.positions, engine.colours, engine.work_area + start);
+    } else {
+        load_block_table(table_records(), search_session().record_count, engine.positions, engine.colours,
+                         engine.work_area + start);
+        engine.lap_columns_loaded = 1;
+        engine.lap_columns_offset = static_cast<int32_t>(start);
+        engine.lap_columns_table = search_session().table_offset;
+        engine.lap_columns_count = search_session().record_count;
+        engine.lap_columns_record_bytes = search_session().record_bytes;
+    }
     // The outcomes of the colour families follow the columns. They are read
     // only in the lap that wrote them, and survive between its calls as the table does.
     const int64_t outcomes = (columns_end + 63) / 64 * 64;
@@ -594,8 +613,10 @@ void continue_lap(int32_t* status) {
     status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     // A lap from an origin outside the code space could never end.
     if (!search_continues(VOREL_STRATEGY_CODE_SPACE_SCAN) || !sweep_position_intact() || engine.scan_origin < 0 ||
-        engine.scan_origin >= engine.code_space)
+        engine.scan_origin >= engine.code_space) {
+        forget_lap_columns();
         return end_without_open_search(status);
+    }
     least_worst() = least_possible_worst();
     decide_candidate_bound(budget);
     bool lap_done = false;
@@ -630,6 +651,7 @@ void code_space_scan(int32_t* status, int32_t a) {
         continue_lap(status);
         return;
     }
+    forget_lap_columns();  // the preparation writes a new table
     if (prepare_code_table_search(status, VOREL_STRATEGY_CODE_SPACE_SCAN)) start_lap();
 }
 

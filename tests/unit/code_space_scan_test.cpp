@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <random>
+#include <vector>
 
 #include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
@@ -244,6 +246,72 @@ TEST(CodeSpaceScan, CandidatesPastTheRepeatLimit) {
                 EXPECT_EQ(engine.best_is_candidate, model.record().flag) << "call " << calls;
             } while (status[0] == VOREL_PENDING);
         }
+}
+
+// The lap keeps its table's columns between its continuation calls. Whatever
+// comes in between (filter passes, whole or cut short, another search,
+// navigation, a new game), every call must leave exactly what it leaves when
+// the columns are copied afresh on every call.
+std::vector<int32_t> run_mixed_calls(uint32_t seed, bool copy_every_call) {
+    reset_engine_state();
+    std::mt19937 rng(seed);
+    const auto pick = [&](int32_t bound) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(bound)); };
+    std::vector<int32_t> trace;
+    Status status;
+    int32_t n = 0, q = 0, secret = 0;
+    const auto new_game = [&] {
+        n = 3 + pick(2);
+        q = 4 + pick(3);
+        secret = pick(static_cast<int32_t>(testing::code_space_of(n, q)));
+        testing::start_game(status, n, n, q);
+    };
+    new_game();
+    for (int32_t call = 0; call < 400; ++call) {
+        if (copy_every_call) engine.lap_columns_loaded = 0;
+        const int32_t kind = pick(20);
+        if (kind < 11) {
+            status[0] = kind == 0 ? 0 : 1 + pick(kind < 6 ? 40 : 400);
+            tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+        } else if (kind < 13) {
+            tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+        } else if (kind == 13) {
+            const int32_t guess = pick(engine.code_space);
+            const Answer a = score_indexes(guess, secret, n, q);
+            if (pick(2) == 0) {
+                testing::apply_answer(status, guess, a.exact, a.total, engine.code_space, 1 + pick(500));
+            } else {
+                status[0] = VOREL_FILTER_START;  // a pass started and left
+                tav2(status.data(), guess, a.exact, a.total);
+            }
+        } else if (kind == 14) {
+            tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
+            status[0] = 1 + pick(20);
+            tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);
+        } else if (kind == 15) {
+            tav3(status.data(), pick(2), pick(2), pick(2) == 0 ? VOREL_NAV_MOVE : VOREL_NAV_PICK + pick(3));
+        } else if (kind == 16) {
+            tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
+        } else if (kind == 17) {
+            status[0] = 1 + pick(50);
+            tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
+        } else if (engine.candidate_count <= 2 || kind == 18) {
+            new_game();
+        }
+        trace.insert(trace.end(), status.words, status.words + 2);
+        for (int32_t v : {engine.current_code, engine.cursor, engine.best_worst, engine.best_part_count,
+                          engine.best_is_candidate, engine.candidate_count})
+            trace.push_back(v);
+    }
+    return trace;
+}
+
+TEST(CodeSpaceScan, KeptColumnsMatchAFreshCopyAroundOtherCalls) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const std::vector<int32_t> kept = run_mixed_calls(seed, false);
+        const std::vector<int32_t> fresh = run_mixed_calls(seed, true);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], fresh[i]) << "seed " << seed << " entry " << i;
+    }
 }
 
 TEST(CodeSpaceScan, OutOfProtocolContinuations) {
