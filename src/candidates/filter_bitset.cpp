@@ -105,6 +105,48 @@ inline int32_t count_word_bits(uint64_t bits) {
     return static_cast<int32_t>((bits * 0x0101010101010101u) >> 56);
 }
 
+// The survivors of a whole superblock (the q*q codes sharing positions
+// 2..n-1) when all of them are candidates. They depend only on what positions
+// 2..n-1 give (exact hits, total hits and the two bonus masks), and a pass
+// meets few such summaries, so each is worked out once per call and reused.
+constexpr int32_t pattern_words = (max_colours * max_colours + 63) / 64 + 2;  // a zero word either side
+
+struct SuperblockPattern {
+    uint64_t key = 0;                    // 0: an empty slot
+    uint64_t bits[pattern_words] = {};   // bit 64 + s*q + d: colour d at position 0, s at position 1
+    int32_t found = 0;                   // survivors
+    int32_t uses = 0;                    // superblocks taken from it whose cells are not yet added
+    uint8_t first_cells[max_colours] = {};   // survivors by colour at position 0
+    uint8_t second_cells[max_colours] = {};  // and at position 1
+    int8_t fewest[max_colours] = {};     // the fewest and most occurrences of colour c
+    int8_t most[max_colours] = {};       // at positions 0 and 1 among the survivors (tracked bounds only)
+
+    // The 64 pattern bits from superblock bit `offset` (-63 .. q*q-1) up.
+    uint64_t bits_from(int32_t offset) const {
+        const int32_t at = offset + 64;
+        const int32_t shift = at & 63;
+        const uint64_t low = bits[at >> 6] >> shift;
+        return shift == 0 ? low : low | bits[(at >> 6) + 1] << (64 - shift);
+    }
+};
+
+constexpr int32_t pattern_slot_bits = 9;
+constexpr int32_t pattern_slots = 1 << pattern_slot_bits;
+
+// Direct-mapped by the summary. It lasts one call and is empty between calls
+// (another pass, with another answer, may run between them): the slots a call
+// fills are listed and emptied when it ends.
+struct PatternCache {
+    SuperblockPattern slot[pattern_slots];
+    int32_t filled[pattern_slots] = {};
+    int32_t filled_count = 0;
+};
+PatternCache pattern_cache;
+
+inline int32_t pattern_slot(uint64_t key) {
+    return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - pattern_slot_bits));
+}
+
 class BitsetFilter {
 public:
     BitsetFilter(const FilterAnswer& answer, SurvivorRecord& record)
@@ -117,6 +159,7 @@ public:
         full_ = (1u << answer.colours) - 1u;
         guess_first_ = answer.positions > 0 ? 1u << answer.guess_digit[0] : 0u;
         guess_second_ = answer.positions > 1 ? answer.guess_digit[1] : -1;
+        superblock_codes_ = q_ * q_;
     }
 
     // Filters the codes lo .. hi-1 (0 <= lo < hi <= code_space), highest first.
@@ -188,6 +231,32 @@ private:
         int32_t room = lane_room_, rest = rest_found_;
         Stop stop;
         for (;;) {
+            if (second == q - 1) {
+                const int32_t first = base - (q - 1) * q;
+                if (low == 0 && take_superblock(first, word, high, rest)) {
+                    if (block - second == bottom) {
+                        block = bottom;
+                        base = first;
+                        second = 0;
+                        stop = Stop::bottom;
+                        break;
+                    }
+                    block -= q;
+                    base = first - q;
+                    if (rest != 0) {
+                        for (int32_t p = 2; p < n_; ++p) record_.cells[watch_.digit[p]][p] += rest;
+                        rest = 0;
+                    }
+                    step_block_down(watch_);
+                    refresh_superblock();
+                    continue;
+                }
+                if (dead_) {
+                    stop = Stop::dead;
+                    break;
+                }
+                if (keep_stale_) fill_keep_table();
+            }
             // Two aligned words rather than one load at the block's byte: such a
             // load would overlap the word just written back and stall on it.
             const int32_t shift = base & 63;
@@ -243,11 +312,6 @@ private:
             }
             step_block_down(watch_);
             refresh_superblock();
-            if (dead_) {
-                stop = Stop::dead;
-                break;
-            }
-            fill_keep_table();
         }
         block_ = block;
         base_ = base;
@@ -261,6 +325,111 @@ private:
         lane_room_ = room;
         rest_found_ = rest;
         return stop;
+    }
+
+    // The superblock of codes first .. first + q*q - 1 in one go, when it lies
+    // within this call's codes and either no answer fits it (while its top
+    // word holds a candidate: a set that sparse is better passed over by the
+    // search) or every one of its codes is a candidate. Its words take the
+    // survivors, written back (all but a lowest word shared with the next
+    // superblock, which stays pending in `high`) and listed as the blocks
+    // would have. Changes nothing and returns false otherwise. On entry `word`
+    // is the word of the superblock's top code.
+    bool take_superblock(int32_t first, int32_t& word, uint64_t& high, int32_t& rest) {
+        const int32_t end = first + superblock_codes_;
+        if (n_ < 2 || first < lo_ || end > hi_) return false;
+        const int32_t top = (end - 1) >> 6, bottom = first >> 6;
+        if (word != top) return false;
+        if (dead_) {
+            if ((load_bit_word(top) & word_range_mask(top, first, end)) == 0) return false;
+            write_superblock(nullptr, first, word, high);
+            return true;
+        }
+        for (int32_t w = top; w >= bottom; --w) {
+            const uint64_t mask = word_range_mask(w, first, end);
+            if ((load_bit_word(w) & mask) != mask) return false;
+        }
+        SuperblockPattern& pattern = pattern_for_superblock();
+        write_superblock(&pattern, first, word, high);
+        rest += pattern.found;
+        ++pattern.uses;
+        if (record_.track_bounds && pattern.found != 0) {
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t fewest = watch_.tally[c] + pattern.fewest[c];
+                const int32_t most = watch_.tally[c] + pattern.most[c];
+                if (fewest < record_.colour_min[c]) record_.colour_min[c] = fewest;
+                if (most > record_.colour_max[c]) record_.colour_max[c] = most;
+            }
+        }
+        return true;
+    }
+
+    // The superblock's words take the survivors of `pattern` (none without one).
+    void write_superblock(const SuperblockPattern* pattern, int32_t first, int32_t& word, uint64_t& high) {
+        const int32_t top = (first + superblock_codes_ - 1) >> 6, bottom = first >> 6;
+        for (int32_t w = top; w > bottom; --w) {
+            write_word(w, (pattern != nullptr ? pattern->bits_from(64 * w - first) : 0u) | high);
+            high = 0;
+        }
+        const uint64_t lowest = (pattern != nullptr ? pattern->bits_from(64 * bottom - first) : 0u) | high;
+        if ((first & 63) == 0) {
+            write_word(bottom, lowest);
+            high = 0;
+        } else {
+            high = lowest;
+        }
+        word = (first - 1) >> 6;
+    }
+
+    // The cached survivors for the current digits of positions 2..n-1.
+    SuperblockPattern& pattern_for_superblock() {
+        const uint64_t key = 1u | static_cast<uint64_t>(watch_.exact_rest) << 1 |
+                             static_cast<uint64_t>(watch_.total_rest) << 5 | static_cast<uint64_t>(watch_.bonus) << 9 |
+                             static_cast<uint64_t>(watch_.bonus_twice) << 29;
+        SuperblockPattern& pattern = pattern_cache.slot[pattern_slot(key)];
+        if (pattern.key == key) return pattern;
+        if (pattern.key == 0) pattern_cache.filled[pattern_cache.filled_count++] = pattern_slot(key);
+        add_pattern_cells(pattern);
+        if (keep_stale_) fill_keep_table();
+        pattern.key = key;
+        for (uint64_t& bits : pattern.bits) bits = 0;
+        pattern.found = 0;
+        for (int32_t c = 0; c < q_; ++c) {
+            pattern.first_cells[c] = 0;
+            pattern.second_cells[c] = 0;
+            pattern.fewest[c] = 2;
+            pattern.most[c] = 0;
+        }
+        for (int32_t second = 0; second < q_; ++second) {
+            const uint32_t kept = keep_table_[second];
+            if (kept == 0) continue;
+            const int32_t at = 64 + second * q_;
+            pattern.bits[at >> 6] |= static_cast<uint64_t>(kept) << (at & 63);
+            if ((at & 63) + q_ > 64) pattern.bits[(at >> 6) + 1] |= static_cast<uint64_t>(kept) >> (64 - (at & 63));
+            const int32_t found = count_block_bits(kept);
+            pattern.found += found;
+            pattern.second_cells[second] = static_cast<uint8_t>(found);
+            for (uint32_t each = kept; each != 0; each &= each - 1) ++pattern.first_cells[std::countr_zero(each)];
+            if (!record_.track_bounds) continue;
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t here = c == second;
+                const int32_t fewest = (kept & ~(1u << c)) != 0 ? here : here + 1;
+                const int32_t most = (kept >> c & 1u) != 0 ? here + 1 : here;
+                if (fewest < pattern.fewest[c]) pattern.fewest[c] = static_cast<int8_t>(fewest);
+                if (most > pattern.most[c]) pattern.most[c] = static_cast<int8_t>(most);
+            }
+        }
+        return pattern;
+    }
+
+    // The cells of positions 0 and 1 for the superblocks taken from `pattern`.
+    void add_pattern_cells(SuperblockPattern& pattern) {
+        if (pattern.uses == 0) return;
+        for (int32_t c = 0; c < q_; ++c) {
+            record_.cells[c][0] += pattern.uses * pattern.first_cells[c];
+            record_.cells[c][1] += pattern.uses * pattern.second_cells[c];
+        }
+        pattern.uses = 0;
     }
 
     // The bits of a block at `base` that lie within lo .. hi-1.
@@ -359,6 +528,12 @@ private:
         flush_word();
         flush_rest();
         flush_lanes();
+        for (int32_t i = 0; i < pattern_cache.filled_count; ++i) {
+            SuperblockPattern& pattern = pattern_cache.slot[pattern_cache.filled[i]];
+            add_pattern_cells(pattern);
+            pattern.key = 0;
+        }
+        pattern_cache.filled_count = 0;
     }
 
     void seek(int32_t block) {
@@ -495,6 +670,7 @@ private:
     uint32_t full_ = 0;         // the q bits of a block
     uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
     int32_t guess_second_ = -1; // the guess's colour at position 1
+    int32_t superblock_codes_ = 0;  // q*q
 
     int32_t lo_ = 0, hi_ = 0, lo_word_ = 0, hi_word_ = 0;  // the codes of this call and their words
     int32_t block_ = 0;         // the current block of q codes
