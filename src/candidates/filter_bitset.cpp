@@ -147,6 +147,43 @@ inline int32_t pattern_slot(uint64_t key) {
     return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - pattern_slot_bits));
 }
 
+// The same one level up, for games of at most ten colours: the q^3 codes
+// sharing positions 3..n-1 (a hyperblock, q superblocks), keyed by what those
+// positions give, with a third mask (three more occurrences add three).
+constexpr int32_t hyper_colours = 10;
+constexpr int32_t hyper_words = (hyper_colours * hyper_colours * hyper_colours + 63) / 64 + 2;
+
+struct HyperblockPattern {
+    uint64_t key = 0;
+    uint64_t bits[hyper_words] = {};   // bit 64 + (r*q + s)*q + d: colours d, s, r at positions 0, 1, 2
+    int32_t found = 0;
+    int32_t uses = 0;
+    int32_t cells[3][hyper_colours] = {};  // survivors by colour at positions 0, 1 and 2
+    int8_t fewest[hyper_colours] = {};     // occurrences of colour c at positions 0..2 (tracked bounds only)
+    int8_t most[hyper_colours] = {};
+
+    uint64_t bits_from(int32_t offset) const {
+        const int32_t at = offset + 64;
+        const int32_t shift = at & 63;
+        const uint64_t low = bits[at >> 6] >> shift;
+        return shift == 0 ? low : low | bits[(at >> 6) + 1] << (64 - shift);
+    }
+};
+
+constexpr int32_t hyper_slot_bits = 6;
+constexpr int32_t hyper_slots = 1 << hyper_slot_bits;
+
+struct HyperCache {
+    HyperblockPattern slot[hyper_slots];
+    int32_t filled[hyper_slots] = {};
+    int32_t filled_count = 0;
+};
+HyperCache hyper_cache;
+
+inline int32_t hyper_slot(uint64_t key) {
+    return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - hyper_slot_bits));
+}
+
 class BitsetFilter {
 public:
     BitsetFilter(const FilterAnswer& answer, SurvivorRecord& record)
@@ -160,6 +197,7 @@ public:
         guess_first_ = answer.positions > 0 ? 1u << answer.guess_digit[0] : 0u;
         guess_second_ = answer.positions > 1 ? answer.guess_digit[1] : -1;
         superblock_codes_ = q_ * q_;
+        hyper_codes_ = answer.colours <= hyper_colours && answer.positions >= 3 ? superblock_codes_ * q_ : 0;
     }
 
     // Filters the codes lo .. hi-1 (0 <= lo < hi <= code_space), highest first.
@@ -233,6 +271,23 @@ private:
         for (;;) {
             if (second == q - 1) {
                 const int32_t first = base - (q - 1) * q;
+                if (hyper_codes_ != 0 && low == 0 && watch_.digit[2] == q - 1 &&
+                    take_hyperblock(first - (q - 1) * q * q, word, high, rest)) {
+                    const int32_t first_block = (first - (q - 1) * q * q) / q;
+                    if (first_block == bottom) {
+                        block = bottom;
+                        base = first_block * q;
+                        second = 0;
+                        stop = Stop::bottom;
+                        break;
+                    }
+                    block = first_block - 1;
+                    base = block * q;
+                    watch_.move(2, q - 1, 0);
+                    step_block_down(watch_);
+                    refresh_superblock();
+                    continue;
+                }
                 if (low == 0 && take_superblock(first, word, high, rest)) {
                     if (block - second == bottom) {
                         block = bottom;
@@ -362,6 +417,150 @@ private:
             }
         }
         return true;
+    }
+
+    // The hyperblock of codes first .. first + q^3 - 1 (its top superblock the
+    // current one) in one go, when it lies within this call's codes and every
+    // one of its codes is a candidate; as take_superblock otherwise.
+    bool take_hyperblock(int32_t first, int32_t& word, uint64_t& high, int32_t& rest) {
+        const int32_t end = first + hyper_codes_;
+        if (first < lo_ || end > hi_) return false;
+        const int32_t top = (end - 1) >> 6, bottom = first >> 6;
+        if (word != top) return false;
+        // What positions 3..n-1 give, position 2 holding colour q-1 in the watch.
+        const int32_t t = q_ - 1;
+        const int32_t exact = watch_.exact_rest - (t == watch_.guess_digit[2]);
+        const int32_t total = watch_.total_rest - (watch_.tally[t] - 1 < watch_.guess_tally[t]);
+        if (exact > answer_.exact || answer_.exact - exact > 3 ||
+            (answer_.test_total && (total > answer_.total || answer_.total - total > 3))) {
+            // No answer fits: cleared, as a dead superblock is.
+            if ((load_bit_word(top) & word_range_mask(top, first, end)) == 0) return false;
+            write_span(nullptr, first, end, word, high);
+            return true;
+        }
+        for (int32_t w = top; w >= bottom; --w) {
+            const uint64_t mask = word_range_mask(w, first, end);
+            if ((load_bit_word(w) & mask) != mask) return false;
+        }
+        if (rest != 0) {
+            for (int32_t p = 2; p < n_; ++p) record_.cells[watch_.digit[p]][p] += rest;
+            rest = 0;
+        }
+        HyperblockPattern& pattern = pattern_for_hyperblock(exact, total);
+        write_span(&pattern, first, end, word, high);
+        if (pattern.found == 0) return true;
+        ++pattern.uses;
+        for (int32_t p = 3; p < n_; ++p) record_.cells[watch_.digit[p]][p] += pattern.found;
+        if (record_.track_bounds) {
+            const int32_t top_colour = q_ - 1;  // position 2's colour in the watch
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t above = watch_.tally[c] - (c == top_colour);  // positions 3..n-1
+                const int32_t fewest = above + pattern.fewest[c];
+                const int32_t most = above + pattern.most[c];
+                if (fewest < record_.colour_min[c]) record_.colour_min[c] = fewest;
+                if (most > record_.colour_max[c]) record_.colour_max[c] = most;
+            }
+        }
+        return true;
+    }
+
+    // The cached survivors of the hyperblock whose top superblock is the
+    // current one; a miss builds it from the q superblock patterns, moving
+    // position 2 of the watch through its colours and back.
+    // The key is what positions 3..n-1 give, without what the answer cannot
+    // tell apart: a mask of further occurrences adding hits matters only
+    // while that many hits are still wanted.
+    HyperblockPattern& pattern_for_hyperblock(int32_t exact, int32_t total) {
+        const int32_t t = q_ - 1;
+        const int32_t above_t = watch_.tally[t] - 1;  // colour t at positions 3..n-1
+        const uint32_t bit = 1u << t;
+        const int32_t guess_t = watch_.guess_tally[t];
+        uint32_t bonus = (watch_.bonus & ~bit) | (above_t < guess_t ? bit : 0u);
+        uint32_t twice = (watch_.bonus_twice & ~bit) | (above_t + 1 < guess_t ? bit : 0u);
+        uint32_t thrice = 0;
+        for (int32_t c = 0; c < q_; ++c)
+            if (watch_.tally[c] - (c == t) + 2 < watch_.guess_tally[c]) thrice |= 1u << c;
+        const int32_t wanted = answer_.test_total ? answer_.total - total : -1;
+        if (wanted < 2) thrice = 0;
+        if (wanted < 1) twice = 0;
+        if (wanted < 0) {
+            bonus = 0;
+            total = 0;
+        }
+        const uint64_t key = 1u | static_cast<uint64_t>(exact) << 1 | static_cast<uint64_t>(total) << 5 |
+                             static_cast<uint64_t>(bonus) << 9 | static_cast<uint64_t>(twice) << 19 |
+                             static_cast<uint64_t>(thrice) << 29;
+        HyperblockPattern& pattern = hyper_cache.slot[hyper_slot(key)];
+        if (pattern.key == key) return pattern;
+        if (pattern.key == 0) hyper_cache.filled[hyper_cache.filled_count++] = hyper_slot(key);
+        add_hyper_cells(pattern);
+        pattern.key = key;
+        for (uint64_t& bits : pattern.bits) bits = 0;
+        pattern.found = 0;
+        for (int32_t c = 0; c < q_; ++c) {
+            for (int32_t p = 0; p < 3; ++p) pattern.cells[p][c] = 0;
+            pattern.fewest[c] = 3;
+            pattern.most[c] = 0;
+        }
+        const int32_t words = (superblock_codes_ + 63) >> 6;
+        for (int32_t r = t; r >= 0; --r) {
+            if (r != t) {
+                watch_.move(2, r + 1, r);
+                refresh_superblock();
+            }
+            if (dead_) continue;
+            const SuperblockPattern& part = pattern_for_superblock();
+            if (part.found == 0) continue;
+            pattern.found += part.found;
+            pattern.cells[2][r] = part.found;
+            for (int32_t c = 0; c < q_; ++c) {
+                pattern.cells[0][c] += part.first_cells[c];
+                pattern.cells[1][c] += part.second_cells[c];
+            }
+            const int32_t at = 64 + r * superblock_codes_;
+            for (int32_t k = 0; k < words; ++k) {
+                const uint64_t piece = part.bits_from(64 * k);
+                const int32_t bit_at = at + 64 * k;
+                pattern.bits[bit_at >> 6] |= piece << (bit_at & 63);
+                if ((bit_at & 63) != 0) pattern.bits[(bit_at >> 6) + 1] |= piece >> (64 - (bit_at & 63));
+            }
+            if (!record_.track_bounds) continue;
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t here = c == r;
+                if (part.fewest[c] + here < pattern.fewest[c]) pattern.fewest[c] = static_cast<int8_t>(part.fewest[c] + here);
+                if (part.most[c] + here > pattern.most[c]) pattern.most[c] = static_cast<int8_t>(part.most[c] + here);
+            }
+        }
+        if (t != 0) {
+            watch_.move(2, 0, t);
+            refresh_superblock();
+        }
+        return pattern;
+    }
+
+    void add_hyper_cells(HyperblockPattern& pattern) {
+        if (pattern.uses == 0) return;
+        for (int32_t c = 0; c < q_; ++c)
+            for (int32_t p = 0; p < 3; ++p) record_.cells[c][p] += pattern.uses * pattern.cells[p][c];
+        pattern.uses = 0;
+    }
+
+    // The words of codes first .. end-1 take the survivors of `pattern` (none
+    // without one), as write_superblock does.
+    void write_span(const HyperblockPattern* pattern, int32_t first, int32_t end, int32_t& word, uint64_t& high) {
+        const int32_t top = (end - 1) >> 6, bottom = first >> 6;
+        for (int32_t w = top; w > bottom; --w) {
+            write_word(w, (pattern != nullptr ? pattern->bits_from(64 * w - first) : 0u) | high);
+            high = 0;
+        }
+        const uint64_t lowest = (pattern != nullptr ? pattern->bits_from(64 * bottom - first) : 0u) | high;
+        if ((first & 63) == 0) {
+            write_word(bottom, lowest);
+            high = 0;
+        } else {
+            high = lowest;
+        }
+        word = (first - 1) >> 6;
     }
 
     // The superblock's words take the survivors of `pattern` (none without one).
@@ -534,6 +733,12 @@ private:
             pattern.key = 0;
         }
         pattern_cache.filled_count = 0;
+        for (int32_t i = 0; i < hyper_cache.filled_count; ++i) {
+            HyperblockPattern& pattern = hyper_cache.slot[hyper_cache.filled[i]];
+            add_hyper_cells(pattern);
+            pattern.key = 0;
+        }
+        hyper_cache.filled_count = 0;
     }
 
     void seek(int32_t block) {
@@ -671,6 +876,7 @@ private:
     uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
     int32_t guess_second_ = -1; // the guess's colour at position 1
     int32_t superblock_codes_ = 0;  // q*q
+    int32_t hyper_codes_ = 0;       // q^3, or 0 where hyperblocks are not taken whole
 
     int32_t lo_ = 0, hi_ = 0, lo_word_ = 0, hi_word_ = 0;  // the codes of this call and their words
     int32_t block_ = 0;         // the current block of q codes
