@@ -15,6 +15,13 @@
 // for the next candidate and moves the odometer there by subtracting the
 // distance digit by digit. A call's digits and tally at its end are those of
 // code `cursor`, as the step-by-step sweep leaves them, wherever its budget ends.
+//
+// Where the set is dense the survivors of a whole superblock (q*q codes), or
+// of a hyperblock (q^3 codes, up to ten colours), depend only on a summary of
+// the positions above, and a pass meets few summaries: such a unit, lying
+// within the call and with every code a candidate, takes its survivor pattern
+// from a per-call cache, so that it costs a lookup and a write per word. A
+// unit no answer fits is cleared at once while it still holds candidates.
 #include <bit>
 #include <cstring>
 
