@@ -140,9 +140,8 @@ struct SuperblockPattern {
 constexpr int32_t pattern_slot_bits = 9;
 constexpr int32_t pattern_slots = 1 << pattern_slot_bits;
 
-// Direct-mapped by the summary. It lasts one call and is empty between calls
-// (another pass, with another answer, may run between them): the slots a call
-// fills are listed and emptied when it ends.
+// Direct-mapped by the summary; the filled slots are listed, so that the
+// cells can be added and the cache emptied without visiting every slot.
 struct PatternCache {
     SuperblockPattern slot[pattern_slots];
     int32_t filled[pattern_slots] = {};
@@ -191,6 +190,40 @@ inline int32_t hyper_slot(uint64_t key) {
     return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - hyper_slot_bits));
 }
 
+// The patterns follow from the game's colours, the answer and whether bounds
+// are tracked, and from nothing else; they are kept from call to call, and
+// from pass to pass (a tree replay applies the same first answer to many new
+// games), while these stay the same.
+struct PatternStamp {
+    bool valid = false;
+    FilterAnswer answer;
+    bool track_bounds = false;
+
+    bool matches(const FilterAnswer& a, bool track) const {
+        if (!valid || track != track_bounds || a.positions != answer.positions || a.colours != answer.colours ||
+            a.exact != answer.exact || a.total != answer.total || a.test_total != answer.test_total)
+            return false;
+        for (int32_t p = 0; p < a.positions; ++p)
+            if (a.guess_digit[p] != answer.guess_digit[p]) return false;
+        for (int32_t c = 0; c < a.colours; ++c)
+            if (a.guess_tally[c] != answer.guess_tally[c]) return false;
+        return true;
+    }
+};
+PatternStamp pattern_stamp;
+
+// Empties both caches unless they were filled for this answer.
+void claim_pattern_caches(const FilterAnswer& answer, bool track) {
+    if (pattern_stamp.matches(answer, track)) return;
+    for (int32_t i = 0; i < pattern_cache.filled_count; ++i) pattern_cache.slot[pattern_cache.filled[i]].key = 0;
+    pattern_cache.filled_count = 0;
+    for (int32_t i = 0; i < hyper_cache.filled_count; ++i) hyper_cache.slot[hyper_cache.filled[i]].key = 0;
+    hyper_cache.filled_count = 0;
+    pattern_stamp.valid = true;
+    pattern_stamp.answer = answer;
+    pattern_stamp.track_bounds = track;
+}
+
 class BitsetFilter {
 public:
     BitsetFilter(const FilterAnswer& answer, SurvivorRecord& record)
@@ -205,6 +238,7 @@ public:
         guess_second_ = answer.positions > 1 ? answer.guess_digit[1] : -1;
         superblock_codes_ = q_ * q_;
         hyper_codes_ = answer.colours <= hyper_colours && answer.positions >= 3 ? superblock_codes_ * q_ : 0;
+        claim_pattern_caches(answer, record.track_bounds);
     }
 
     // Filters the codes lo .. hi-1 (0 <= lo < hi <= code_space), highest first.
@@ -734,18 +768,9 @@ private:
         flush_word();
         flush_rest();
         flush_lanes();
-        for (int32_t i = 0; i < pattern_cache.filled_count; ++i) {
-            SuperblockPattern& pattern = pattern_cache.slot[pattern_cache.filled[i]];
-            add_pattern_cells(pattern);
-            pattern.key = 0;
-        }
-        pattern_cache.filled_count = 0;
-        for (int32_t i = 0; i < hyper_cache.filled_count; ++i) {
-            HyperblockPattern& pattern = hyper_cache.slot[hyper_cache.filled[i]];
-            add_hyper_cells(pattern);
-            pattern.key = 0;
-        }
-        hyper_cache.filled_count = 0;
+        // The cells of this call's superblocks and hyperblocks; the patterns stay.
+        for (int32_t i = 0; i < pattern_cache.filled_count; ++i) add_pattern_cells(pattern_cache.slot[pattern_cache.filled[i]]);
+        for (int32_t i = 0; i < hyper_cache.filled_count; ++i) add_hyper_cells(hyper_cache.slot[hyper_cache.filled[i]]);
     }
 
     void seek(int32_t block) {

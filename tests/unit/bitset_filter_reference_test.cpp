@@ -255,6 +255,31 @@ TEST(BitsetFilterReference, RandomGamesSetsAnswersAndSplits) {
     }
 }
 
+// One answer applied to new games again and again, as a tree replay does,
+// with other answers, other games and tracked bounds in between: whatever the
+// pass keeps from an earlier pass must hold only for the same answer.
+TEST(BitsetFilterReference, SameAnswerOverManyGames) {
+    std::mt19937 random(77);
+    const Game games[] = {{5, 5, 8}, {4, 4, 9}, {5, 5, 8}, {3, 3, 10}, {5, 5, 8}, {5, 4, 8}, {4, 4, 9}};
+    const SetShape shapes[] = {SetShape::fresh, SetShape::holed, SetShape::fresh, SetShape::half};
+    for (int round = 0; round < 42; ++round) {
+        const Game& g = games[(round / 6) % std::size(games)];
+        const SetShape shape = shapes[random() % std::size(shapes)];
+        const int32_t flags = random() % 3 == 0 ? VOREL_SETUP_TRACK_COLOUR_BOUNDS : 0;
+        SCOPED_TRACE(::testing::Message() << "round " << round << " " << g.n << "x" << g.q << " shape "
+                                          << static_cast<int>(shape) << " flags " << flags);
+        Status status;
+        testing::start_game(status, g.n, g.k, g.q, flags);
+        shape_set(shape, random);
+        PlainPass plain;
+        plain.take_engine_set();
+        // Mostly the same answer; now and then one with other exact hits, or another guess.
+        const uint32_t other = random() % 6;
+        compare_pass(plain, status, other == 1 ? 1001 : 1000, other == 0 ? 0 : 1, 2, random);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
 // Past the list's capacity: 5 positions of 16 colours keep 759,375 codes
 // with no colour 0; the word that crosses the 500,000th survivor is split
 // between listed and counted ones.
