@@ -516,18 +516,14 @@ private:
         const int32_t above_t = watch_.tally[t] - 1;  // colour t at positions 3..n-1
         const uint32_t bit = 1u << t;
         const int32_t guess_t = watch_.guess_tally[t];
-        uint32_t bonus = (watch_.bonus & ~bit) | (above_t < guess_t ? bit : 0u);
-        uint32_t twice = (watch_.bonus_twice & ~bit) | (above_t + 1 < guess_t ? bit : 0u);
-        uint32_t thrice = 0;
-        for (int32_t c = 0; c < q_; ++c)
-            if (watch_.tally[c] - (c == t) + 2 < watch_.guess_tally[c]) thrice |= 1u << c;
         const int32_t wanted = answer_.test_total ? answer_.total - total : -1;
-        if (wanted < 2) thrice = 0;
-        if (wanted < 1) twice = 0;
-        if (wanted < 0) {
-            bonus = 0;
-            total = 0;
-        }
+        uint32_t bonus = 0, twice = 0, thrice = 0;
+        if (wanted >= 0) bonus = (watch_.bonus & ~bit) | (above_t < guess_t ? bit : 0u);
+        if (wanted >= 1) twice = (watch_.bonus_twice & ~bit) | (above_t + 1 < guess_t ? bit : 0u);
+        if (wanted >= 2)
+            for (int32_t c = 0; c < q_; ++c)
+                if (watch_.tally[c] - (c == t) + 2 < watch_.guess_tally[c]) thrice |= 1u << c;
+        if (wanted < 0) total = 0;
         const uint64_t key = 1u | static_cast<uint64_t>(exact) << 1 | static_cast<uint64_t>(total) << 5 |
                              static_cast<uint64_t>(bonus) << 9 | static_cast<uint64_t>(twice) << 19 |
                              static_cast<uint64_t>(thrice) << 29;
