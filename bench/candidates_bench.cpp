@@ -317,6 +317,34 @@ void BM_FilterFresh(benchmark::State& state) {
     state.counters["candidates"] = engine.candidate_count;
 }
 
+// As BM_FilterFresh, but each iteration applies another guess than the one
+// before, so that nothing the filter kept from the previous pass applies.
+void BM_FilterFreshNewAnswer(benchmark::State& state) {
+    const Shape s = shapes[state.range(0)];
+    const auto limit = static_cast<int32_t>(state.range(1));
+    const int32_t codes = space_of(s);
+    const int32_t set_bytes = (codes + 7) / 8;
+    Status status;
+    vorel::testing::start_game(status, s.n, limit, s.q);
+    std::memcpy(saved_bits().data(), vorel::candidate_bits(), static_cast<size_t>(set_bytes));
+    const int32_t count = engine.candidate_count;
+    const int32_t guesses[2] = {ascending_guess(s), ascending_guess(s) + 1};
+    const int32_t secret = code_of_rank(count / 3, codes);
+    int32_t turn = 0;
+    timed(state, [&] {
+        std::memcpy(vorel::candidate_bits(), saved_bits().data(), static_cast<size_t>(set_bytes));
+        engine.candidate_count = count;
+        turn ^= 1;
+    }, [&] {
+        const vorel::Answer answer = vorel::score_indexes(guesses[turn], secret, s.n, s.q);
+        status[0] = VOREL_FILTER_START;
+        tav2(status.data(), guesses[turn], answer.exact, answer.total);
+        status[0] = codes;
+        tav2(status.data(), 0, 0, 0);
+    }, codes);
+    state.counters["set"] = count;
+}
+
 // Args: shape, max_repeat: the code sweep's build pass in one call.
 void BM_CodeSweepBuildShape(benchmark::State& state) {
     const Shape s = shapes[state.range(0)];
@@ -359,6 +387,7 @@ BENCHMARK(BM_FilterFresh)
     ->Args({1, 6})->Args({1, 1})->Args({1, 2})
     ->Args({2, 8})->Args({2, 1})->Args({2, 2})
     ->Apply(configure);
+BENCHMARK(BM_FilterFreshNewAnswer)->Args({0, 5})->Args({1, 6})->Args({2, 8})->Apply(configure);
 BENCHMARK(BM_CodeSweepBuildShape)
     ->Args({0, 5})->Args({0, 1})->Args({0, 2})->Args({1, 6})->Args({1, 1})->Args({1, 2})
     ->Apply(configure);

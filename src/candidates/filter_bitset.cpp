@@ -15,6 +15,13 @@
 // for the next candidate and moves the odometer there by subtracting the
 // distance digit by digit. A call's digits and tally at its end are those of
 // code `cursor`, as the step-by-step sweep leaves them, wherever its budget ends.
+//
+// Where the set is dense the survivors of a whole superblock (q*q codes), or
+// of a hyperblock (q^3 codes, up to ten colours), depend only on a summary of
+// the positions above, and a pass meets few summaries: such a unit, lying
+// within the call and with every code a candidate, takes its survivor pattern
+// from a per-call cache, so that it costs a lookup and a write per word. A
+// unit no answer fits is cleared at once while it still holds candidates.
 #include <bit>
 #include <cstring>
 
@@ -105,6 +112,118 @@ inline int32_t count_word_bits(uint64_t bits) {
     return static_cast<int32_t>((bits * 0x0101010101010101u) >> 56);
 }
 
+// The survivors of a whole superblock (the q*q codes sharing positions
+// 2..n-1) when all of them are candidates. They depend only on what positions
+// 2..n-1 give (exact hits, total hits and the two bonus masks), and a pass
+// meets few such summaries, so each is worked out once per call and reused.
+constexpr int32_t pattern_words = (max_colours * max_colours + 63) / 64 + 2;  // a zero word either side
+
+struct SuperblockPattern {
+    uint64_t key = 0;                    // 0: an empty slot
+    uint64_t bits[pattern_words] = {};   // bit 64 + s*q + d: colour d at position 0, s at position 1
+    int32_t found = 0;                   // survivors
+    int32_t uses = 0;                    // superblocks taken from it whose cells are not yet added
+    uint8_t first_cells[max_colours] = {};   // survivors by colour at position 0
+    uint8_t second_cells[max_colours] = {};  // and at position 1
+    int8_t fewest[max_colours] = {};     // the fewest and most occurrences of colour c
+    int8_t most[max_colours] = {};       // at positions 0 and 1 among the survivors (tracked bounds only)
+
+    // The 64 pattern bits from superblock bit `offset` (-63 .. q*q-1) up.
+    uint64_t bits_from(int32_t offset) const {
+        const int32_t at = offset + 64;
+        const int32_t shift = at & 63;
+        const uint64_t low = bits[at >> 6] >> shift;
+        return shift == 0 ? low : low | bits[(at >> 6) + 1] << (64 - shift);
+    }
+};
+
+constexpr int32_t pattern_slot_bits = 9;
+constexpr int32_t pattern_slots = 1 << pattern_slot_bits;
+
+// Direct-mapped by the summary; the filled slots are listed, so that the
+// cells can be added and the cache emptied without visiting every slot.
+struct PatternCache {
+    SuperblockPattern slot[pattern_slots];
+    int32_t filled[pattern_slots] = {};
+    int32_t filled_count = 0;
+};
+PatternCache pattern_cache;
+
+inline int32_t pattern_slot(uint64_t key) {
+    return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - pattern_slot_bits));
+}
+
+// The same one level up, for games of at most ten colours: the q^3 codes
+// sharing positions 3..n-1 (a hyperblock, q superblocks), keyed by what those
+// positions give, with a third mask (three more occurrences add three).
+constexpr int32_t hyper_colours = 10;
+constexpr int32_t hyper_words = (hyper_colours * hyper_colours * hyper_colours + 63) / 64 + 2;
+
+struct HyperblockPattern {
+    uint64_t key = 0;
+    uint64_t bits[hyper_words] = {};   // bit 64 + (r*q + s)*q + d: colours d, s, r at positions 0, 1, 2
+    int32_t found = 0;
+    int32_t uses = 0;
+    int32_t cells[3][hyper_colours] = {};  // survivors by colour at positions 0, 1 and 2
+    int8_t fewest[hyper_colours] = {};     // occurrences of colour c at positions 0..2 (tracked bounds only)
+    int8_t most[hyper_colours] = {};
+
+    uint64_t bits_from(int32_t offset) const {
+        const int32_t at = offset + 64;
+        const int32_t shift = at & 63;
+        const uint64_t low = bits[at >> 6] >> shift;
+        return shift == 0 ? low : low | bits[(at >> 6) + 1] << (64 - shift);
+    }
+};
+
+constexpr int32_t hyper_slot_bits = 6;
+constexpr int32_t hyper_slots = 1 << hyper_slot_bits;
+
+struct HyperCache {
+    HyperblockPattern slot[hyper_slots];
+    int32_t filled[hyper_slots] = {};
+    int32_t filled_count = 0;
+};
+HyperCache hyper_cache;
+
+inline int32_t hyper_slot(uint64_t key) {
+    return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - hyper_slot_bits));
+}
+
+// The patterns follow from the game's colours, the answer and whether bounds
+// are tracked, and from nothing else; they are kept from call to call, and
+// from pass to pass (a tree replay applies the same first answer to many new
+// games), while these stay the same.
+struct PatternStamp {
+    bool valid = false;
+    FilterAnswer answer;
+    bool track_bounds = false;
+
+    bool matches(const FilterAnswer& a, bool track) const {
+        if (!valid || track != track_bounds || a.positions != answer.positions || a.colours != answer.colours ||
+            a.exact != answer.exact || a.total != answer.total || a.test_total != answer.test_total)
+            return false;
+        for (int32_t p = 0; p < a.positions; ++p)
+            if (a.guess_digit[p] != answer.guess_digit[p]) return false;
+        for (int32_t c = 0; c < a.colours; ++c)
+            if (a.guess_tally[c] != answer.guess_tally[c]) return false;
+        return true;
+    }
+};
+PatternStamp pattern_stamp;
+
+// Empties both caches unless they were filled for this answer.
+void claim_pattern_caches(const FilterAnswer& answer, bool track) {
+    if (pattern_stamp.matches(answer, track)) return;
+    for (int32_t i = 0; i < pattern_cache.filled_count; ++i) pattern_cache.slot[pattern_cache.filled[i]].key = 0;
+    pattern_cache.filled_count = 0;
+    for (int32_t i = 0; i < hyper_cache.filled_count; ++i) hyper_cache.slot[hyper_cache.filled[i]].key = 0;
+    hyper_cache.filled_count = 0;
+    pattern_stamp.valid = true;
+    pattern_stamp.answer = answer;
+    pattern_stamp.track_bounds = track;
+}
+
 class BitsetFilter {
 public:
     BitsetFilter(const FilterAnswer& answer, SurvivorRecord& record)
@@ -117,6 +236,9 @@ public:
         full_ = (1u << answer.colours) - 1u;
         guess_first_ = answer.positions > 0 ? 1u << answer.guess_digit[0] : 0u;
         guess_second_ = answer.positions > 1 ? answer.guess_digit[1] : -1;
+        superblock_codes_ = q_ * q_;
+        hyper_codes_ = answer.colours <= hyper_colours && answer.positions >= 3 ? superblock_codes_ * q_ : 0;
+        claim_pattern_caches(answer, record.track_bounds);
     }
 
     // Filters the codes lo .. hi-1 (0 <= lo < hi <= code_space), highest first.
@@ -188,6 +310,49 @@ private:
         int32_t room = lane_room_, rest = rest_found_;
         Stop stop;
         for (;;) {
+            if (second == q - 1) {
+                const int32_t first = base - (q - 1) * q;
+                if (hyper_codes_ != 0 && low == 0 && watch_.digit[2] == q - 1 &&
+                    take_hyperblock(first - (q - 1) * q * q, word, high, rest)) {
+                    const int32_t first_block = (first - (q - 1) * q * q) / q;
+                    if (first_block == bottom) {
+                        block = bottom;
+                        base = first_block * q;
+                        second = 0;
+                        stop = Stop::bottom;
+                        break;
+                    }
+                    block = first_block - 1;
+                    base = block * q;
+                    watch_.move(2, q - 1, 0);
+                    step_block_down(watch_);
+                    refresh_superblock();
+                    continue;
+                }
+                if (low == 0 && take_superblock(first, word, high, rest)) {
+                    if (block - second == bottom) {
+                        block = bottom;
+                        base = first;
+                        second = 0;
+                        stop = Stop::bottom;
+                        break;
+                    }
+                    block -= q;
+                    base = first - q;
+                    if (rest != 0) {
+                        for (int32_t p = 2; p < n_; ++p) record_.cells[watch_.digit[p]][p] += rest;
+                        rest = 0;
+                    }
+                    step_block_down(watch_);
+                    refresh_superblock();
+                    continue;
+                }
+                if (dead_) {
+                    stop = Stop::dead;
+                    break;
+                }
+                if (keep_stale_) fill_keep_table();
+            }
             // Two aligned words rather than one load at the block's byte: such a
             // load would overlap the word just written back and stall on it.
             const int32_t shift = base & 63;
@@ -243,11 +408,6 @@ private:
             }
             step_block_down(watch_);
             refresh_superblock();
-            if (dead_) {
-                stop = Stop::dead;
-                break;
-            }
-            fill_keep_table();
         }
         block_ = block;
         base_ = base;
@@ -261,6 +421,251 @@ private:
         lane_room_ = room;
         rest_found_ = rest;
         return stop;
+    }
+
+    // The superblock of codes first .. first + q*q - 1 in one go, when it lies
+    // within this call's codes and either no answer fits it (while its top
+    // word holds a candidate: a set that sparse is better passed over by the
+    // search) or every one of its codes is a candidate. Its words take the
+    // survivors, written back (all but a lowest word shared with the next
+    // superblock, which stays pending in `high`) and listed as the blocks
+    // would have. Changes nothing and returns false otherwise. On entry `word`
+    // is the word of the superblock's top code.
+    bool take_superblock(int32_t first, int32_t& word, uint64_t& high, int32_t& rest) {
+        const int32_t end = first + superblock_codes_;
+        if (n_ < 2 || first < lo_ || end > hi_) return false;
+        const int32_t top = (end - 1) >> 6, bottom = first >> 6;
+        if (word != top) return false;
+        if (dead_) {
+            if ((load_bit_word(top) & word_range_mask(top, first, end)) == 0) return false;
+            write_superblock(nullptr, first, word, high);
+            return true;
+        }
+        for (int32_t w = top; w >= bottom; --w) {
+            const uint64_t mask = word_range_mask(w, first, end);
+            if ((load_bit_word(w) & mask) != mask) return false;
+        }
+        SuperblockPattern& pattern = pattern_for_superblock();
+        write_superblock(&pattern, first, word, high);
+        rest += pattern.found;
+        ++pattern.uses;
+        if (record_.track_bounds && pattern.found != 0) {
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t fewest = watch_.tally[c] + pattern.fewest[c];
+                const int32_t most = watch_.tally[c] + pattern.most[c];
+                if (fewest < record_.colour_min[c]) record_.colour_min[c] = fewest;
+                if (most > record_.colour_max[c]) record_.colour_max[c] = most;
+            }
+        }
+        return true;
+    }
+
+    // The hyperblock of codes first .. first + q^3 - 1 (its top superblock the
+    // current one) in one go, when it lies within this call's codes and every
+    // one of its codes is a candidate; as take_superblock otherwise.
+    bool take_hyperblock(int32_t first, int32_t& word, uint64_t& high, int32_t& rest) {
+        const int32_t end = first + hyper_codes_;
+        if (first < lo_ || end > hi_) return false;
+        const int32_t top = (end - 1) >> 6, bottom = first >> 6;
+        if (word != top) return false;
+        // What positions 3..n-1 give, position 2 holding colour q-1 in the watch.
+        const int32_t t = q_ - 1;
+        const int32_t exact = watch_.exact_rest - (t == watch_.guess_digit[2]);
+        const int32_t total = watch_.total_rest - (watch_.tally[t] - 1 < watch_.guess_tally[t]);
+        if (exact > answer_.exact || answer_.exact - exact > 3 ||
+            (answer_.test_total && (total > answer_.total || answer_.total - total > 3))) {
+            // No answer fits: cleared, as a dead superblock is.
+            if ((load_bit_word(top) & word_range_mask(top, first, end)) == 0) return false;
+            write_span(nullptr, first, end, word, high);
+            return true;
+        }
+        for (int32_t w = top; w >= bottom; --w) {
+            const uint64_t mask = word_range_mask(w, first, end);
+            if ((load_bit_word(w) & mask) != mask) return false;
+        }
+        if (rest != 0) {
+            for (int32_t p = 2; p < n_; ++p) record_.cells[watch_.digit[p]][p] += rest;
+            rest = 0;
+        }
+        HyperblockPattern& pattern = pattern_for_hyperblock(exact, total);
+        write_span(&pattern, first, end, word, high);
+        if (pattern.found == 0) return true;
+        ++pattern.uses;
+        for (int32_t p = 3; p < n_; ++p) record_.cells[watch_.digit[p]][p] += pattern.found;
+        if (record_.track_bounds) {
+            const int32_t top_colour = q_ - 1;  // position 2's colour in the watch
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t above = watch_.tally[c] - (c == top_colour);  // positions 3..n-1
+                const int32_t fewest = above + pattern.fewest[c];
+                const int32_t most = above + pattern.most[c];
+                if (fewest < record_.colour_min[c]) record_.colour_min[c] = fewest;
+                if (most > record_.colour_max[c]) record_.colour_max[c] = most;
+            }
+        }
+        return true;
+    }
+
+    // The cached survivors of the hyperblock whose top superblock is the
+    // current one; a miss builds it from the q superblock patterns, moving
+    // position 2 of the watch through its colours and back.
+    // The key is what positions 3..n-1 give, without what the answer cannot
+    // tell apart: a mask of further occurrences adding hits matters only
+    // while that many hits are still wanted.
+    HyperblockPattern& pattern_for_hyperblock(int32_t exact, int32_t total) {
+        const int32_t t = q_ - 1;
+        const int32_t above_t = watch_.tally[t] - 1;  // colour t at positions 3..n-1
+        const uint32_t bit = 1u << t;
+        const int32_t guess_t = watch_.guess_tally[t];
+        const int32_t wanted = answer_.test_total ? answer_.total - total : -1;
+        uint32_t bonus = 0, twice = 0, thrice = 0;
+        if (wanted >= 0) bonus = (watch_.bonus & ~bit) | (above_t < guess_t ? bit : 0u);
+        if (wanted >= 1) twice = (watch_.bonus_twice & ~bit) | (above_t + 1 < guess_t ? bit : 0u);
+        if (wanted >= 2)
+            for (int32_t c = 0; c < q_; ++c)
+                if (watch_.tally[c] - (c == t) + 2 < watch_.guess_tally[c]) thrice |= 1u << c;
+        if (wanted < 0) total = 0;
+        const uint64_t key = 1u | static_cast<uint64_t>(exact) << 1 | static_cast<uint64_t>(total) << 5 |
+                             static_cast<uint64_t>(bonus) << 9 | static_cast<uint64_t>(twice) << 19 |
+                             static_cast<uint64_t>(thrice) << 29;
+        HyperblockPattern& pattern = hyper_cache.slot[hyper_slot(key)];
+        if (pattern.key == key) return pattern;
+        if (pattern.key == 0) hyper_cache.filled[hyper_cache.filled_count++] = hyper_slot(key);
+        add_hyper_cells(pattern);
+        pattern.key = key;
+        for (uint64_t& bits : pattern.bits) bits = 0;
+        pattern.found = 0;
+        for (int32_t c = 0; c < q_; ++c) {
+            for (int32_t p = 0; p < 3; ++p) pattern.cells[p][c] = 0;
+            pattern.fewest[c] = 3;
+            pattern.most[c] = 0;
+        }
+        const int32_t words = (superblock_codes_ + 63) >> 6;
+        for (int32_t r = t; r >= 0; --r) {
+            if (r != t) {
+                watch_.move(2, r + 1, r);
+                refresh_superblock();
+            }
+            if (dead_) continue;
+            const SuperblockPattern& part = pattern_for_superblock();
+            if (part.found == 0) continue;
+            pattern.found += part.found;
+            pattern.cells[2][r] = part.found;
+            for (int32_t c = 0; c < q_; ++c) {
+                pattern.cells[0][c] += part.first_cells[c];
+                pattern.cells[1][c] += part.second_cells[c];
+            }
+            const int32_t at = 64 + r * superblock_codes_;
+            for (int32_t k = 0; k < words; ++k) {
+                const uint64_t piece = part.bits_from(64 * k);
+                const int32_t bit_at = at + 64 * k;
+                pattern.bits[bit_at >> 6] |= piece << (bit_at & 63);
+                if ((bit_at & 63) != 0) pattern.bits[(bit_at >> 6) + 1] |= piece >> (64 - (bit_at & 63));
+            }
+            if (!record_.track_bounds) continue;
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t here = c == r;
+                if (part.fewest[c] + here < pattern.fewest[c]) pattern.fewest[c] = static_cast<int8_t>(part.fewest[c] + here);
+                if (part.most[c] + here > pattern.most[c]) pattern.most[c] = static_cast<int8_t>(part.most[c] + here);
+            }
+        }
+        if (t != 0) {
+            watch_.move(2, 0, t);
+            refresh_superblock();
+        }
+        return pattern;
+    }
+
+    void add_hyper_cells(HyperblockPattern& pattern) {
+        if (pattern.uses == 0) return;
+        for (int32_t c = 0; c < q_; ++c)
+            for (int32_t p = 0; p < 3; ++p) record_.cells[c][p] += pattern.uses * pattern.cells[p][c];
+        pattern.uses = 0;
+    }
+
+    // The words of codes first .. end-1 take the survivors of `pattern` (none
+    // without one), as write_superblock does.
+    void write_span(const HyperblockPattern* pattern, int32_t first, int32_t end, int32_t& word, uint64_t& high) {
+        const int32_t top = (end - 1) >> 6, bottom = first >> 6;
+        for (int32_t w = top; w > bottom; --w) {
+            write_word(w, (pattern != nullptr ? pattern->bits_from(64 * w - first) : 0u) | high);
+            high = 0;
+        }
+        const uint64_t lowest = (pattern != nullptr ? pattern->bits_from(64 * bottom - first) : 0u) | high;
+        if ((first & 63) == 0) {
+            write_word(bottom, lowest);
+            high = 0;
+        } else {
+            high = lowest;
+        }
+        word = (first - 1) >> 6;
+    }
+
+    // The superblock's words take the survivors of `pattern` (none without one).
+    void write_superblock(const SuperblockPattern* pattern, int32_t first, int32_t& word, uint64_t& high) {
+        const int32_t top = (first + superblock_codes_ - 1) >> 6, bottom = first >> 6;
+        for (int32_t w = top; w > bottom; --w) {
+            write_word(w, (pattern != nullptr ? pattern->bits_from(64 * w - first) : 0u) | high);
+            high = 0;
+        }
+        const uint64_t lowest = (pattern != nullptr ? pattern->bits_from(64 * bottom - first) : 0u) | high;
+        if ((first & 63) == 0) {
+            write_word(bottom, lowest);
+            high = 0;
+        } else {
+            high = lowest;
+        }
+        word = (first - 1) >> 6;
+    }
+
+    // The cached survivors for the current digits of positions 2..n-1.
+    SuperblockPattern& pattern_for_superblock() {
+        const uint64_t key = 1u | static_cast<uint64_t>(watch_.exact_rest) << 1 |
+                             static_cast<uint64_t>(watch_.total_rest) << 5 | static_cast<uint64_t>(watch_.bonus) << 9 |
+                             static_cast<uint64_t>(watch_.bonus_twice) << 29;
+        SuperblockPattern& pattern = pattern_cache.slot[pattern_slot(key)];
+        if (pattern.key == key) return pattern;
+        if (pattern.key == 0) pattern_cache.filled[pattern_cache.filled_count++] = pattern_slot(key);
+        add_pattern_cells(pattern);
+        if (keep_stale_) fill_keep_table();
+        pattern.key = key;
+        for (uint64_t& bits : pattern.bits) bits = 0;
+        pattern.found = 0;
+        for (int32_t c = 0; c < q_; ++c) {
+            pattern.first_cells[c] = 0;
+            pattern.second_cells[c] = 0;
+            pattern.fewest[c] = 2;
+            pattern.most[c] = 0;
+        }
+        for (int32_t second = 0; second < q_; ++second) {
+            const uint32_t kept = keep_table_[second];
+            if (kept == 0) continue;
+            const int32_t at = 64 + second * q_;
+            pattern.bits[at >> 6] |= static_cast<uint64_t>(kept) << (at & 63);
+            if ((at & 63) + q_ > 64) pattern.bits[(at >> 6) + 1] |= static_cast<uint64_t>(kept) >> (64 - (at & 63));
+            const int32_t found = count_block_bits(kept);
+            pattern.found += found;
+            pattern.second_cells[second] = static_cast<uint8_t>(found);
+            for (uint32_t each = kept; each != 0; each &= each - 1) ++pattern.first_cells[std::countr_zero(each)];
+            if (!record_.track_bounds) continue;
+            for (int32_t c = 0; c < q_; ++c) {
+                const int32_t here = c == second;
+                const int32_t fewest = (kept & ~(1u << c)) != 0 ? here : here + 1;
+                const int32_t most = (kept >> c & 1u) != 0 ? here + 1 : here;
+                if (fewest < pattern.fewest[c]) pattern.fewest[c] = static_cast<int8_t>(fewest);
+                if (most > pattern.most[c]) pattern.most[c] = static_cast<int8_t>(most);
+            }
+        }
+        return pattern;
+    }
+
+    // The cells of positions 0 and 1 for the superblocks taken from `pattern`.
+    void add_pattern_cells(SuperblockPattern& pattern) {
+        if (pattern.uses == 0) return;
+        for (int32_t c = 0; c < q_; ++c) {
+            record_.cells[c][0] += pattern.uses * pattern.first_cells[c];
+            record_.cells[c][1] += pattern.uses * pattern.second_cells[c];
+        }
+        pattern.uses = 0;
     }
 
     // The bits of a block at `base` that lie within lo .. hi-1.
@@ -359,6 +764,9 @@ private:
         flush_word();
         flush_rest();
         flush_lanes();
+        // The cells of this call's superblocks and hyperblocks; the patterns stay.
+        for (int32_t i = 0; i < pattern_cache.filled_count; ++i) add_pattern_cells(pattern_cache.slot[pattern_cache.filled[i]]);
+        for (int32_t i = 0; i < hyper_cache.filled_count; ++i) add_hyper_cells(hyper_cache.slot[hyper_cache.filled[i]]);
     }
 
     void seek(int32_t block) {
@@ -495,6 +903,8 @@ private:
     uint32_t full_ = 0;         // the q bits of a block
     uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
     int32_t guess_second_ = -1; // the guess's colour at position 1
+    int32_t superblock_codes_ = 0;  // q*q
+    int32_t hyper_codes_ = 0;       // q^3, or 0 where hyperblocks are not taken whole
 
     int32_t lo_ = 0, hi_ = 0, lo_word_ = 0, hi_word_ = 0;  // the codes of this call and their words
     int32_t block_ = 0;         // the current block of q codes

@@ -129,13 +129,20 @@ struct PlainPass {
     }
 };
 
-enum class SetShape { fresh, sparse, half, clustered };
+enum class SetShape { fresh, sparse, half, clustered, holed };
 
 // Replaces the engine's set (bits inside the code space only).
 void shape_set(SetShape shape, std::mt19937& random) {
     if (shape == SetShape::fresh) return;
     uint8_t* bits = candidate_bits();
     const int32_t space = engine.code_space;
+    if (shape == SetShape::holed) {  // the fresh set with a few codes missing: dense in part
+        for (int32_t hole = space / 300; hole >= 0; --hole) {
+            const auto i = static_cast<int32_t>(random() % static_cast<uint32_t>(space));
+            bits[i >> 3] = static_cast<uint8_t>(bits[i >> 3] & ~(1u << (i & 7)));
+        }
+        return;
+    }
     std::memset(bits, 0, static_cast<size_t>(engine.bitset_bytes));
     const uint32_t per_mille = shape == SetShape::sparse ? 1 + random() % 40 : 500;
     int32_t run = 0;
@@ -193,10 +200,12 @@ TEST(BitsetFilterReference, RandomGamesSetsAnswersAndSplits) {
     const Game games[] = {
         {1, 1, 7},  {2, 2, 20}, {2, 1, 3},  {3, 3, 1}, {3, 2, 13}, {4, 4, 6},  {4, 1, 6}, {4, 2, 17},
         {5, 5, 8},  {5, 1, 8},  {5, 2, 8},  {5, 3, 7}, {6, 6, 4},  {6, 2, 5},  {7, 7, 3}, {7, 2, 4},
-        {8, 8, 2},  {8, 1, 4},  {3, 3, 20}, {4, 4, 11}, {6, 6, 6}, {6, 1, 9},
+        {8, 8, 2},  {8, 1, 4},  {3, 3, 20}, {4, 4, 11}, {6, 6, 6}, {6, 1, 9}, {3, 3, 10}, {4, 4, 9},
+        {3, 3, 2},  {4, 4, 3},  {2, 2, 9},  {3, 3, 19}, {5, 5, 7},
     };
     for (const Game& g : games) {
-        for (SetShape shape : {SetShape::fresh, SetShape::sparse, SetShape::half, SetShape::clustered}) {
+        for (SetShape shape :
+             {SetShape::fresh, SetShape::sparse, SetShape::half, SetShape::clustered, SetShape::holed}) {
             for (int32_t flags : {0, VOREL_SETUP_TRACK_COLOUR_BOUNDS}) {
                 SCOPED_TRACE(::testing::Message() << g.n << "x" << g.q << " k" << g.k << " shape "
                                                   << static_cast<int>(shape) << " flags " << flags);
@@ -243,6 +252,31 @@ TEST(BitsetFilterReference, RandomGamesSetsAnswersAndSplits) {
                 }
             }
         }
+    }
+}
+
+// One answer applied to new games again and again, as a tree replay does,
+// with other answers, other games and tracked bounds in between: whatever the
+// pass keeps from an earlier pass must hold only for the same answer.
+TEST(BitsetFilterReference, SameAnswerOverManyGames) {
+    std::mt19937 random(77);
+    const Game games[] = {{5, 5, 8}, {4, 4, 9}, {5, 5, 8}, {3, 3, 10}, {5, 5, 8}, {5, 4, 8}, {4, 4, 9}};
+    const SetShape shapes[] = {SetShape::fresh, SetShape::holed, SetShape::fresh, SetShape::half};
+    for (int round = 0; round < 42; ++round) {
+        const Game& g = games[(round / 6) % std::size(games)];
+        const SetShape shape = shapes[random() % std::size(shapes)];
+        const int32_t flags = random() % 3 == 0 ? VOREL_SETUP_TRACK_COLOUR_BOUNDS : 0;
+        SCOPED_TRACE(::testing::Message() << "round " << round << " " << g.n << "x" << g.q << " shape "
+                                          << static_cast<int>(shape) << " flags " << flags);
+        Status status;
+        testing::start_game(status, g.n, g.k, g.q, flags);
+        shape_set(shape, random);
+        PlainPass plain;
+        plain.take_engine_set();
+        // Mostly the same answer; now and then one with other exact hits, or another guess.
+        const uint32_t other = random() % 6;
+        compare_pass(plain, status, other == 1 ? 1001 : 1000, other == 0 ? 0 : 1, 2, random);
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
