@@ -147,7 +147,6 @@ struct PatternCache {
     int32_t filled[pattern_slots] = {};
     int32_t filled_count = 0;
 };
-PatternCache pattern_cache;
 
 inline int32_t pattern_slot(uint64_t key) {
     return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - pattern_slot_bits));
@@ -184,7 +183,6 @@ struct HyperCache {
     int32_t filled[hyper_slots] = {};
     int32_t filled_count = 0;
 };
-HyperCache hyper_cache;
 
 inline int32_t hyper_slot(uint64_t key) {
     return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - hyper_slot_bits));
@@ -210,10 +208,21 @@ struct PatternStamp {
         return true;
     }
 };
-PatternStamp pattern_stamp;
+// The caches and their stamp live in the engine state, so that a fresh state
+// (all zero: every slot empty, the stamp invalid) holds fresh caches.
+struct PatternCaches {
+    PatternCache superblocks;
+    HyperCache hyperblocks;
+    PatternStamp stamp;
+};
+
+inline PatternCaches& pattern_caches() { return scratch_as<PatternCaches>(engine.bitset_filter_scratch); }
 
 // Empties both caches unless they were filled for this answer.
 void claim_pattern_caches(const FilterAnswer& answer, bool track) {
+    PatternCache& pattern_cache = pattern_caches().superblocks;
+    HyperCache& hyper_cache = pattern_caches().hyperblocks;
+    PatternStamp& pattern_stamp = pattern_caches().stamp;
     if (pattern_stamp.matches(answer, track)) return;
     for (int32_t i = 0; i < pattern_cache.filled_count; ++i) pattern_cache.slot[pattern_cache.filled[i]].key = 0;
     pattern_cache.filled_count = 0;
@@ -527,9 +536,10 @@ private:
         const uint64_t key = 1u | static_cast<uint64_t>(exact) << 1 | static_cast<uint64_t>(total) << 5 |
                              static_cast<uint64_t>(bonus) << 9 | static_cast<uint64_t>(twice) << 19 |
                              static_cast<uint64_t>(thrice) << 29;
-        HyperblockPattern& pattern = hyper_cache.slot[hyper_slot(key)];
+        HyperCache& cache = pattern_caches().hyperblocks;
+        HyperblockPattern& pattern = cache.slot[hyper_slot(key)];
         if (pattern.key == key) return pattern;
-        if (pattern.key == 0) hyper_cache.filled[hyper_cache.filled_count++] = hyper_slot(key);
+        if (pattern.key == 0) cache.filled[cache.filled_count++] = hyper_slot(key);
         add_hyper_cells(pattern);
         pattern.key = key;
         for (uint64_t& bits : pattern.bits) bits = 0;
@@ -622,9 +632,10 @@ private:
         const uint64_t key = 1u | static_cast<uint64_t>(watch_.exact_rest) << 1 |
                              static_cast<uint64_t>(watch_.total_rest) << 5 | static_cast<uint64_t>(watch_.bonus) << 9 |
                              static_cast<uint64_t>(watch_.bonus_twice) << 29;
-        SuperblockPattern& pattern = pattern_cache.slot[pattern_slot(key)];
+        PatternCache& cache = pattern_caches().superblocks;
+        SuperblockPattern& pattern = cache.slot[pattern_slot(key)];
         if (pattern.key == key) return pattern;
-        if (pattern.key == 0) pattern_cache.filled[pattern_cache.filled_count++] = pattern_slot(key);
+        if (pattern.key == 0) cache.filled[cache.filled_count++] = pattern_slot(key);
         add_pattern_cells(pattern);
         if (keep_stale_) fill_keep_table();
         pattern.key = key;
@@ -765,8 +776,10 @@ private:
         flush_rest();
         flush_lanes();
         // The cells of this call's superblocks and hyperblocks; the patterns stay.
-        for (int32_t i = 0; i < pattern_cache.filled_count; ++i) add_pattern_cells(pattern_cache.slot[pattern_cache.filled[i]]);
-        for (int32_t i = 0; i < hyper_cache.filled_count; ++i) add_hyper_cells(hyper_cache.slot[hyper_cache.filled[i]]);
+        PatternCache& superblocks = pattern_caches().superblocks;
+        HyperCache& hyperblocks = pattern_caches().hyperblocks;
+        for (int32_t i = 0; i < superblocks.filled_count; ++i) add_pattern_cells(superblocks.slot[superblocks.filled[i]]);
+        for (int32_t i = 0; i < hyperblocks.filled_count; ++i) add_hyper_cells(hyperblocks.slot[hyperblocks.filled[i]]);
     }
 
     void seek(int32_t block) {

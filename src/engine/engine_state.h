@@ -101,6 +101,7 @@ struct EngineState {
     alignas(64) uint8_t evaluation_scratch[evaluation_scratch_bytes];
     alignas(64) uint8_t search_scratch[search_scratch_bytes];
     alignas(64) uint8_t filter_scratch[filter_scratch_bytes];
+    alignas(64) uint8_t bitset_filter_scratch[bitset_filter_scratch_bytes];
 
     // Large areas.
     int32_t partition_table[partition_side * partition_side];  // [total][exact]

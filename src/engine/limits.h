@@ -41,5 +41,8 @@ inline constexpr int32_t search_scratch_bytes = 8 * 1024;
 // The list filter's tables per guess (candidates/list_filter_tables.h, which
 // checks that those of every game fit): 615,176 bytes for 7 positions of 13 colours.
 inline constexpr int32_t filter_scratch_bytes = 616 * 1024;
+// The bitset filter's survivor patterns, kept from pass to pass while the
+// answer stays the same (candidates/filter_bitset.cpp checks that they fit).
+inline constexpr int32_t bitset_filter_scratch_bytes = 112 * 1024;
 
 }  // namespace vorel
