@@ -66,11 +66,13 @@ test.beforeEach(async ({ page }) => {
   await page.addInitScript(watchMainThread);
 });
 
+// With a repeat limit of 2 the engine tests every one of the 10^8 codes
+// (without a limit it sets whole words at once, too fast to show progress).
 test('an 8x10 game sets up without blocking the page', async ({ page }) => {
   await openGame(page, { mode: 'play', positions: 4, colours: 6 });
   await page.fill('#positions', '8');
   await page.fill('#colours', '10');
-  await page.fill('#repeat', '8');
+  await page.fill('#repeat', '2');
   await expect(page.locator('#space')).toHaveText(/^100,000,000 codes/);
   await resetWatch(page);
   const longest = await longestMainThreadTask(page, async () => {
@@ -81,7 +83,7 @@ test('an 8x10 game sets up without blocking the page', async ({ page }) => {
   });
   console.log(`8x10 setup: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
   expect(longest).toBeLessThan(50);
-  expect(await candidateCount(page)).toBe(100_000_000);
+  expect(await candidateCount(page)).toBe(63_730_800);
   const watch = await readWatch(page);
   report('8x10 setup', watch);
   expectResponsive(watch);
