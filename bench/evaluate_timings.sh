@@ -50,13 +50,13 @@ done
 
 labels=()
 paths=()
-for spec in "${programs[@]}"; do
-    if [[ "$spec" == *=* ]]; then
-        label="${spec%%=*}"
-        path="${spec#*=}"
+for program_arg in "${programs[@]}"; do
+    if [[ "$program_arg" == *=* ]]; then
+        label="${program_arg%%=*}"
+        path="${program_arg#*=}"
     else
-        path="$spec"
-        label="$spec"
+        path="$program_arg"
+        label="$program_arg"
     fi
     [ -x "$path" ] || { echo "$path is not a program" >&2; exit 2; }
     labels+=("$label")

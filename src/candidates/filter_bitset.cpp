@@ -112,6 +112,16 @@ inline int32_t count_word_bits(uint64_t bits) {
     return static_cast<int32_t>((bits * 0x0101010101010101u) >> 56);
 }
 
+// The 64 bits of a pattern from bit `offset` up; the pattern's bits start
+// at bit 64 of `bits`, behind a zero word, so offsets from -63 are read.
+template <size_t kWords>
+inline uint64_t pattern_bits_from(const uint64_t (&bits)[kWords], int32_t offset) {
+    const int32_t at = offset + 64;
+    const int32_t shift = at & 63;
+    const uint64_t low = bits[at >> 6] >> shift;
+    return shift == 0 ? low : low | bits[(at >> 6) + 1] << (64 - shift);
+}
+
 // The survivors of a whole superblock (the q*q codes sharing positions
 // 2..n-1) when all of them are candidates. They depend only on what positions
 // 2..n-1 give (exact hits, total hits and the two bonus masks), and a pass
@@ -129,12 +139,7 @@ struct SuperblockPattern {
     int8_t most[max_colours] = {};       // at positions 0 and 1 among the survivors (tracked bounds only)
 
     // The 64 pattern bits from superblock bit `offset` (-63 .. q*q-1) up.
-    uint64_t bits_from(int32_t offset) const {
-        const int32_t at = offset + 64;
-        const int32_t shift = at & 63;
-        const uint64_t low = bits[at >> 6] >> shift;
-        return shift == 0 ? low : low | bits[(at >> 6) + 1] << (64 - shift);
-    }
+    uint64_t bits_from(int32_t offset) const { return pattern_bits_from(bits, offset); }
 };
 
 constexpr int32_t pattern_slot_bits = 9;
@@ -167,12 +172,7 @@ struct HyperblockPattern {
     int8_t fewest[hyper_colours] = {};     // occurrences of colour c at positions 0..2 (tracked bounds only)
     int8_t most[hyper_colours] = {};
 
-    uint64_t bits_from(int32_t offset) const {
-        const int32_t at = offset + 64;
-        const int32_t shift = at & 63;
-        const uint64_t low = bits[at >> 6] >> shift;
-        return shift == 0 ? low : low | bits[(at >> 6) + 1] << (64 - shift);
-    }
+    uint64_t bits_from(int32_t offset) const { return pattern_bits_from(bits, offset); }
 };
 
 constexpr int32_t hyper_slot_bits = 6;
