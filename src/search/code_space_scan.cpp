@@ -665,9 +665,10 @@ bool take_call_backward(int32_t budget, const BackwardRule& rule) {
 // Whether this call goes from its last code back because a code that is no
 // candidate and splits the set into single records ranks highest of all:
 // the candidate bound rejects (so no candidate splits it so), and the set is
-// small enough that such a code may exist.
+// small enough that such a code may exist. Laps whose codes share outcomes
+// by colour classes keep to lap order: the classes save more there.
 bool singles_end_call() {
-    return candidate_bound_applies() && !only_candidates_in_lap() && least_worst() == 1 &&
+    return candidate_bound_applies() && !only_candidates_in_lap() && !lap_has_colour_classes() && least_worst() == 1 &&
            search_session().record_count <= most_parts_with_worst(1);
 }
 
@@ -684,7 +685,6 @@ void continue_lap(int32_t* status) {
     decide_candidate_bound(budget);
     bool lap_done = false;
     if (budget > 0 && singles_end_call()) {
-        lap_has_colour_classes() = false;  // the kept outcomes follow lap order, which this call does not
         lap_done = take_call_backward(budget, {true, 1, search_session().record_count});
     } else if (!only_candidates_in_lap()) {
         lap_done = step_through_codes(budget);
