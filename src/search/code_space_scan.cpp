@@ -486,15 +486,27 @@ bool jump_between_candidates(int32_t budget) {
     return false;
 }
 
-// A call of a lap that visits only candidates, ending before the bound's
-// first candidate while the record does not match the bound yet. The jumps
-// would take nothing on the way (every candidate there ranks below the first
-// one), but the code-by-code lap holds the best of the record the call began
-// with and the codes of the call, the last of them among equals. That is
-// worked out here from the call's last code back, with the codes' own worst
-// cases. None of these codes beats the bound's worst case, and none that
-// reaches it is a candidate, so a code with that worst case and the most parts
-// a code that is no candidate can have ends the search.
+// Some calls are worked out from their last code back. The code-by-code lap
+// ends a call holding the best of the record the call began with and the
+// codes of the call, the last of them among equals; taken from the call's
+// last code back, a code need only rank above the codes after it, and once
+// one ranks so high that no earlier code can pass it, the search ends there.
+//
+// That pays in two kinds of call:
+//   - a call of a lap that visits only candidates, ending before the bound's
+//     first candidate while the record does not match the bound yet. The
+//     jumps would take nothing on the way (every candidate there ranks below
+//     the first one), but the record must be the code-by-code lap's, so the
+//     codes are tried with their own worst cases. None of them beats the
+//     bound's worst case, and none that reaches it is a candidate, so a code
+//     with that worst case and the most parts a code that is no candidate can
+//     have ends the search;
+//   - a call in which the candidate bound rejects, on a set so small that a
+//     code that is no candidate can split it into single records. No
+//     candidate does (the lap would visit only candidates), so such a code
+//     ranks highest of all, and the last of them in the call is its result:
+//     on small sets most codes are rejected, and this stops at the first one
+//     met from the end instead of trying all the others as well.
 struct LapRecord {
     int32_t code, worst, parts, flag;
 };
@@ -516,13 +528,26 @@ int32_t most_parts_with_worst(int32_t worst) {
     return by_count < answers ? by_count : answers;
 }
 
+// How a call taken from its last code back rejects codes, and which code ends it.
+struct BackwardRule {
+    bool candidate_limits;  // the candidate bound rejects, as it does in the lap
+    int32_t stop_worst;     // a code with at most this worst case
+    int32_t stop_parts;     // and at least this many parts ends the search
+};
+
 // The best of the call so far, tried from the call's last code back.
 class BackwardBest {
 public:
-    BackwardBest()
+    explicit BackwardBest(const BackwardRule& rule)
         : best_{engine.current_code, engine.best_worst, engine.best_part_count, engine.best_is_candidate},
-          most_parts_(most_parts_with_worst(candidate_bound().worst)) {}
-    int32_t bound() const { return best_.worst; }
+          rule_(rule) {}
+    // The rejection bound for a code, or -1 when it cannot win.
+    int32_t bound(bool is_candidate) const {
+        if (!rule_.candidate_limits) return best_.worst;
+        const int32_t limit = is_candidate ? candidate_bound().worst : candidate_bound().worst - 1;
+        if (limit < least_worst()) return -1;
+        return limit < best_.worst ? limit : best_.worst;
+    }
     // Takes `code` if it wins; true when no earlier code of the call can win any more.
     bool consider(int32_t code, const PartitionOutcome& outcome) {
         if (outcome.rejected) return false;
@@ -530,7 +555,7 @@ public:
         if (!ranks_above(outcome, flag, best_, !taken_)) return false;
         best_ = {code, outcome.worst, outcome.parts, flag};
         taken_ = true;
-        return best_.worst <= candidate_bound().worst && best_.parts >= most_parts_;
+        return best_.worst <= rule_.stop_worst && best_.parts >= rule_.stop_parts;
     }
     void store() const {
         engine.current_code = best_.code;
@@ -542,8 +567,24 @@ public:
 private:
     LapRecord best_;
     bool taken_ = false;  // a code of this call: an earlier one must then rank above it
-    int32_t most_parts_;
+    BackwardRule rule_;
 };
+
+// Bit k: whether code `low` + k is a candidate, for k below `run` (at most 32).
+uint32_t run_candidates(int32_t low, int32_t run) {
+    uint32_t bits = 0;
+    const int32_t high = low + run - 1;
+    if (engine.list_mode != 0) {
+        const int32_t count = search_session().record_count;
+        for (int32_t i = list_entries_above(high, count); i < count && engine.candidate_list[i] >= low; ++i)
+            bits |= 1u << (engine.candidate_list[i] - low);
+        return bits;
+    }
+    uint64_t window = 0;
+    for (int32_t byte = high >> 3; byte >= low >> 3; --byte) window = window << 8 | candidate_bits()[byte];
+    window >>= low & 7;
+    return static_cast<uint32_t>(window & ((uint64_t{1} << run) - 1));
+}
 
 // Codes `code` .. `code` + `run` - 1 of one block, from `x` at position 0 up,
 // with `digits` 1 .. n-1 and `rest` (16 x the colour counts of those
@@ -555,16 +596,19 @@ bool take_block_backward(int32_t code, int32_t x, int32_t run, int32_t* digits, 
     for (int32_t c = 0; c < engine.colours; ++c)
         if (rest[c] > limit) return false;
     if (columns) set_block_rest(digits, rest);
-    for (const int32_t top = x + run; x < top; ++x, ++code) {
+    const uint32_t candidates = run_candidates(code, run);
+    for (int32_t k = 0; k < run; ++k, ++x, ++code) {
         if (rest[x] + tally_unit > limit) continue;
+        const int32_t bound = best.bound((candidates >> k & 1) != 0);
+        if (bound < 0) continue;
         PartitionOutcome outcome;
         if (columns) {
-            outcome = evaluate_block_guess(x, best.bound(), engine.partition_table);
+            outcome = evaluate_block_guess(x, bound, engine.partition_table);
         } else {
             digits[0] = x;
             GuessPattern guess;
             pattern_from_digits(digits, engine.positions, engine.colours, guess);
-            outcome = evaluate_guess(guess, table_records(), search_session().record_count, best.bound(),
+            outcome = evaluate_guess(guess, table_records(), search_session().record_count, bound,
                                      engine.partition_table);
         }
         if (best.consider(code, outcome)) return true;
@@ -586,8 +630,8 @@ void next_block_up(int32_t* digits, int32_t* rest) {
     }
 }
 
-void take_best_of_call(int32_t first_code, int32_t codes) {
-    BackwardBest best;
+void take_best_of_call(int32_t first_code, int32_t codes, const BackwardRule& rule) {
+    BackwardBest best(rule);
     const bool columns = load_block_columns();
     int32_t code = first_code - codes + 1;
     if (code < 0) code += engine.code_space;
@@ -608,6 +652,26 @@ void take_best_of_call(int32_t first_code, int32_t codes) {
     best.store();
 }
 
+// The next `budget` codes of the lap (at most to its end), taken from the
+// last of them back; true when the lap is done.
+bool take_call_backward(int32_t budget, const BackwardRule& rule) {
+    const int32_t codes = budget < lap_codes_left() ? budget : lap_codes_left();
+    const int32_t first_code = engine.cursor == 0 ? engine.code_space - 1 : engine.cursor - 1;
+    advance_lap(codes);
+    take_best_of_call(first_code, codes, rule);
+    return engine.cursor == engine.scan_origin;
+}
+
+// Whether this call goes from its last code back because a code that is no
+// candidate and splits the set into single records ranks highest of all:
+// the candidate bound rejects (so no candidate splits it so), and the set is
+// small enough that such a code may exist. Laps whose codes share outcomes
+// by colour classes keep to lap order: the classes save more there.
+bool singles_end_call() {
+    return candidate_bound_applies() && !only_candidates_in_lap() && !lap_has_colour_classes() && least_worst() == 1 &&
+           search_session().record_count <= most_parts_with_worst(1);
+}
+
 void continue_lap(int32_t* status) {
     const int32_t budget = status[VOREL_STATUS_RESULT];
     status[VOREL_STATUS_RESULT] = VOREL_PENDING;
@@ -620,7 +684,9 @@ void continue_lap(int32_t* status) {
     least_worst() = least_possible_worst();
     decide_candidate_bound(budget);
     bool lap_done = false;
-    if (!only_candidates_in_lap()) {
+    if (budget > 0 && singles_end_call()) {
+        lap_done = take_call_backward(budget, {true, 1, search_session().record_count});
+    } else if (!only_candidates_in_lap()) {
         lap_done = step_through_codes(budget);
     } else if (candidate_bound_applies()) {
         lap_done = jump_between_candidates(budget);
@@ -628,11 +694,7 @@ void continue_lap(int32_t* status) {
         // The call ends before the bound's first candidate; the candidates on the way are all rejected.
         // That first candidate lies ahead in the lap, so the call ends short of the origin too. Should
         // the lap pass it without meeting it (a set the lap cannot evaluate), it still ends there.
-        const int32_t codes = budget < lap_codes_left() ? budget : lap_codes_left();
-        const int32_t first_code = engine.cursor == 0 ? engine.code_space - 1 : engine.cursor - 1;
-        advance_lap(codes);
-        take_best_of_call(first_code, codes);
-        lap_done = engine.cursor == engine.scan_origin;
+        lap_done = take_call_backward(budget, {false, candidate_bound().worst, most_parts_with_worst(candidate_bound().worst)});
     }
     if (!lap_done) {
         keep_search_cursor();

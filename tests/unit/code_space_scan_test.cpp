@@ -138,6 +138,54 @@ TEST(CodeSpaceScan, SetsWhoseColoursPartlyInterchange) {
             }
 }
 
+// Random sets of 2 to 20 codes, too small for the best candidate to reach the
+// least worst case any guess can have, so that the lap looks for a code that
+// splits them into single records, in calls cut at random: after every call
+// the record must be the code-by-code lap's, and the lap must end at its origin.
+TEST(CodeSpaceScan, SmallSetsCutIntoCalls) {
+    struct Shape {
+        int32_t n, k, q;
+    };
+    std::mt19937 rng(23);
+    const auto pick = [&](int32_t bound) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(bound)); };
+    for (const Shape shape : {Shape{4, 4, 6}, Shape{5, 5, 4}, Shape{3, 2, 7}, Shape{4, 2, 5}})
+        for (int32_t round = 0; round < 10; ++round)
+            for (const bool list_mode : {false, true}) {
+                set_all_admissible(shape.n, shape.k, shape.q);
+                const int32_t size = 2 + pick(19);
+                std::vector<bool> kept(static_cast<size_t>(engine.code_space));
+                for (int32_t i = 0; i < size; ++i) kept[static_cast<size_t>(pick(engine.code_space))] = true;
+                set_candidates(shape.n, shape.k, shape.q, [&](int32_t index) { return kept[static_cast<size_t>(index)]; },
+                               list_mode);
+                SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " round " << round << " count "
+                                                  << engine.candidate_count << " list " << list_mode);
+                engine.randomize = 1;
+                seed_random(static_cast<uint32_t>(round));
+                const int32_t before = engine.current_code;
+                Status status;
+                tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+                engine.randomize = 0;
+                ASSERT_NE(status[0], VOREL_PENDING);  // the preparation opened the lap
+                testing::ReferenceLap model(engine.scan_origin, before);
+                bool finished = false;
+                for (int32_t call = 0; !finished; ++call) {
+                    ASSERT_LT(call, engine.code_space);
+                    const int32_t budget = 1 + pick(engine.code_space / 3);
+                    status[0] = budget;
+                    tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+                    for (int32_t k = 0; k < budget && !model.done(); ++k) model.step();
+                    finished = status[0] != VOREL_PENDING;
+                    ASSERT_EQ(finished, model.done()) << "call " << call;
+                    EXPECT_EQ(engine.current_code, model.record().code) << "call " << call;
+                    EXPECT_EQ(engine.best_worst, model.record().worst) << "call " << call;
+                    EXPECT_EQ(engine.best_part_count, model.record().parts) << "call " << call;
+                    EXPECT_EQ(engine.best_is_candidate, model.record().flag) << "call " << call;
+                }
+                EXPECT_EQ(status[1], model.record().code);
+                EXPECT_EQ(engine.cursor, engine.scan_origin);
+            }
+}
+
 TEST(CodeSpaceScan, LapStartsJustBelowARandomOrigin) {
     set_all_admissible(4, 4, 6);
     answer_candidates(7, 1, 1);
