@@ -13,8 +13,8 @@ const { EngineClient } = await siteModule(siteDir, 'engine_client.js');
 const { score } = await siteModule(siteDir, 'game_rules.js');
 const engine = new EngineClient(await createEngine());
 
-// `units` (a function, read after the runs) adds the time per unit.
-async function best(what, prepare, run, units) {
+// `entries` (a function, read after the runs) adds the time per entry.
+async function best(what, prepare, run, entries) {
   let fastest = Infinity;
   for (let i = 0; i < 3; ++i) {
     await prepare();
@@ -22,8 +22,8 @@ async function best(what, prepare, run, units) {
     await run();
     fastest = Math.min(fastest, performance.now() - started);
   }
-  const perUnit = units ? `, ${((fastest * 1e6) / units()).toFixed(2)} ns per entry` : '';
-  console.log(`${what}: ${fastest.toFixed(fastest < 10 ? 2 : 0)} ms${perUnit}`);
+  const perEntry = entries ? `, ${((fastest * 1e6) / entries()).toFixed(2)} ns per entry` : '';
+  console.log(`${what}: ${fastest.toFixed(fastest < 10 ? 2 : 0)} ms${perEntry}`);
 }
 
 const big = { positions: 8, colours: 10, maxRepeat: 8 };
@@ -40,7 +40,7 @@ await best('type 2 search 6x9 after one answer', async () => {
   await engine.applyAnswer(1234, { exact: 1, total: 2 });
 }, () => engine.search(2));
 
-// The guesses of vorel_candidates_bench's list filter: colours 0, 1, 2, ...
+// The guesses of BM_FilterList (candidates_bench.cpp): colours 0, 1, 2, ...
 // first, then q-2, q-1, 0, 1, q-2, q-1, 2, 3; on 8x10 a first answer of 3
 // exact hits keeps 175,000 codes, few enough for list mode.
 for (const [shape, firstAnswer] of [[mid, { exact: 1, total: 2 }], [big, { exact: 3, total: 3 }]]) {
