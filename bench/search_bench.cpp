@@ -17,6 +17,7 @@
 #include "search/code_table.h"
 #include "evaluation/block_evaluation.h"
 #include "evaluation/partition_kernels.h"
+#include "evaluation/vector_paths.h"
 #include "search/search_preparation.h"
 #include "support/game_driver.h"
 #include "support/candidate_set.h"
@@ -131,7 +132,9 @@ void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, 
     BENCHMARK_CAPTURE(kernel_bench, NAME##_8x20, KERNEL, 8, 20, 100000, 20)->Unit(benchmark::kMillisecond);
 
 KERNEL_BENCHES(scalar, evaluate_guess_scalar)
+#if defined(VOREL_HAVE_SSE2)
 KERNEL_BENCHES(sse2, evaluate_guess_sse2)
+#endif
 #if defined(VOREL_HAVE_AVX2)
 KERNEL_BENCHES(avx2, evaluate_guess_avx2)
 #endif
@@ -209,8 +212,11 @@ void block_counting_bench(benchmark::State& state, int32_t n, int32_t q, int32_t
     BENCHMARK_CAPTURE(block_counting_bench, NAME##_5x8, 5, 8, 2000, COUNTING)->Unit(benchmark::kMillisecond);   \
     BENCHMARK_CAPTURE(block_counting_bench, NAME##_6x9, 6, 9, 10000, COUNTING)->Unit(benchmark::kMillisecond);  \
     BENCHMARK_CAPTURE(block_counting_bench, NAME##_8x10, 8, 10, 20000, COUNTING)->Unit(benchmark::kMillisecond);
+// Without the vector paths both lane countings fall back to the tables.
+#if defined(VOREL_HAVE_SSE2)
 BLOCK_COUNTING_BENCHES(lanes, BlockCounting::lanes)
 BLOCK_COUNTING_BENCHES(sse2_lanes, BlockCounting::sse2_lanes)
+#endif
 BLOCK_COUNTING_BENCHES(tables, BlockCounting::partial_tables)
 
 // ---------------------------------------------------------------------------
