@@ -67,11 +67,11 @@ void preparation(benchmark::State& state, int32_t positions, int32_t colours, in
 
 BENCHMARK_CAPTURE(preparation, type2_6x9_all, 6, 9, 0, 2)->Unit(benchmark::kMillisecond);
 // Type 3 bounds the search by the best candidate's worst case on sets of up
-// to 4,096 candidates, at the cost of up to that many squared comparisons:
-// sets just below, spread over the code space (every 130th code) and in one
+// to 2,896 candidates, at the cost of up to that many squared comparisons:
+// sets just below, spread over the code space (every 184th code) and in one
 // corner of it (the lowest codes).
 void candidate_bound(benchmark::State& state, int32_t every) {
-    testing::set_candidates(6, 6, 9, [every](int32_t index) { return every > 0 ? index % every == 0 : index < 4090; });
+    testing::set_candidates(6, 6, 9, [every](int32_t index) { return every > 0 ? index % every == 0 : index < 2890; });
     Status status;
     for (auto _ : state) {
         tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
@@ -79,7 +79,7 @@ void candidate_bound(benchmark::State& state, int32_t every) {
     }
     state.counters["candidates"] = engine.candidate_count;
 }
-BENCHMARK_CAPTURE(candidate_bound, type3_6x9_spread, 130)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(candidate_bound, type3_6x9_spread, 184)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(candidate_bound, type3_6x9_lowest, 0)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(preparation, type3_6x9_all, 6, 9, 0, 3)->Unit(benchmark::kMillisecond);

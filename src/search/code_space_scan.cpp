@@ -54,9 +54,11 @@ bool& call_uses_colour_classes() { return lap().call_uses_colour_classes; }
 CandidateProbe& candidate_probe() { return lap().candidate_probe; }
 int32_t& least_worst() { return lap().least_worst; }
 
-// Enough to pay for itself on small sets while keeping the preparation short
-// (at most this many squared record comparisons).
-constexpr int32_t candidate_bound_records = 4096;
+// Enough to pay for itself on small sets while keeping the preparation within
+// a frame: at most this many squared record comparisons, about 2^23 (about
+// 5.5 ms on one core for a set of 6x9 just below; a limit of 4,096 records took
+// 11-18 ms there). On larger sets the lap's own record soon bounds about as well.
+constexpr int32_t candidate_bound_records = 2896;
 
 const uint8_t* table_records() { return engine.work_area + search_session().table_offset; }
 
