@@ -222,22 +222,6 @@ void ColourClasses::start_block(const int32_t* digits) {
     rest_index_ = index * colours_;
 }
 
-int32_t ColourClasses::family_top(int32_t x) const {
-    const int32_t k = class_of_[x];
-    int32_t colour = x;
-    // A colour of the class not met in the rest takes the next one handed out.
-    if (size_[k] >= 2) colour = renamed_[x] >= 0 ? renamed_[x] : members_[k][used_[k]];
-    return rest_index_ + colour;
-}
-
-bool ColourClasses::met_before(int32_t a, int32_t b, int32_t origin, int32_t code_space) {
-    const auto place = [&](int32_t code) {  // how many codes of the lap come before `code`
-        const int64_t behind = static_cast<int64_t>(origin) - 1 - code;
-        return behind >= 0 ? behind : behind + code_space;
-    };
-    return place(a) < place(b);
-}
-
 void ColourClasses::keep(int32_t code, const PartitionOutcome& outcome, int32_t flag) {
     if (outcome.rejected) {
         outcomes_[code] = rejected_bit;

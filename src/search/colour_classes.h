@@ -40,10 +40,23 @@ public:
     // For the block of codes whose positions 1 .. n-1 hold `digits` 1 .. n-1.
     void start_block(const int32_t* digits);
     // The highest code of the family of the block's code with `x` at position 0.
-    int32_t family_top(int32_t x) const;
+    // Asked for every code of the lap, so it is defined here, to be inlined.
+    int32_t family_top(int32_t x) const {
+        const int32_t k = class_of_[x];
+        int32_t colour = x;
+        // A colour of the class not met in the rest takes the next one handed out.
+        if (size_[k] >= 2) colour = renamed_[x] >= 0 ? renamed_[x] : members_[k][used_[k]];
+        return rest_index_ + colour;
+    }
 
     // The lap from `origin` (going down from origin - 1, around past 0) meets `a` before `b`.
-    static bool met_before(int32_t a, int32_t b, int32_t origin, int32_t code_space);
+    static bool met_before(int32_t a, int32_t b, int32_t origin, int32_t code_space) {
+        const auto place = [&](int32_t code) {  // how many codes of the lap come before `code`
+            const int64_t behind = static_cast<int64_t>(origin) - 1 - code;
+            return behind >= 0 ? behind : behind + code_space;
+        };
+        return place(a) < place(b);
+    }
 
     void keep(int32_t code, const PartitionOutcome& outcome, int32_t flag);
     // The outcome kept for `code` (worst case and parts, or rejected) and its candidate flag.
