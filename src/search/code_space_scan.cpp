@@ -258,6 +258,14 @@ void try_code() {
     consider_outcome(outcome, engine.cursor, evaluated_flag());
 }
 
+// The bitset's bits of codes `low` .. `high` (at most 57 codes) and the few
+// above them, code `low` in bit 0.
+uint64_t candidate_window(int32_t low, int32_t high) {
+    uint64_t window = 0;
+    for (int32_t byte = high >> 3; byte >= low >> 3; --byte) window = window << 8 | candidate_bits()[byte];
+    return window >> (low & 7);
+}
+
 // Bit k: whether code `top` - k is a candidate, for k below `count` (at most 32).
 uint32_t block_candidates(int32_t top, int32_t count) {
     uint32_t bits = 0;
@@ -265,11 +273,8 @@ uint32_t block_candidates(int32_t top, int32_t count) {
         for (int32_t k = 0; k < count; ++k) bits |= static_cast<uint32_t>(candidate_probe().holds(top - k)) << k;
         return bits;
     }
-    // The bitset bytes of codes top - count + 1 .. top, lowest first.
     const int32_t low = top - count + 1;
-    uint64_t window = 0;
-    for (int32_t byte = top >> 3; byte >= low >> 3; --byte) window = window << 8 | candidate_bits()[byte];
-    window >>= low & 7;
+    const uint64_t window = candidate_window(low, top);
     for (int32_t k = 0; k < count; ++k) bits |= static_cast<uint32_t>(window >> (top - k - low) & 1) << k;
     return bits;
 }
@@ -582,10 +587,7 @@ uint32_t run_candidates(int32_t low, int32_t run) {
             bits |= 1u << (engine.candidate_list[i] - low);
         return bits;
     }
-    uint64_t window = 0;
-    for (int32_t byte = high >> 3; byte >= low >> 3; --byte) window = window << 8 | candidate_bits()[byte];
-    window >>= low & 7;
-    return static_cast<uint32_t>(window & ((uint64_t{1} << run) - 1));
+    return static_cast<uint32_t>(candidate_window(low, high) & ((uint64_t{1} << run) - 1));
 }
 
 // Codes `code` .. `code` + `run` - 1 of one block, from `x` at position 0 up,
