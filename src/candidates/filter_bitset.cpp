@@ -142,20 +142,35 @@ struct SuperblockPattern {
     uint64_t bits_from(int32_t offset) const { return pattern_bits_from(bits, offset); }
 };
 
-constexpr int32_t pattern_slot_bits = 9;
-constexpr int32_t pattern_slots = 1 << pattern_slot_bits;
-
 // Direct-mapped by the summary; the filled slots are listed, so that the
 // cells can be added and the cache emptied without visiting every slot.
-struct PatternCache {
-    SuperblockPattern slot[pattern_slots];
-    int32_t filled[pattern_slots] = {};
+template <typename Pattern, int32_t kSlotBits>
+struct SummaryCache {
+    static constexpr int32_t slots = 1 << kSlotBits;
+    Pattern slot[slots];
+    int32_t filled[slots] = {};
     int32_t filled_count = 0;
+
+    // The slot of `key`: the pattern itself when `hit`, else a slot to be
+    // built anew (listed as filled if it was empty).
+    Pattern& slot_for(uint64_t key, bool& hit) {
+        const auto at = static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
+        Pattern& pattern = slot[at];
+        hit = pattern.key == key;
+        if (!hit && pattern.key == 0) filled[filled_count++] = at;
+        return pattern;
+    }
+    template <typename Visit>
+    void for_each_filled(const Visit& visit) {
+        for (int32_t i = 0; i < filled_count; ++i) visit(slot[filled[i]]);
+    }
+    void empty() {
+        for (int32_t i = 0; i < filled_count; ++i) slot[filled[i]].key = 0;
+        filled_count = 0;
+    }
 };
 
-inline int32_t pattern_slot(uint64_t key) {
-    return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - pattern_slot_bits));
-}
+using PatternCache = SummaryCache<SuperblockPattern, 9>;
 
 // The same one level up, for games of at most ten colours: the q^3 codes
 // sharing positions 3..n-1 (a hyperblock, q superblocks), keyed by what those
@@ -175,18 +190,7 @@ struct HyperblockPattern {
     uint64_t bits_from(int32_t offset) const { return pattern_bits_from(bits, offset); }
 };
 
-constexpr int32_t hyper_slot_bits = 6;
-constexpr int32_t hyper_slots = 1 << hyper_slot_bits;
-
-struct HyperCache {
-    HyperblockPattern slot[hyper_slots];
-    int32_t filled[hyper_slots] = {};
-    int32_t filled_count = 0;
-};
-
-inline int32_t hyper_slot(uint64_t key) {
-    return static_cast<int32_t>((key * 0x9E3779B97F4A7C15u) >> (64 - hyper_slot_bits));
-}
+using HyperCache = SummaryCache<HyperblockPattern, 6>;
 
 // The patterns follow from the game's colours, the answer and whether bounds
 // are tracked, and from nothing else; they are kept from call to call, and
@@ -220,14 +224,10 @@ inline PatternCaches& pattern_caches() { return scratch_as<PatternCaches>(engine
 
 // Empties both caches unless they were filled for this answer.
 void claim_pattern_caches(const FilterAnswer& answer, bool track) {
-    PatternCache& pattern_cache = pattern_caches().superblocks;
-    HyperCache& hyper_cache = pattern_caches().hyperblocks;
     PatternStamp& pattern_stamp = pattern_caches().stamp;
     if (pattern_stamp.matches(answer, track)) return;
-    for (int32_t i = 0; i < pattern_cache.filled_count; ++i) pattern_cache.slot[pattern_cache.filled[i]].key = 0;
-    pattern_cache.filled_count = 0;
-    for (int32_t i = 0; i < hyper_cache.filled_count; ++i) hyper_cache.slot[hyper_cache.filled[i]].key = 0;
-    hyper_cache.filled_count = 0;
+    pattern_caches().superblocks.empty();
+    pattern_caches().hyperblocks.empty();
     pattern_stamp.valid = true;
     pattern_stamp.answer = answer;
     pattern_stamp.track_bounds = track;
@@ -536,10 +536,9 @@ private:
         const uint64_t key = 1u | static_cast<uint64_t>(exact) << 1 | static_cast<uint64_t>(total) << 5 |
                              static_cast<uint64_t>(bonus) << 9 | static_cast<uint64_t>(twice) << 19 |
                              static_cast<uint64_t>(thrice) << 29;
-        HyperCache& cache = pattern_caches().hyperblocks;
-        HyperblockPattern& pattern = cache.slot[hyper_slot(key)];
-        if (pattern.key == key) return pattern;
-        if (pattern.key == 0) cache.filled[cache.filled_count++] = hyper_slot(key);
+        bool hit = false;
+        HyperblockPattern& pattern = pattern_caches().hyperblocks.slot_for(key, hit);
+        if (hit) return pattern;
         add_hyper_cells(pattern);
         pattern.key = key;
         for (uint64_t& bits : pattern.bits) bits = 0;
@@ -632,10 +631,9 @@ private:
         const uint64_t key = 1u | static_cast<uint64_t>(watch_.exact_rest) << 1 |
                              static_cast<uint64_t>(watch_.total_rest) << 5 | static_cast<uint64_t>(watch_.bonus) << 9 |
                              static_cast<uint64_t>(watch_.bonus_twice) << 29;
-        PatternCache& cache = pattern_caches().superblocks;
-        SuperblockPattern& pattern = cache.slot[pattern_slot(key)];
-        if (pattern.key == key) return pattern;
-        if (pattern.key == 0) cache.filled[cache.filled_count++] = pattern_slot(key);
+        bool hit = false;
+        SuperblockPattern& pattern = pattern_caches().superblocks.slot_for(key, hit);
+        if (hit) return pattern;
         add_pattern_cells(pattern);
         if (keep_stale_) fill_keep_table();
         pattern.key = key;
@@ -776,10 +774,8 @@ private:
         flush_rest();
         flush_lanes();
         // The cells of this call's superblocks and hyperblocks; the patterns stay.
-        PatternCache& superblocks = pattern_caches().superblocks;
-        HyperCache& hyperblocks = pattern_caches().hyperblocks;
-        for (int32_t i = 0; i < superblocks.filled_count; ++i) add_pattern_cells(superblocks.slot[superblocks.filled[i]]);
-        for (int32_t i = 0; i < hyperblocks.filled_count; ++i) add_hyper_cells(hyperblocks.slot[hyperblocks.filled[i]]);
+        pattern_caches().superblocks.for_each_filled([this](SuperblockPattern& p) { add_pattern_cells(p); });
+        pattern_caches().hyperblocks.for_each_filled([this](HyperblockPattern& p) { add_hyper_cells(p); });
     }
 
     void seek(int32_t block) {
