@@ -583,8 +583,9 @@ uint32_t run_candidates(int32_t low, int32_t run) {
     const int32_t high = low + run - 1;
     if (engine.list_mode != 0) {
         const int32_t count = search_session().record_count;
+        // The list descends; the test against `high` keeps the shift in range whatever it holds.
         for (int32_t i = list_entries_above(high, count); i < count && engine.candidate_list[i] >= low; ++i)
-            bits |= 1u << (engine.candidate_list[i] - low);
+            if (engine.candidate_list[i] <= high) bits |= 1u << (engine.candidate_list[i] - low);
         return bits;
     }
     return static_cast<uint32_t>(candidate_window(low, high) & ((uint64_t{1} << run) - 1));
