@@ -753,7 +753,8 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
     const BlockTable& b = block();
 #if defined(VOREL_HAVE_SSE2)
     if (b.count <= lane_count) {
-        if (b.block_least_worst > reject_above) return {0, 0, true};
+        // An empty table (bound 0) rejects nothing.
+        if (b.block_least_worst > 0 && b.block_least_worst > reject_above) return {0, 0, true};
         return one_group_outcome(b, x, reject_above, partition);
     }
 #endif
