@@ -269,6 +269,31 @@ PartitionOutcome one_group_with(const BlockTable& b, int32_t x, int32_t reject_a
     return {worst, parts, false};
 }
 
+// The records that share a rest cell end, whatever the guess's colour at
+// position 0, in four cells at most: the rest's cell, one exact hit more, one
+// total hit more, or both (block_evaluation.h). So a rest cell shared by m
+// records gives every guess of the block a part of at least ceil(m / 4)
+// records. The one-group count compares cell bytes, and these m records have
+// at most four byte values among them, so the bound holds for what it counts
+// however the records are made.
+template <int shifts>
+int32_t one_group_block_bound_with(const BlockTable& b) {
+    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i valid = _mm_cmplt_epi8(lane, splat(b.count));
+    const __m128i rest = load_group(b.rest_cell(), 0);
+    const __m128i earlier = _mm_and_si128(earlier_in_same_cell(rest, std::make_integer_sequence<int, shifts>{}), valid);
+    const int32_t most = largest_byte(earlier) + 1;
+    return (most + 3) / 4;
+}
+
+int32_t one_group_block_bound(const BlockTable& b) {
+    if (b.count == 0) return 0;
+    if (b.count <= 4) return 1;  // at most four records: never more than one part's worth
+    if (b.count <= 8) return one_group_block_bound_with<7>(b);
+    if (b.count <= 12) return one_group_block_bound_with<11>(b);
+    return one_group_block_bound_with<15>(b);
+}
+
 PartitionOutcome one_group_outcome(const BlockTable& b, int32_t x, int32_t reject_above, int32_t* partition) {
     if (b.count <= 4) return one_group_with<3>(b, x, reject_above, partition);
     if (b.count <= 8) return one_group_with<7>(b, x, reject_above, partition);
@@ -669,6 +694,7 @@ void attach_block_table(int32_t count, int32_t positions, int32_t colours, uint8
     rest_histogram().ready = false;
     block().held_count = 0;
     block().rest_groups_ready = 0;
+    block().block_least_worst = 0;
     block().area = area;
     block().stride = (count + lane_count - 1) / lane_count * lane_count;
     block().count = count;
@@ -699,9 +725,13 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     // Bounded by the arrays as well: a game has at most max_colours colours.
     const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
     for (int32_t c = 0; c < colours; ++c) b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
+    b.block_least_worst = 0;
     if (b.groups() <= all_colour_groups) {
         compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
         b.rest_groups_ready = b.groups();
+#if defined(VOREL_HAVE_SSE2)
+        if (b.count <= lane_count) b.block_least_worst = one_group_block_bound(b);
+#endif
         return;
     }
     b.held_count = 0;
@@ -722,7 +752,11 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
     const BlockTable& b = block();
 #if defined(VOREL_HAVE_SSE2)
-    if (b.count <= lane_count) return one_group_outcome(b, x, reject_above, partition);
+    if (b.count <= lane_count) {
+        // An empty table (bound 0) rejects nothing.
+        if (b.block_least_worst > 0 && b.block_least_worst > reject_above) return {0, 0, true};
+        return one_group_outcome(b, x, reject_above, partition);
+    }
 #endif
     // A part must have grown past the bound: an empty table, whose bound is 0, rejects nothing.
     if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above)

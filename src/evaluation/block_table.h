@@ -30,6 +30,9 @@ struct BlockTable {
     // cells are made as the counting reaches them, since most guesses of a
     // large set are rejected long before its last record.
     int32_t rest_groups_ready;
+    // A lower bound on the worst case of every guess of the block, from the
+    // records that share a rest cell (block_evaluation.cpp); 0 where none is worked out.
+    int32_t block_least_worst;
 
     uint8_t* column(int32_t b) const { return area + static_cast<int64_t>(stride) * b; }
     uint8_t* rest_cell() const { return column(positions + colours); }
