@@ -485,7 +485,7 @@ private:
             (answer_.test_total && (total > answer_.total || answer_.total - total > 3))) {
             // No answer fits: cleared, as a dead superblock is.
             if ((load_bit_word(top) & word_range_mask(top, first, end)) == 0) return false;
-            write_span(nullptr, first, end, word, high);
+            write_span<HyperblockPattern>(nullptr, first, end, word, high);
             return true;
         }
         for (int32_t w = top; w >= bottom; --w) {
@@ -591,9 +591,10 @@ private:
         pattern.uses = 0;
     }
 
-    // The words of codes first .. end-1 take the survivors of `pattern` (none
-    // without one), as write_superblock does.
-    void write_span(const HyperblockPattern* pattern, int32_t first, int32_t end, int32_t& word, uint64_t& high) {
+    // The words of codes first .. end-1 take the survivors of `pattern` (a
+    // superblock's or a hyperblock's; none without one).
+    template <typename Pattern>
+    void write_span(const Pattern* pattern, int32_t first, int32_t end, int32_t& word, uint64_t& high) {
         const int32_t top = (end - 1) >> 6, bottom = first >> 6;
         for (int32_t w = top; w > bottom; --w) {
             write_word(w, (pattern != nullptr ? pattern->bits_from(64 * w - first) : 0u) | high);
@@ -611,19 +612,7 @@ private:
 
     // The superblock's words take the survivors of `pattern` (none without one).
     void write_superblock(const SuperblockPattern* pattern, int32_t first, int32_t& word, uint64_t& high) {
-        const int32_t top = (first + superblock_codes_ - 1) >> 6, bottom = first >> 6;
-        for (int32_t w = top; w > bottom; --w) {
-            write_word(w, (pattern != nullptr ? pattern->bits_from(64 * w - first) : 0u) | high);
-            high = 0;
-        }
-        const uint64_t lowest = (pattern != nullptr ? pattern->bits_from(64 * bottom - first) : 0u) | high;
-        if ((first & 63) == 0) {
-            write_word(bottom, lowest);
-            high = 0;
-        } else {
-            high = lowest;
-        }
-        word = (first - 1) >> 6;
+        write_span(pattern, first, first + superblock_codes_, word, high);
     }
 
     // The cached survivors for the current digits of positions 2..n-1.
