@@ -33,9 +33,10 @@ if [ "${1:-}" = "--serve" ]; then
 fi
 
 cd "$root/web"
+# The test driver's version is the last one that runs on Debian 12's own node 18.
 node_major=$(node -p 'process.versions.node.split(".")[0]')
-if [ "$node_major" -lt 20 ]; then
-    echo "the browser tests need node 20 or later (found $(node --version))" >&2
+if [ "$node_major" -lt 18 ]; then
+    echo "the browser tests need node 18 or later (found $(node --version))" >&2
     exit 1
 fi
 # Playwright drives the system's chromium: no browser is downloaded.
