@@ -7,8 +7,8 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
 #include "engine/scoring.h"
+#include "engine/state_capacities.h"
 #include "support/game_driver.h"
 #include "vorel.h"
 

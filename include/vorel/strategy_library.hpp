@@ -43,7 +43,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorel::strategies {
+namespace vorel::strategy_library {
 
 // Game limits of the library: 1 to 8 positions, 1 to 20 colours, max_repeat
 // 1 to positions (more is the same as positions), and at most 4,194,304
@@ -179,4 +179,4 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
 // searched. Same as evaluate_strategy with Strategy::optimal.
 StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
 
-}  // namespace vorel::strategies
+}  // namespace vorel::strategy_library

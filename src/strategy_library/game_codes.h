@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 // Bytes of zeros behind every record table, for the vector loads of the
 // evaluation kernels that run past the last record.
@@ -49,4 +49,4 @@ private:
     std::vector<uint8_t> records_;
 };
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail
