@@ -22,7 +22,7 @@ std::vector<strategy_library::Step> library_history(const std::vector<Turn>& his
     std::vector<strategy_library::Step> steps;
     steps.reserve(history.size());
     for (const Turn& turn : history)
-        steps.push_back({turn.guess, {turn.answer.exact, turn.answer.colour_hits()}});
+        steps.push_back({turn.guess, {turn.answer.exact_hits, turn.answer.colour_hits()}});
     return steps;
 }
 
@@ -62,7 +62,7 @@ LibraryAdvisor::LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy)
 std::vector<int32_t> LibraryAdvisor::candidates(const std::vector<Turn>& history) const {
     std::vector<int32_t> left = game_.admissible_codes();
     for (const Turn& turn : history)
-        left = game_.filter(left, turn.guess, {turn.answer.exact, turn.answer.colour_hits()});
+        left = game_.filter(left, turn.guess, {turn.answer.exact_hits, turn.answer.colour_hits()});
     return left;
 }
 

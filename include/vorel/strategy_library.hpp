@@ -66,8 +66,8 @@ std::optional<Strategy> parse_strategy(std::string_view name);
 // An answer: exact hits (right colour, right place) and colour hits (right
 // colour, other place).
 struct Answer {
-    int32_t exact = 0;
-    int32_t colour = 0;
+    int32_t exact_hits = 0;
+    int32_t colour_hits = 0;
     friend bool operator==(const Answer&, const Answer&) = default;
 };
 

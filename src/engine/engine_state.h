@@ -44,8 +44,8 @@ struct EngineState {
     int32_t code_handed_back;
 
     // Filter bookkeeping.
-    int32_t answer_exact;
-    int32_t answer_total;
+    int32_t answer_exact_hits;
+    int32_t answer_total_hits;
     int32_t list_length;
     int32_t list_end;  // next free entry of candidate_list
     // 1 once a completed filter pass has recorded every candidate in

@@ -41,7 +41,7 @@ struct CandidateModel {
         for (int32_t i = 0; i < space; ++i) {
             if (!member[static_cast<size_t>(i)]) continue;
             const Answer a = score_indexes(guess, i, n, q);
-            const bool ok = a.exact == exact && (exact > total || a.total == total);
+            const bool ok = a.exact_hits == exact && (exact > total || a.total_hits == total);
             member[static_cast<size_t>(i)] = ok;
         }
     }
