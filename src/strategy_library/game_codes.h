@@ -16,7 +16,7 @@ inline constexpr int32_t record_padding = 32;
 
 class GameCodes {
 public:
-    // The caller has checked the shape (strategies.cpp).
+    // The caller has checked the shape (strategy_library.cpp).
     GameCodes(int32_t positions, int32_t colours, int32_t max_repeat);
 
     int32_t positions() const { return positions_; }
