@@ -62,7 +62,7 @@ std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& 
 }
 
 std::string format_answer(Answer answer) {
-    return fmt::format("{} exact, {} colour", answer.exact, answer.colour_hits());
+    return fmt::format("{} exact, {} colour", answer.exact_hits, answer.colour_hits());
 }
 
 std::string printable(std::string_view text, size_t most) {

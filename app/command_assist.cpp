@@ -130,7 +130,7 @@ private:
         for (const int32_t code : *candidates) possible.insert(score(shape(), turn.guess, code));
         std::string list;
         for (const Answer answer : possible)
-            list += fmt::format("{}{} {}", list.empty() ? "" : ", ", answer.exact, answer.colour_hits());
+            list += fmt::format("{}{} {}", list.empty() ? "" : ", ", answer.exact_hits, answer.colour_hits());
         return why + fmt::format(" (the {} left can give: {})", count_text(report().count, "candidate"), list);
     }
 
@@ -148,7 +148,7 @@ std::string Assistant::json() {
     for (size_t i = 0; i < game_.session.turns().size(); ++i) {
         const Turn& turn = game_.session.turns()[i];
         history += fmt::format("{}{{\"guess\": \"{}\", \"code\": {}, \"exact\": {}, \"colour\": {}, \"candidates\": {}}}",
-                               i == 0 ? "" : ", ", json_code(s, turn.guess), turn.guess, turn.answer.exact,
+                               i == 0 ? "" : ", ", json_code(s, turn.guess), turn.guess, turn.answer.exact_hits,
                                turn.answer.colour_hits(), counts_[i]);
     }
     reset_pager();

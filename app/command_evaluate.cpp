@@ -127,7 +127,7 @@ int run_evaluate(const EvaluateOptions& options) {
     // solved set: worker processes would each search their subtrees afresh,
     // and a search begun part way down can settle on other guesses than the
     // root's solution. The tree walk of optimal stays in this process.
-    const bool optimal = prepared.strategy.library == strategies::Strategy::optimal;
+    const bool optimal = prepared.strategy.library == strategy_library::Strategy::optimal;
     evaluation.jobs = optimal ? 1 : jobs;
     evaluation.keep_tree = options.tree.has_value();
     evaluation.complete = complete;

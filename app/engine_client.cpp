@@ -79,8 +79,8 @@ void EngineClient::timed(CallKind kind, int32_t type, Call call) {
 void EngineClient::call1(CallKind kind, int32_t a, int32_t b, int32_t c) {
     timed(kind, -1, [&] { tav1(status_.data(), a, b, c); });
 }
-void EngineClient::call2(CallKind kind, int32_t guess, int32_t exact, int32_t total) {
-    timed(kind, -1, [&] { tav2(status_.data(), guess, exact, total); });
+void EngineClient::call2(CallKind kind, int32_t guess, int32_t exact_hits, int32_t total_hits) {
+    timed(kind, -1, [&] { tav2(status_.data(), guess, exact_hits, total_hits); });
 }
 void EngineClient::call3(CallKind kind, int32_t direction, int32_t scan, int32_t operation) {
     timed(kind, -1, [&] { tav3(status_.data(), direction, scan, operation); });
@@ -166,7 +166,7 @@ const Report& EngineClient::new_game(const GameShape& shape, SetupFlags flags) {
 const Report& EngineClient::apply_answer(int32_t guess, Answer answer) {
     const int64_t length = list_mode_ ? report_.count : shape_.code_space();
     word(VOREL_STATUS_RESULT) = VOREL_FILTER_START;
-    call2(CallKind::filter_start, guess, answer.exact, answer.total);
+    call2(CallKind::filter_start, guess, answer.exact_hits, answer.total_hits);
     const CallKind kind = list_mode_ ? CallKind::list_filter : CallKind::filter;
     run_counted_pass(length, list_mode_ ? budgets_.list_entries : budgets_.sweep_codes,
                      [&] { call2(kind, 0, 0, 0); });

@@ -194,7 +194,7 @@ private:
     template <typename Call>
     void timed(CallKind kind, int32_t type, Call call);
     void call1(CallKind kind, int32_t a, int32_t b, int32_t c);
-    void call2(CallKind kind, int32_t guess, int32_t exact, int32_t total);
+    void call2(CallKind kind, int32_t guess, int32_t exact_hits, int32_t total_hits);
     void call3(CallKind kind, int32_t direction, int32_t scan, int32_t operation);
     void call4(CallKind kind, int32_t a, int32_t type, int32_t b);
 

@@ -27,7 +27,7 @@ void node_json(const GameShape& shape, const std::vector<TreeNode>& tree,
         out += ", \"children\": [\n";
         for (size_t k = 0; k < kids.size(); ++k) {
             const TreeNode& kid = tree[static_cast<size_t>(kids[k])];
-            out += fmt::format("{}  {{\"exact\": {}, \"colour\": {}, \"node\": ", pad, kid.answer.exact,
+            out += fmt::format("{}  {{\"exact\": {}, \"colour\": {}, \"node\": ", pad, kid.answer.exact_hits,
                                kid.answer.colour_hits());
             node_json(shape, tree, children, kids[k], indent + 2, out);
             out += k + 1 < kids.size() ? "},\n" : "}\n";
@@ -126,7 +126,7 @@ std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, 
         out += fmt::format("  n{} [label=\"{}\\n{} secret{}\"];\n", i, plain_code(shape, node.guess), node.secrets,
                            node.secrets == 1 ? "" : "s");
         if (node.parent >= 0)
-            out += fmt::format("  n{} -> n{} [label=\"{} {}\"];\n", node.parent, i, node.answer.exact,
+            out += fmt::format("  n{} -> n{} [label=\"{} {}\"];\n", node.parent, i, node.answer.exact_hits,
                                node.answer.colour_hits());
     }
     for (size_t i = 0; i < tree.size(); ++i)

@@ -49,12 +49,12 @@ Answer score(const GameShape& shape, int32_t guess, int32_t code) {
         const int32_t c = code % shape.colours;
         guess /= shape.colours;
         code /= shape.colours;
-        answer.exact += g == c;
+        answer.exact_hits += g == c;
         ++guess_tally[static_cast<size_t>(g)];
         ++code_tally[static_cast<size_t>(c)];
     }
     for (size_t x = 0; x < static_cast<size_t>(shape.colours); ++x)
-        answer.total += std::min(guess_tally[x], code_tally[x]);
+        answer.total_hits += std::min(guess_tally[x], code_tally[x]);
     return answer;
 }
 
@@ -70,13 +70,13 @@ bool is_admissible(const GameShape& shape, int32_t code) {
 std::string answer_problem(const GameShape& shape, Answer answer) {
     const int32_t n = shape.positions;
     const int32_t colour_hits = answer.colour_hits();
-    if (answer.exact < 0 || colour_hits < 0) return "hits cannot be negative";
-    if (answer.total > n) return "exact plus colour hits cannot exceed " + std::to_string(n);
+    if (answer.exact_hits < 0 || colour_hits < 0) return "hits cannot be negative";
+    if (answer.total_hits > n) return "exact plus colour hits cannot exceed " + std::to_string(n);
     // With all but one position exact, the last guess peg has no place left
     // to be a colour hit.
-    if (n >= 1 && answer.exact == n - 1 && colour_hits == 1)
+    if (n >= 1 && answer.exact_hits == n - 1 && colour_hits == 1)
         return std::to_string(n - 1) + " exact hits and 1 colour hit cannot occur";
-    if (shape.colours == 1 && answer.exact != n) return "with one colour every peg is an exact hit";
+    if (shape.colours == 1 && answer.exact_hits != n) return "with one colour every peg is an exact hit";
     return {};
 }
 

@@ -25,9 +25,9 @@ struct GameShape {
 // An answer as the engine carries it: exact hits and total hits (exact plus
 // colour hits).
 struct Answer {
-    int32_t exact = 0;
-    int32_t total = 0;
-    int32_t colour_hits() const { return total - exact; }
+    int32_t exact_hits = 0;
+    int32_t total_hits = 0;
+    int32_t colour_hits() const { return total_hits - exact_hits; }
     friend bool operator==(const Answer&, const Answer&) = default;
     friend auto operator<=>(const Answer&, const Answer&) = default;
 };

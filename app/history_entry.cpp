@@ -65,7 +65,7 @@ Parsed<Turn> parse_entry(const GameShape& shape, std::string_view text) {
 }
 
 std::string entry_text(const GameShape& shape, const Turn& turn, const CodeFormat& format) {
-    return fmt::format("{}={},{}", format_code(shape, turn.guess, format), turn.answer.exact,
+    return fmt::format("{}={},{}", format_code(shape, turn.guess, format), turn.answer.exact_hits,
                        turn.answer.colour_hits());
 }
 

@@ -14,23 +14,27 @@ namespace {
 constexpr std::array<LibraryStrategy, 4> kLibraryStrategies = {
     LibraryStrategy::most_parts, LibraryStrategy::entropy, LibraryStrategy::expected_size, LibraryStrategy::optimal};
 
-strategies::GameShape library_shape(const GameShape& shape) {
+strategy_library::GameShape library_shape(const GameShape& shape) {
     return {shape.positions, shape.colours, shape.max_repeat};
 }
 
-std::vector<strategies::Step> library_history(const std::vector<Turn>& history) {
-    std::vector<strategies::Step> steps;
+std::vector<strategy_library::Step> library_history(const std::vector<Turn>& history) {
+    std::vector<strategy_library::Step> steps;
     steps.reserve(history.size());
     for (const Turn& turn : history)
-        steps.push_back({turn.guess, {turn.answer.exact, turn.answer.colour_hits()}});
+        steps.push_back({turn.guess, {turn.answer.exact_hits, turn.answer.colour_hits()}});
     return steps;
 }
 
 }  // namespace
 
-std::optional<LibraryStrategy> parse_library_strategy(std::string_view text) { return strategies::parse_strategy(text); }
+std::optional<LibraryStrategy> parse_library_strategy(std::string_view text) {
+    return strategy_library::parse_strategy(text);
+}
 
-std::string library_strategy_name(LibraryStrategy strategy) { return std::string(strategies::strategy_name(strategy)); }
+std::string library_strategy_name(LibraryStrategy strategy) {
+    return std::string(strategy_library::strategy_name(strategy));
+}
 
 std::string library_strategy_names() {
     std::string names;
@@ -40,9 +44,10 @@ std::string library_strategy_names() {
 }
 
 std::string library_game_problem(const GameShape& shape, LibraryStrategy strategy) {
-    if (shape.code_space() > strategies::max_library_code_space)
+    if (shape.code_space() > strategy_library::max_library_code_space)
         return fmt::format("{} plays games of at most {} codes (colours^positions); this one has {}",
-                           library_strategy_name(strategy), grouped(strategies::max_library_code_space), grouped(shape.code_space()));
+                           library_strategy_name(strategy), grouped(strategy_library::max_library_code_space),
+                           grouped(shape.code_space()));
     const int64_t codes = admissible_count(shape);
     if (strategy == LibraryStrategy::optimal && codes > kOptimalMostCodes)
         return fmt::format("optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
@@ -57,7 +62,7 @@ LibraryAdvisor::LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy)
 std::vector<int32_t> LibraryAdvisor::candidates(const std::vector<Turn>& history) const {
     std::vector<int32_t> left = game_.admissible_codes();
     for (const Turn& turn : history)
-        left = game_.filter(left, turn.guess, {turn.answer.exact, turn.answer.colour_hits()});
+        left = game_.filter(left, turn.guess, {turn.answer.exact_hits, turn.answer.colour_hits()});
     return left;
 }
 
@@ -67,7 +72,7 @@ int32_t LibraryAdvisor::choose(const std::vector<Turn>& history, std::span<const
         worked_out = this->candidates(history);
         candidates = worked_out;
     }
-    const std::vector<strategies::Step> steps = library_history(history);
+    const std::vector<strategy_library::Step> steps = library_history(history);
     const int32_t guess = chooser_.choose(candidates, steps);
     if (guess < 0)
         throw EngineError(fmt::format("{} made no guess for {} candidates", library_strategy_name(strategy_),
@@ -98,10 +103,10 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
 
 EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit,
                                        int32_t jobs) {
-    const strategies::Game game(library_shape(shape));
-    strategies::RunOptions run;
+    const strategy_library::Game game(library_shape(shape));
+    strategy_library::RunOptions run;
     run.threads = jobs;
-    const strategies::StrategyReport report = strategies::evaluate_strategy(game, strategy, run);
+    const strategy_library::StrategyReport report = strategy_library::evaluate_strategy(game, strategy, run);
     if (!report.finished)
         throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
     EvaluationResult result{{}, {}, report.secrets};

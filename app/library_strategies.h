@@ -1,4 +1,4 @@
-// The strategies of the strategy library (vorel/strategies.hpp) beside the
+// The strategies of the strategy library (vorel/strategy_library.hpp) beside the
 // engine's: most parts, entropy, expected size and the optimal search. They
 // choose from the history alone, so the front end asks them without the
 // engine, and evaluates whole games with the library's own driver.
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <vorel/strategies.hpp>
+#include <vorel/strategy_library.hpp>
 
 #include "decision_tree.h"
 #include "evaluation.h"
@@ -20,7 +20,7 @@
 
 namespace vorel::app {
 
-using LibraryStrategy = strategies::Strategy;
+using LibraryStrategy = strategy_library::Strategy;
 
 // "most-parts", "entropy", "expected-size", "optimal"; nothing otherwise.
 std::optional<LibraryStrategy> parse_library_strategy(std::string_view text);
@@ -51,8 +51,8 @@ public:
 private:
     GameShape shape_;
     LibraryStrategy strategy_;
-    strategies::Game game_;
-    strategies::Chooser chooser_;
+    strategy_library::Game game_;
+    strategy_library::Chooser chooser_;
 };
 
 // The library strategy's proposal after `turns`, from an advisor kept

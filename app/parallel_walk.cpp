@@ -212,8 +212,8 @@ private:
             const int64_t parent_key = node.parent == -1 ? -1
                                        : node.parent < -1 ? foreign_parents_[static_cast<size_t>(-2 - node.parent)]
                                                           : node_key(index_, node.parent);
-            out += fmt::format("n {} {} {} {} {} {}\n", parent_key, node.guess, node.answer.exact, node.answer.total,
-                               node.depth, node.secrets);
+            out += fmt::format("n {} {} {} {} {} {}\n", parent_key, node.guess, node.answer.exact_hits,
+                               node.answer.total_hits, node.depth, node.secrets);
         }
         const WalkTotals& totals = walker_.totals();
         for (size_t g = 0; g < totals.histogram.size(); ++g)
@@ -253,7 +253,8 @@ void read_line(Channel& channel, const std::string& line, const std::function<vo
     } else if (kind == 'n') {
         int64_t parent_key = 0;
         TreeNode node;
-        in >> parent_key >> node.guess >> node.answer.exact >> node.answer.total >> node.depth >> node.secrets;
+        in >> parent_key >> node.guess >> node.answer.exact_hits >> node.answer.total_hits >> node.depth >>
+            node.secrets;
         channel.nodes.emplace_back(parent_key, node);
     } else if (kind == 'h') {
         int32_t guesses = 0;

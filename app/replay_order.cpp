@@ -109,11 +109,11 @@ int64_t AnswerPartSizes::size(const Turn& turn) const {
     const int32_t n = shape_.positions;
     const int32_t pattern = patterns_.empty() ? -1 : pattern_of(turn.guess);
     const Answer answer = turn.answer;
-    if (pattern < 0 || answer.exact < 0 || answer.exact > n) return 0;
-    const auto row = counts_.begin() + (static_cast<int64_t>(pattern) * (n + 1) + answer.exact) * (n + 1);
+    if (pattern < 0 || answer.exact_hits < 0 || answer.exact_hits > n) return 0;
+    const auto row = counts_.begin() + (static_cast<int64_t>(pattern) * (n + 1) + answer.exact_hits) * (n + 1);
     // A total below the exact hits tests the exact hits alone.
-    if (answer.total < answer.exact) return std::accumulate(row, row + n + 1, int64_t{0});
-    return answer.total > n ? 0 : row[answer.total];
+    if (answer.total_hits < answer.exact_hits) return std::accumulate(row, row + n + 1, int64_t{0});
+    return answer.total_hits > n ? 0 : row[answer.total_hits];
 }
 
 std::vector<Turn> cheapest_filter_order(const AnswerPartSizes& sizes, std::span<const Turn> turns) {

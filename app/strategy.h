@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include <vorel/strategies.hpp>
+#include <vorel/strategy_library.hpp>
 
 #include "engine_client.h"
 
@@ -33,10 +33,10 @@ namespace vorel::app {
 struct Strategy {
     static constexpr int32_t kAuto = -1;
     constexpr explicit Strategy(int32_t engine_type = kAuto,
-                                std::optional<strategies::Strategy> library_strategy = std::nullopt)
+                                std::optional<strategy_library::Strategy> library_strategy = std::nullopt)
         : type(engine_type), library(library_strategy) {}
     int32_t type = kAuto;
-    std::optional<strategies::Strategy> library;
+    std::optional<strategy_library::Strategy> library;
     bool is_auto() const { return type == kAuto && !library; }
     std::string name() const;
 };

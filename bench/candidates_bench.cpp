@@ -209,7 +209,7 @@ void BM_FilterSparse(benchmark::State& state) {
     timed(state, [&] {
         std::memcpy(vorel::candidate_bits(), saved_bits().data(), bytes);
         engine.candidate_count = count;
-    }, [&] { filter_pass(second_guess, answer.exact, answer.total); }, space);
+    }, [&] { filter_pass(second_guess, answer.exact_hits, answer.total_hits); }, space);
     state.counters["candidates"] = engine.candidate_count;
 }
 
@@ -240,7 +240,9 @@ void BM_FilterList(benchmark::State& state) {
     timed(state, [entries] {
         std::copy(list.begin(), list.end(), engine.candidate_list);
         engine.candidate_count = entries;
-    }, [&] { vorel::testing::apply_answer(status, second, answer.exact, answer.total, entries, budget); }, entries);
+    }, [&] {
+        vorel::testing::apply_answer(status, second, answer.exact_hits, answer.total_hits, entries, budget);
+    }, entries);
     state.counters["entries"] = entries;
     state.counters["candidates"] = engine.candidate_count;
     state.counters["ns_per_entry"] = 1e3 / state.counters["M_units_per_s"];
@@ -307,13 +309,13 @@ void BM_FilterFresh(benchmark::State& state) {
         engine.candidate_count = count;
     }, [&] {
         status[0] = VOREL_FILTER_START;
-        tav2(status.data(), ascending_guess(s), answer.exact, answer.total);
+        tav2(status.data(), ascending_guess(s), answer.exact_hits, answer.total_hits);
         status[0] = codes;
         tav2(status.data(), 0, 0, 0);
     }, codes);
     state.counters["set"] = count;
-    state.counters["exact"] = answer.exact;
-    state.counters["total"] = answer.total;
+    state.counters["exact"] = answer.exact_hits;
+    state.counters["total"] = answer.total_hits;
     state.counters["candidates"] = engine.candidate_count;
 }
 
@@ -338,7 +340,7 @@ void BM_FilterFreshNewAnswer(benchmark::State& state) {
     }, [&] {
         const vorel::Answer answer = vorel::score_indexes(guesses[turn], secret, s.n, s.q);
         status[0] = VOREL_FILTER_START;
-        tav2(status.data(), guesses[turn], answer.exact, answer.total);
+        tav2(status.data(), guesses[turn], answer.exact_hits, answer.total_hits);
         status[0] = codes;
         tav2(status.data(), 0, 0, 0);
     }, codes);

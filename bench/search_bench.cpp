@@ -316,14 +316,14 @@ void type3_5x8_small_set(benchmark::State& state) {
     std::vector<Turn> kept;
     const auto replay = [&] {
         set_all_admissible(5, 5, 8);
-        for (const Turn& t : kept) answer_candidates(t.guess, t.answer.exact, t.answer.total);
+        for (const Turn& t : kept) answer_candidates(t.guess, t.answer.exact_hits, t.answer.total_hits);
     };
     replay();
     uint32_t guess = 12'345;
     while (engine.candidate_count > target) {
         guess = (guess * 1'103'515'245u + 12'345u) % 32'768u;
         const Turn turn{static_cast<int32_t>(guess), score_indexes(static_cast<int32_t>(guess), secret, 5, 8)};
-        answer_candidates(turn.guess, turn.answer.exact, turn.answer.total);
+        answer_candidates(turn.guess, turn.answer.exact_hits, turn.answer.total_hits);
         if (engine.candidate_count < target * 2 / 3) {
             replay();  // overshot: the set without this guess
         } else {

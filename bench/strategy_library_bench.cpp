@@ -10,9 +10,9 @@
 
 #include <thread>
 
-#include "vorel/strategies.hpp"
+#include "vorel/strategy_library.hpp"
 
-namespace vorel::strategies {
+namespace vorel::strategy_library {
 namespace {
 
 void play(benchmark::State& state, GameShape shape, Strategy strategy, int32_t threads) {
@@ -50,4 +50,4 @@ void BM_StrategyOptimal_4x6(benchmark::State& state) {
 BENCHMARK(BM_StrategyOptimal_4x6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
-}  // namespace vorel::strategies
+}  // namespace vorel::strategy_library

@@ -1,12 +1,13 @@
 # Installation and packages for front-end authors.
 #
-#   <prefix>/include/vorel.h, vorel_version.h     the public C interface
-#   <prefix>/include/vorel/strategies.hpp,         the strategy library (C++,
-#       lib/libvorel_strategies.a                  static): vorel::vorel_strategies
+#   <prefix>/include/vorel.h, vorel_version.h      the public C interface
+#   <prefix>/include/vorel/strategy_library.hpp,   the strategy library (C++,
+#       lib/libvorel_strategy_library.a            static): vorel::strategy_library
 #   <prefix>/lib/libvorel.so[.0[.x.y.z]]           natively, with its SONAME links
 #   <prefix>/bin/vorel.dll, lib/libvorel.dll.a,    on Windows: the DLL, its import
 #       lib/vorel.def, README-dll.txt              library, export file and notes
 #   <prefix>/lib/cmake/vorel/                      find_package(vorel): vorel::vorel
+#                                                  and vorel::strategy_library
 #   <prefix>/lib/pkgconfig/vorel.pc                pkg-config, relocatable
 #   <prefix>/bin/vorel[.exe]                       the terminal front end, when built
 #
@@ -24,11 +25,11 @@ install(TARGETS vorel EXPORT vorel_targets
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/vorel.h ${VOREL_GENERATED_INCLUDE_DIR}/vorel_version.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# The strategy library for C++ front ends: vorel::vorel_strategies.
-install(TARGETS vorel_strategies EXPORT vorel_targets
+# The strategy library for C++ front ends: vorel::strategy_library.
+install(TARGETS vorel_strategy_library EXPORT vorel_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/include/vorel/strategies.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorel)
+install(FILES ${PROJECT_SOURCE_DIR}/include/vorel/strategy_library.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorel)
 
 # The terminal front end (app/, target vorel_app), when it is built.
 # Installed, it finds the library relative to itself, so the tree stays
@@ -41,7 +42,8 @@ if(VOREL_BUILD_APP)
     install(TARGETS vorel_app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# CMake package: find_package(vorel) gives the imported target vorel::vorel.
+# CMake package: find_package(vorel) gives the imported targets vorel::vorel
+# and vorel::strategy_library.
 install(EXPORT vorel_targets NAMESPACE vorel:: FILE vorelTargets.cmake DESTINATION ${VOREL_CMAKE_PACKAGE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vorelConfig.cmake.in
     ${PROJECT_BINARY_DIR}/package/vorelConfig.cmake INSTALL_DESTINATION ${VOREL_CMAKE_PACKAGE_DIR})

@@ -242,11 +242,12 @@ extern "C" {
 VOREL_API int32_t VOREL_CALL tav1(int32_t *status, int32_t a, int32_t b, int32_t c);
 
 /* tav2: apply an answer. Start call when status[0] == 0 (guess as a code
- * index, exact hits, total hits = exact + colour hits; total < exact tests the
- * exact hits only). Continuation calls: status[0] is the budget in codes
- * (bitset mode, length colours^positions) or list entries (list mode, length
- * the last reported count); the call that reaches the end writes the report. */
-VOREL_API int32_t VOREL_CALL tav2(int32_t *status, int32_t guess, int32_t exact, int32_t total);
+ * index, exact_hits, total_hits = exact hits + colour hits; total_hits below
+ * exact_hits tests the exact hits only). Continuation calls: status[0] is the
+ * budget in codes (bitset mode, length colours^positions) or list entries
+ * (list mode, length the last reported count); the call that reaches the end
+ * writes the report. */
+VOREL_API int32_t VOREL_CALL tav2(int32_t *status, int32_t guess, int32_t exact_hits, int32_t total_hits);
 
 /* tav3: navigation. operation 0: move from the code in status[1] to the next
  * candidate (direction 0: higher indexes, else lower), in bitset mode by a

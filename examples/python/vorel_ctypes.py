@@ -90,12 +90,12 @@ class Engine:
         self.marker_pass(lambda: self.lib.tav4(s, 1, CODE_SPACE_SCAN, 0), max(1, 2_000_000 // self.count))
         return s[1]
 
-    def apply_answer(self, guess, exact, total):
+    def apply_answer(self, guess, exact_hits, total_hits):
         s = self.status
         length = self.count if self.list_mode else self.code_space
         s[0] = 0  # start call
-        self.lib.tav2(s, guess, exact, total)
-        return self.counted_pass(lambda: self.lib.tav2(s, guess, exact, total), length)
+        self.lib.tav2(s, guess, exact_hits, total_hits)
+        return self.counted_pass(lambda: self.lib.tav2(s, guess, exact_hits, total_hits), length)
 
     def candidates(self):
         """Every candidate, through list mode and picks (few candidates only)."""

@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "candidates/colour_divider.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 

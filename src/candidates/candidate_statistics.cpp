@@ -2,7 +2,7 @@
 
 #include "candidates/admissible_count.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "vorel.h"
 
 namespace vorel {

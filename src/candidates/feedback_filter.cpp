@@ -32,15 +32,15 @@ void store_guess(int32_t guess) {
     }
 }
 
-void start_filter(int32_t guess, int32_t exact, int32_t total) {
+void start_filter(int32_t guess, int32_t exact_hits, int32_t total_hits) {
     const int32_t n = engine.positions;
     for (int32_t c = engine.colours - 1; c >= 0; --c) {
         engine.colour_min[c] = n;
         engine.colour_max[c] = 0;
         for (int32_t p = n - 1; p >= 0; --p) engine.cell_counts[c][p] = 0;
     }
-    engine.answer_exact = exact;
-    engine.answer_total = total;
+    engine.answer_exact_hits = exact_hits;
+    engine.answer_total_hits = total_hits;
     store_guess(guess);
     if (engine.list_mode == 0) {
         sweep_start(engine.code_digits, engine.colour_tally, engine.cursor);
@@ -77,9 +77,9 @@ void FilterAnswer::load() {
         guess_digit[p] = d >= 0 && d < colours ? d : 0;
         ++guess_tally[guess_digit[p]];
     }
-    exact = engine.answer_exact;
-    total = engine.answer_total;
-    test_total = !(exact > total);
+    exact_hits = engine.answer_exact_hits;
+    total_hits = engine.answer_total_hits;
+    test_total = !(exact_hits > total_hits);
 }
 
 void SurvivorRecord::load() {
@@ -105,10 +105,10 @@ void SurvivorRecord::store() const {
     }
 }
 
-void filter_call(int32_t* status, int32_t guess, int32_t exact, int32_t total) {
+void filter_call(int32_t* status, int32_t guess, int32_t exact_hits, int32_t total_hits) {
     const int32_t budget = status[VOREL_STATUS_RESULT];
     if (budget == 0) {
-        start_filter(guess, exact, total);
+        start_filter(guess, exact_hits, total_hits);
         return;
     }
     const bool intact = pass_still_intact();

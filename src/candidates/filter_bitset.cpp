@@ -203,7 +203,7 @@ struct PatternStamp {
 
     bool matches(const FilterAnswer& a, bool track) const {
         if (!valid || track != track_bounds || a.positions != answer.positions || a.colours != answer.colours ||
-            a.exact != answer.exact || a.total != answer.total || a.test_total != answer.test_total)
+            a.exact_hits != answer.exact_hits || a.total_hits != answer.total_hits || a.test_total != answer.test_total)
             return false;
         for (int32_t p = 0; p < a.positions; ++p)
             if (a.guess_digit[p] != answer.guess_digit[p]) return false;
@@ -481,8 +481,8 @@ private:
         const int32_t t = q_ - 1;
         const int32_t exact = watch_.exact_rest - (t == watch_.guess_digit[2]);
         const int32_t total = watch_.total_rest - (watch_.tally[t] - 1 < watch_.guess_tally[t]);
-        if (exact > answer_.exact || answer_.exact - exact > 3 ||
-            (answer_.test_total && (total > answer_.total || answer_.total - total > 3))) {
+        if (exact > answer_.exact_hits || answer_.exact_hits - exact > 3 ||
+            (answer_.test_total && (total > answer_.total_hits || answer_.total_hits - total > 3))) {
             // No answer fits: cleared, as a dead superblock is.
             if ((load_bit_word(top) & word_range_mask(top, first, end)) == 0) return false;
             write_span<HyperblockPattern>(nullptr, first, end, word, high);
@@ -525,7 +525,7 @@ private:
         const int32_t above_t = watch_.tally[t] - 1;  // colour t at positions 3..n-1
         const uint32_t bit = 1u << t;
         const int32_t guess_t = watch_.guess_tally[t];
-        const int32_t wanted = answer_.test_total ? answer_.total - total : -1;
+        const int32_t wanted = answer_.test_total ? answer_.total_hits - total : -1;
         uint32_t bonus = 0, twice = 0, thrice = 0;
         if (wanted >= 0) bonus = (watch_.bonus & ~bit) | (above_t < guess_t ? bit : 0u);
         if (wanted >= 1) twice = (watch_.bonus_twice & ~bit) | (above_t + 1 < guess_t ? bit : 0u);
@@ -846,15 +846,15 @@ private:
     void refresh_superblock() {
         const int32_t e = watch_.exact_rest;
         for (int32_t with = 0; with < 2; ++with) {
-            exact_keep_[with] = answer_.exact == e + with       ? full_ & ~guess_first_
-                                : answer_.exact == e + with + 1 ? guess_first_
+            exact_keep_[with] = answer_.exact_hits == e + with       ? full_ & ~guess_first_
+                                : answer_.exact_hits == e + with + 1 ? guess_first_
                                                                 : 0u;
             const int32_t t = watch_.total_rest + with;
             if (!answer_.test_total) {
                 with_bonus_[with] = without_bonus_[with] = full_;
             } else {
-                with_bonus_[with] = answer_.total == t + 1 ? full_ : 0u;
-                without_bonus_[with] = answer_.total == t ? full_ : 0u;
+                with_bonus_[with] = answer_.total_hits == t + 1 ? full_ : 0u;
+                without_bonus_[with] = answer_.total_hits == t ? full_ : 0u;
             }
         }
         dead_ = (exact_keep_[0] | exact_keep_[1]) == 0 ||

@@ -36,7 +36,7 @@ bool consistent(int32_t code, const FilterAnswer& answer, const ColourDivider& d
         exact += digit[p] == answer.guess_digit[p];
         code = rest;
     }
-    if (exact != answer.exact) return false;
+    if (exact != answer.exact_hits) return false;
     for (int32_t c = 0; c < q; ++c) tally[c] = 0;
     // The sum over colours of min(tally, guess tally), counted as the tally
     // grows: each occurrence adds one while the guess still holds as many.
@@ -45,7 +45,7 @@ bool consistent(int32_t code, const FilterAnswer& answer, const ColourDivider& d
         const int32_t c = digit[p];
         total += ++tally[c] <= answer.guess_tally[c];
     }
-    return !answer.test_total || total == answer.total;
+    return !answer.test_total || total == answer.total_hits;
 }
 
 void plain_walk(int32_t* list, int32_t next, int32_t end, const FilterAnswer& answer, SurvivorRecord& record) {
@@ -70,12 +70,12 @@ struct SumTest {
     int32_t target = -1;
 
     explicit SumTest(const FilterAnswer& answer) {
-        const bool exact_possible = answer.exact >= 0 && answer.exact <= answer.positions;
+        const bool exact_possible = answer.exact_hits >= 0 && answer.exact_hits <= answer.positions;
         if (!answer.test_total) {
             mask = ~15;
-            if (exact_possible) target = 16 * answer.exact;
-        } else if (exact_possible && answer.total >= 0 && answer.total <= answer.positions) {
-            target = answer.total + 16 * answer.exact;
+            if (exact_possible) target = 16 * answer.exact_hits;
+        } else if (exact_possible && answer.total_hits >= 0 && answer.total_hits <= answer.positions) {
+            target = answer.total_hits + 16 * answer.exact_hits;
         }
     }
 };

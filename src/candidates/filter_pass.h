@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 
@@ -18,9 +18,9 @@ struct FilterAnswer {
     int32_t colours = 0;
     int32_t guess_digit[digit_slots] = {};
     int32_t guess_tally[max_colours] = {};
-    int32_t exact = 0;
-    int32_t total = 0;
-    bool test_total = false;  // false when total < exact: only the exact hits count
+    int32_t exact_hits = 0;
+    int32_t total_hits = 0;
+    bool test_total = false;  // false when total_hits < exact_hits: only the exact hits count
 
     void load();
 };

@@ -5,7 +5,7 @@
 #include "candidates/setup_passes.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
-#include "engine/game_limits.h"
+#include "engine/game_validity.h"
 #include "vorel.h"
 
 namespace vorel {

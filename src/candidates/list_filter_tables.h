@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 

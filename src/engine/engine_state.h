@@ -10,7 +10,7 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 
@@ -44,8 +44,8 @@ struct EngineState {
     int32_t code_handed_back;
 
     // Filter bookkeeping.
-    int32_t answer_exact;
-    int32_t answer_total;
+    int32_t answer_exact_hits;
+    int32_t answer_total_hits;
     int32_t list_length;
     int32_t list_end;  // next free entry of candidate_list
     // 1 once a completed filter pass has recorded every candidate in
@@ -96,8 +96,9 @@ struct EngineState {
     int32_t guess_digits[digit_slots];
     int32_t guess_tally[max_colours];
 
-    // Scratch of the rooms above, as raw bytes so that this room needs none of
-    // their types (see scratch_as below). All zero is the state they start from.
+    // Scratch of the subsystems built on the engine state, as raw bytes so
+    // that engine/ needs none of their types (see scratch_as below). All zero
+    // is the state they start from.
     alignas(64) uint8_t evaluation_scratch[evaluation_scratch_bytes];
     alignas(64) uint8_t search_scratch[search_scratch_bytes];
     alignas(64) uint8_t filter_scratch[filter_scratch_bytes];
@@ -124,12 +125,13 @@ extern EngineState engine;
 // the random generator, which belongs to each thread, keeps its state).
 void reset_engine_state();
 
-// A room's own record laid over its scratch bytes in the state. The record
-// must be plain data whose all-zero bytes are its starting value, so that a
-// fresh state (zero bytes) holds a fresh record and copying the state copies it.
+// A subsystem's own record laid over its scratch bytes in the state. The
+// record must be plain data whose all-zero bytes are its starting value, so
+// that a fresh state (zero bytes) holds a fresh record and copying the state
+// copies it.
 template <typename Record, size_t kBytes>
 inline Record& scratch_as(uint8_t (&storage)[kBytes]) {
-    static_assert(sizeof(Record) <= kBytes, "the record outgrows its scratch bytes in limits.h");
+    static_assert(sizeof(Record) <= kBytes, "the record outgrows its scratch bytes in state_capacities.h");
     static_assert(alignof(Record) <= 64, "the scratch bytes are aligned to 64");
     static_assert(std::is_trivially_copyable_v<Record> && std::is_trivially_destructible_v<Record>,
                   "scratch records are plain data");

@@ -1,7 +1,7 @@
 #include "engine/scoring.h"
 
 #include "engine/code_numbering.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 

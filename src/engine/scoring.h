@@ -8,8 +8,8 @@
 namespace vorel {
 
 struct Answer {
-    int32_t exact;
-    int32_t total;
+    int32_t exact_hits;
+    int32_t total_hits;
     friend bool operator==(const Answer&, const Answer&) = default;
 };
 

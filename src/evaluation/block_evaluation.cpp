@@ -15,7 +15,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/evaluation_scratch.h"
 #include "evaluation/partial_partition.h"
 #include "evaluation/vector_paths.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/block_table.h"
 #include "evaluation/kernel_scratch.h"
 

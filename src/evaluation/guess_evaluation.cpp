@@ -2,7 +2,7 @@
 // evaluation that use no engine state, shared with the strategy library.
 #include <cstring>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/kernel_choice.h"
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_evaluation.h"

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/partition_evaluation.h"
 
 namespace vorel {

@@ -3,7 +3,7 @@
 // at the first record that makes a part exceed the bound.
 #include <cstring>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_kernels.h"
 

@@ -4,7 +4,7 @@
 // cells themselves, so a guess costs little more than its records.
 #include <cstring>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_kernels.h"
 #include "evaluation/split_guess_pattern.h"

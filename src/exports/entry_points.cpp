@@ -29,9 +29,9 @@ VOREL_API int32_t VOREL_CALL tav1(int32_t* status, int32_t a, int32_t b, int32_t
     return 0;
 }
 
-VOREL_API int32_t VOREL_CALL tav2(int32_t* status, int32_t guess, int32_t exact, int32_t total) {
+VOREL_API int32_t VOREL_CALL tav2(int32_t* status, int32_t guess, int32_t exact_hits, int32_t total_hits) {
     forget_lap_columns();
-    if (status) vorel::filter_call(status, guess, exact, total);
+    if (status) vorel::filter_call(status, guess, exact_hits, total_hits);
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "search/best_guess.h"
 
 #include "engine/engine_state.h"
-#include "engine/limits.h"
 #include "engine/random_choice.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 

@@ -3,7 +3,7 @@
 // guesses equal on all three are collected and one is drawn when
 // `randomize` is set. The budget of a continuation call is in guesses.
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "search/best_guess.h"
 #include "search/code_table.h"
 #include "search/colour_classes.h"

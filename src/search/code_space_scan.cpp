@@ -24,7 +24,7 @@
 #include "engine/descending_list.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "search/best_guess.h"
 #include "search/code_space_lap.h"
 #include "search/code_table.h"

@@ -5,7 +5,7 @@
 #include "engine/code_numbering.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "candidates/colour_divider.h"
 #include "search/candidate_blocks.h"
 

@@ -6,7 +6,7 @@
 #include "engine/code_numbering.h"
 #include "engine/descending_list.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "search/code_table.h"
 
 namespace vorel {

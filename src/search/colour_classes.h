@@ -20,7 +20,7 @@
 
 #include <cstdint>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/partition_evaluation.h"
 
 namespace vorel {

@@ -2,7 +2,7 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "search/candidate_blocks.h"
 #include "evaluation/partial_partition.h"
 #include "search/search_scratch.h"

@@ -1,6 +1,6 @@
 #include "search/repeat_patterns.h"
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 

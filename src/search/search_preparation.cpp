@@ -1,7 +1,7 @@
 #include "search/search_preparation.h"
 
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "search/best_guess.h"
 #include "search/code_table.h"
 #include "search/search_session.h"

@@ -1,7 +1,7 @@
 #include "search/search_session.h"
 
 #include "engine/engine_state.h"
-#include "engine/game_limits.h"
+#include "engine/game_validity.h"
 #include "search/code_table.h"
 #include "search/search_scratch.h"
 #include "vorel.h"

@@ -5,9 +5,11 @@
 # Natively: a release build installed with `cmake --install`, then moved to
 # another folder (the package files must not depend on the prefix); the
 # consumer built three ways, with find_package(vorel), with pkg-config and with
-# a plain compiler command. For Windows: the CPack ZIP of the cross build,
-# unpacked; the consumer cross-compiled against its header and import library
-# (by hand and with find_package) and run under wine beside the packaged DLL.
+# a plain compiler command, and the strategy library's consumer with
+# find_package(vorel). For Windows: the CPack ZIP of the cross build, unpacked;
+# the consumer cross-compiled against its header and import library (by hand
+# and with find_package), the strategy library's with find_package, and both
+# run under wine beside the packaged DLL.
 #
 # Everything goes to build/consumer/, which is made afresh on each run.
 set -eu
@@ -44,7 +46,8 @@ mv "$work/staging" "$work/prefix"  # a moved tree must still work
 prefix="$work/prefix"
 
 step "native: installed files"
-for f in include/vorel.h include/vorel_version.h lib/cmake/vorel/vorelConfig.cmake \
+for f in include/vorel.h include/vorel_version.h include/vorel/strategy_library.hpp \
+         lib/libvorel_strategy_library.a lib/cmake/vorel/vorelConfig.cmake \
          lib/cmake/vorel/vorelConfigVersion.cmake lib/cmake/vorel/vorelTargets.cmake lib/pkgconfig/vorel.pc \
          "lib/libvorel.so.$version" share/doc/vorel/LICENSE bin/vorel share/bash-completion/completions/vorel; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
@@ -67,6 +70,7 @@ cmake -S tests/consumer -B "$work/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="
 cmake --build "$work/cmake-consumer" >>"$work/cmake-consumer.log" ||
     { cat "$work/cmake-consumer.log"; fail "consumer build"; }
 (cd "$work" && ./cmake-consumer/vorel_consumer $game_flag) || fail "find_package consumer"
+"$work/cmake-consumer/strategy_consumer" || fail "strategy library consumer"
 
 step "native: pkg-config and a plain compiler command"
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
@@ -98,7 +102,8 @@ package="$work/unpacked/vorel-$version-win32"
 
 step "windows: package contents"
 for f in bin/vorel.dll bin/vorel.exe lib/libvorel.dll.a lib/vorel.def lib/vorel-msvc.def include/vorel.h \
-         include/vorel_version.h README-dll.txt LICENSE.txt lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc; do
+         include/vorel_version.h include/vorel/strategy_library.hpp lib/libvorel_strategy_library.a README-dll.txt \
+         LICENSE.txt lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc; do
     [ -f "$package/$f" ] || fail "not in the package: $f"
 done
 imports="$(i686-w64-mingw32-objdump -p "$package/bin/vorel.dll" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')"
@@ -118,12 +123,13 @@ cmake -S tests/consumer -B "$work/windows-cmake-consumer" -G Ninja \
 cmake --build "$work/windows-cmake-consumer" >>"$work/windows-cmake-consumer.log" ||
     { cat "$work/windows-cmake-consumer.log"; fail "cross consumer build"; }
 cp "$work/windows-cmake-consumer/vorel_consumer.exe" "$run/cmake-consumer.exe"
+cp "$work/windows-cmake-consumer/strategy_consumer.exe" "$run/strategy-consumer.exe"
 
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all
 wine wineboot >/dev/null 2>&1 </dev/null || true
 # Output goes to files: wine's helper processes would hold a pipe open.
 status=0
-for exe in plain-consumer.exe cmake-consumer.exe; do
+for exe in plain-consumer.exe cmake-consumer.exe strategy-consumer.exe; do
     (cd "$run" && wine "$exe" $game_flag >"$exe.out" 2>&1) || status=1
     tr -d '\r' <"$run/$exe.out"
 done

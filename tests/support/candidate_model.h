@@ -7,8 +7,8 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "engine/limits.h"
 #include "engine/scoring.h"
+#include "engine/state_capacities.h"
 #include "support/game_driver.h"
 #include "vorel.h"
 
@@ -41,7 +41,7 @@ struct CandidateModel {
         for (int32_t i = 0; i < space; ++i) {
             if (!member[static_cast<size_t>(i)]) continue;
             const Answer a = score_indexes(guess, i, n, q);
-            const bool ok = a.exact == exact && (exact > total || a.total == total);
+            const bool ok = a.exact_hits == exact && (exact > total || a.total_hits == total);
             member[static_cast<size_t>(i)] = ok;
         }
     }

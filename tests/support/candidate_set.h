@@ -93,7 +93,7 @@ inline void answer_candidates(int32_t guess, int32_t exact, int32_t total) {
     for (int32_t index = 0; index < engine.code_space; ++index) {
         if (!bit_test(index)) continue;
         const Answer a = score_indexes(guess, index, engine.positions, engine.colours);
-        if (a.exact != exact || a.total != total) bit_clear(index);
+        if (a.exact_hits != exact || a.total_hits != total) bit_clear(index);
     }
     recount_candidates();
 }

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "engine/engine_state.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "search/code_table.h"
 
 namespace vorel::testing {

@@ -34,7 +34,7 @@ inline Rating rate(int32_t guess, const std::vector<int32_t>& candidates) {
     Rating rating;
     for (int32_t code : candidates) {
         const Answer a = score_indexes(guess, code, engine.positions, engine.colours);
-        const int32_t size = ++parts[{a.total, a.exact}];
+        const int32_t size = ++parts[{a.total_hits, a.exact_hits}];
         rating.worst = size > rating.worst ? size : rating.worst;
         if (code == guess) rating.is_candidate = 1;
     }

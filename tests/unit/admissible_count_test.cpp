@@ -2,7 +2,7 @@
 
 #include "candidates/admissible_count.h"
 #include "engine/code_numbering.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 namespace {

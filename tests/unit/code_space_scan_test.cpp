@@ -100,7 +100,7 @@ TEST(CodeSpaceScan, SmallSetsFromAnyOrigin) {
                 for (int32_t k = 1; k <= 8 && engine.candidate_count > 6; ++k) {
                     const int32_t guess = (code * 7 + k * 131) % engine.code_space;
                     const Answer answer = score_indexes(guess, code, shape.n, shape.q);
-                    answer_candidates(guess, answer.exact, answer.total);
+                    answer_candidates(guess, answer.exact_hits, answer.total_hits);
                 }
                 if (list_mode) enter_list_mode();
                 SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " secret " << code << " count "
@@ -129,7 +129,7 @@ TEST(CodeSpaceScan, SetsWhoseColoursPartlyInterchange) {
                 for (const int32_t guess : c.guesses) {
                     if (guess < 0) continue;
                     const Answer answer = score_indexes(guess, code, c.n, c.q);
-                    answer_candidates(guess, answer.exact, answer.total);
+                    answer_candidates(guess, answer.exact_hits, answer.total_hits);
                 }
                 if (list_mode) enter_list_mode();
                 SCOPED_TRACE(::testing::Message() << c.n << "x" << c.q << " secret " << code << " count "
@@ -326,10 +326,10 @@ std::vector<int32_t> run_mixed_calls(uint32_t seed, bool copy_every_call) {
             const int32_t guess = pick(engine.code_space);
             const Answer a = score_indexes(guess, secret, n, q);
             if (pick(2) == 0) {
-                testing::apply_answer(status, guess, a.exact, a.total, engine.code_space, 1 + pick(500));
+                testing::apply_answer(status, guess, a.exact_hits, a.total_hits, engine.code_space, 1 + pick(500));
             } else {
                 status[0] = VOREL_FILTER_START;  // a pass started and left
-                tav2(status.data(), guess, a.exact, a.total);
+                tav2(status.data(), guess, a.exact_hits, a.total_hits);
             }
         } else if (kind == 14) {
             tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);

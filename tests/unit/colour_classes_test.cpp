@@ -80,7 +80,7 @@ TEST(ColourClasses, FastSwapTestsGiveThePlainClasses) {
                 const int32_t secret = engine.candidate_list[std::uniform_int_distribution<int32_t>(
                     0, engine.candidate_count - 1)(random)];
                 const Answer answer = score_indexes(guess, secret, engine.positions, engine.colours);
-                answer_candidates(guess, answer.exact, answer.total);
+                answer_candidates(guess, answer.exact_hits, answer.total_hits);
             }
             // A code struck out or added breaks most symmetries.
             if (trial % 3 == 2) {

@@ -44,8 +44,8 @@ TEST(Scoring, WorkedExamplesAndSymmetry) {
         for (int32_t c = 0; c < 216; c += 7) {
             const Answer a = score_indexes(g, c, 3, 6);
             EXPECT_EQ(a, score_indexes(c, g, 3, 6));
-            EXPECT_LE(a.exact, a.total);
-            EXPECT_LE(a.total, 3);
+            EXPECT_LE(a.exact_hits, a.total_hits);
+            EXPECT_LE(a.total_hits, 3);
         }
         EXPECT_EQ(score_indexes(g, g, 3, 6), (Answer{3, 3}));
     }

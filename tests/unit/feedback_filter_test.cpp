@@ -71,19 +71,19 @@ TEST(FeedbackFilter, RandomBudgetsMatchModelAndOneCall) {
             for (int round = 0; round < 3; ++round) {
                 const int32_t guess = static_cast<int32_t>(random() % static_cast<uint32_t>(model.space));
                 Answer a = score_indexes(guess, secret, g.n, g.q);
-                if (round == 1) a.total = -1;  // exact hits only
+                if (round == 1) a.total_hits = -1;  // exact hits only
                 const Status before = split;
                 const int32_t previous_code = engine.current_code;
                 const int64_t length = engine.list_mode ? engine.candidate_count : engine.code_space;
                 const uint32_t spread = random() % 2 == 0 ? 4 : 300;
-                filter(split, guess, a.exact, a.total, length,
+                filter(split, guess, a.exact_hits, a.total_hits, length,
                        [&] {  // a budget of 0 would be a start call; -1 does no work
                            const int32_t b = static_cast<int32_t>(random() % spread);
                            return b == 0 ? -1 : b;
                        });
                 const std::vector<int32_t> split_list = engine_list();
                 const std::vector<char> split_bits = testing::engine_members();
-                model.apply(guess, a.exact, a.total);
+                model.apply(guess, a.exact_hits, a.total_hits);
                 const Status want = model.filter_report(before, previous_code, g.flags != 0);
                 EXPECT_EQ(testing::status_words(split), testing::status_words(want));
                 EXPECT_EQ(split_list, model.descending());
@@ -110,10 +110,10 @@ TEST(FeedbackFilter, SplitPassEqualsOneCallPass) {
             for (int round = 0; round < 3; ++round) {
                 const int64_t length = engine.list_mode ? engine.candidate_count : engine.code_space;
                 if (run == 0) {
-                    filter(status, guesses[round], answers[round].exact, answers[round].total, length,
+                    filter(status, guesses[round], answers[round].exact_hits, answers[round].total_hits, length,
                            [&] { return static_cast<int32_t>(random() % 97) + 1; });
                 } else {
-                    filter_at_once(status, guesses[round], answers[round].exact, answers[round].total);
+                    filter_at_once(status, guesses[round], answers[round].exact_hits, answers[round].total_hits);
                 }
                 if (round == 0 && list_mode) tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
                 const std::vector<int32_t> words = testing::status_words(status);
@@ -269,7 +269,7 @@ struct ListPassModel {
     void start() {
         n = engine.positions, q = engine.colours, space = engine.code_space;
         track = engine.track_colour_bounds != 0;
-        exact = engine.answer_exact, total = engine.answer_total;
+        exact = engine.answer_exact_hits, total = engine.answer_total_hits;
         length = engine.list_length, cursor = 0, count = 0, current = engine.current_code;
         list.assign(engine.candidate_list, engine.candidate_list + std::min(length + 1, candidate_list_capacity));
         std::copy(&engine.cell_counts[0][0], &engine.cell_counts[0][0] + max_colours * max_positions, &cells[0][0]);
@@ -398,14 +398,14 @@ TEST(FeedbackFilter, ListPassMatchesThePlainDefinitionCallByCall) {
             Answer a = score_indexes(((guess % space) + space) % space, secret >= 0 && secret < space ? secret : 0,
                                      n, q);
             switch (random() % 8) {
-                case 0: a.total = -1; break;                                     // exact hits only
-                case 1: a.total = a.exact > 0 ? below(a.exact) : a.total; break;  // total below exact
+                case 0: a.total_hits = -1; break;                                 // exact hits only
+                case 1: a.total_hits = a.exact_hits > 0 ? below(a.exact_hits) : a.total_hits; break;  // total < exact
                 case 2: a = {below(n + 3) - 1, below(n + 4) - 1}; break;          // any pair, most impossible
                 default: break;
             }
             Status status;
             status[0] = VOREL_FILTER_START;
-            tav2(status.data(), guess, a.exact, a.total);
+            tav2(status.data(), guess, a.exact_hits, a.total_hits);
             ListPassModel model;
             model.start();
             const int32_t spread = 1 + below(std::max(1, model.length));

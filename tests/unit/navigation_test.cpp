@@ -47,8 +47,8 @@ CandidateModel sparse_game(Status& status) {
     CandidateModel model = CandidateModel::admissible(4, 4, 7);
     for (int32_t guess : {1134, 100}) {  // colours 0,1,2,3 then 2,0,2,0, answered for the secret 1000
         const Answer a = score_indexes(guess, 1000, 4, 7);
-        testing::apply_answer(status, guess, a.exact, a.total, 2401);
-        model.apply(guess, a.exact, a.total);
+        testing::apply_answer(status, guess, a.exact_hits, a.total_hits, 2401);
+        model.apply(guess, a.exact_hits, a.total_hits);
     }
     return model;
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/code_numbering.h"
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "search/repeat_patterns.h"
 
 namespace vorel {

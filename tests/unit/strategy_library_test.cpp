@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "library/heuristic_choice.h"
-#include "library/optimal_search.h"
-#include "library/partition_scores.h"
-#include "vorel/strategies.hpp"
+#include "strategy_library/heuristic_choice.h"
+#include "strategy_library/optimal_search.h"
+#include "strategy_library/partition_scores.h"
+#include "vorel/strategy_library.hpp"
 
-namespace vorel::strategies {
+namespace vorel::strategy_library {
 namespace {
 
 // The scoring rule on digits, written out again, with a table of every
@@ -277,23 +277,23 @@ void release(T* object) {
 
 TEST(StrategyLibrary, WorkingStorageStartsClean) {
     // 5 x 6, two candidates left: a candidate splits them best.
-    const library::GameCodes codes(5, 6, 5);
-    const library::PartWeights weights(static_cast<int32_t>(codes.codes().size()));
+    const detail::GameCodes codes(5, 6, 5);
+    const detail::PartWeights weights(static_cast<int32_t>(codes.codes().size()));
     const std::vector<int32_t> guessed = {44, 4672, 1067};
     const std::vector<int32_t> ranks = {codes.rank_of(7557), codes.rank_of(7727)};
     for (const uint8_t fill : {0x01, 0x7F, 0xA5, 0xFF}) {
-        auto* scratch = build_on_dirty_memory<library::NodeScratch>(fill);
+        auto* scratch = build_on_dirty_memory<detail::NodeScratch>(fill);
         for (const Strategy strategy : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size})
-            EXPECT_EQ(library::choose_heuristic(codes, weights, strategy, ranks, guessed, *scratch).rank, ranks[0])
+            EXPECT_EQ(detail::choose_heuristic(codes, weights, strategy, ranks, guessed, *scratch).rank, ranks[0])
                 << strategy_name(strategy) << " on memory filled with " << int32_t{fill};
         release(scratch);
     }
 
-    const library::GameCodes small(4, 6, 4);
+    const detail::GameCodes small(4, 6, 4);
     std::vector<int32_t> left;
     for (const int32_t code : {48, 73, 228, 433}) left.push_back(small.rank_of(code));
     std::vector<int32_t> after = {8};
-    auto* search = build_on_dirty_memory<library::OptimalSearch>(0xA5, small, nullptr, 0);
+    auto* search = build_on_dirty_memory<detail::OptimalSearch>(0xA5, small, nullptr, 0);
     EXPECT_EQ(search->best_guess(left, after), left[0]);
     release(search);
 }
@@ -336,14 +336,14 @@ TEST(StrategyLibrary, RejectsWhatItCannotServe) {
 TEST(StrategyLibrary, EntropyUnitsFollowTheLogarithm) {
     for (const uint32_t s : {1u, 2u, 3u, 5u, 1000u, 531441u, 4194304u}) {
         const double want = std::log2(static_cast<double>(s)) * (1 << 24);
-        EXPECT_NEAR(static_cast<double>(library::fixed_log2(s)), want, 4.0) << s;
+        EXPECT_NEAR(static_cast<double>(detail::fixed_log2(s)), want, 4.0) << s;
     }
 }
 
 }  // namespace
-}  // namespace vorel::strategies
+}  // namespace vorel::strategy_library
 
-namespace vorel::strategies {
+namespace vorel::strategy_library {
 namespace {
 
 // The proven optimum of 4 positions and 6 colours: 5,625 guesses over the
@@ -358,4 +358,4 @@ TEST(StrategyLibrarySlow, OptimalFourBySix) {
 }
 
 }  // namespace
-}  // namespace vorel::strategies
+}  // namespace vorel::strategy_library

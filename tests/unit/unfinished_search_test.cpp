@@ -95,7 +95,7 @@ TEST(UnfinishedSearch, RecordIsThatOfThePlainScanAtEveryCall) {
         for (int32_t a = 0; a < r.answers; ++a) {
             const int32_t guess = pick(space);
             const Answer answer = score_indexes(guess, secret, r.n, r.q);
-            apply_answer(status, guess, answer.exact, answer.total, space, 1 + pick(space));
+            apply_answer(status, guess, answer.exact_hits, answer.total_hits, space, 1 + pick(space));
         }
         if (r.list_mode) tav3(status.data(), 0, 0, 1);
         tav4(status.data(), r.randomize ? 1 : 0, VOREL_STRATEGY_RANDOM_SETTINGS, 0);

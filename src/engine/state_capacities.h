@@ -33,7 +33,7 @@ inline constexpr int32_t count_scale = partition_side;
 inline constexpr int32_t digit_slots = max_positions + 1;
 
 // The scratch that the partition evaluation and the guess searches keep
-// between calls. Those rooms lay out their own records over these bytes
+// between calls. Those subsystems lay out their own records over these bytes
 // (evaluation/evaluation_scratch.h, search/search_scratch.h) and check there
 // that they fit; the sizes leave room to spare on 32- and 64-bit builds.
 inline constexpr int32_t evaluation_scratch_bytes = 17 * 1024;

@@ -1,6 +1,6 @@
-#include "library/game_codes.h"
+#include "strategy_library/game_codes.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 GameCodes::GameCodes(int32_t positions, int32_t colours, int32_t max_repeat)
     : positions_(positions), colours_(colours), max_repeat_(max_repeat), code_space_(1) {
@@ -58,4 +58,4 @@ int32_t GameCodes::answer_count() const {
     return (n + 1) * (n + 2) / 2 - (n >= 1 ? 1 : 0);
 }
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

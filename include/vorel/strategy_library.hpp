@@ -43,7 +43,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorel::strategies {
+namespace vorel::strategy_library {
 
 // Game limits of the library: 1 to 8 positions, 1 to 20 colours, max_repeat
 // 1 to positions (more is the same as positions), and at most 4,194,304
@@ -66,8 +66,8 @@ std::optional<Strategy> parse_strategy(std::string_view name);
 // An answer: exact hits (right colour, right place) and colour hits (right
 // colour, other place).
 struct Answer {
-    int32_t exact = 0;
-    int32_t colour = 0;
+    int32_t exact_hits = 0;
+    int32_t colour_hits = 0;
     friend bool operator==(const Answer&, const Answer&) = default;
 };
 
@@ -179,4 +179,4 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
 // searched. Same as evaluate_strategy with Strategy::optimal.
 StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
 
-}  // namespace vorel::strategies
+}  // namespace vorel::strategy_library

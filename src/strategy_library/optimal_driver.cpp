@@ -1,4 +1,4 @@
-#include "library/optimal_driver.h"
+#include "strategy_library/optimal_driver.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "library/optimal_search.h"
+#include "strategy_library/optimal_search.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 namespace {
 
 // Searches the parts of one guess at the top position, each below its own
@@ -105,4 +105,4 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
     return proof;
 }
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

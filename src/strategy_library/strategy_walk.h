@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "library/game_codes.h"
+#include "strategy_library/game_codes.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 struct WalkTotals {
     int64_t secrets = 0;
@@ -43,4 +43,4 @@ void walk_tree(const GameCodes& game, std::span<const int32_t> ranks, std::vecto
 int32_t walk_tree_parallel(const GameCodes& game, std::span<const int32_t> ranks, std::span<const int32_t> history,
                            int32_t threads, const std::function<ChooseGuess()>& make_chooser, WalkTotals& totals);
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

@@ -2,12 +2,12 @@
 
 #include <climits>
 
-#include "engine/game_limits.h"
+#include "engine/game_validity.h"
 
 namespace vorel {
 namespace {
 
-TEST(GameLimits, AcceptsExactlyTheSupportedGames) {
+TEST(GameValidity, AcceptsExactlyTheSupportedGames) {
     struct Case { int32_t positions, max_repeat, colours; bool ok; };
     const Case cases[] = {
         {1, 0, 1, true},   {8, 8, 10, true},   {4, 4, 6, true},    {6, 100, 20, true},  // 64,000,000 codes

@@ -1,8 +1,8 @@
-#include "library/history_symmetry.h"
+#include "strategy_library/history_symmetry.h"
 
 #include <cstring>
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 void HistorySymmetry::build(const GameCodes& game, std::span<const int32_t> guesses, uint32_t held) {
     positions_ = game.positions();
@@ -134,4 +134,4 @@ bool HistorySymmetry::canonical_without_history(const uint8_t* digits) const {
     return run <= previous_run;
 }
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

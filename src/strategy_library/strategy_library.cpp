@@ -1,5 +1,5 @@
-// The public face of the strategy library (vorel/strategies.hpp).
-#include "vorel/strategies.hpp"
+// The public face of the strategy library (vorel/strategy_library.hpp).
+#include "vorel/strategy_library.hpp"
 
 #include <chrono>
 #include <memory>
@@ -7,14 +7,14 @@
 #include <string>
 #include <thread>
 
-#include "library/game_codes.h"
-#include "library/heuristic_choice.h"
-#include "library/optimal_driver.h"
-#include "library/optimal_search.h"
-#include "library/partition_scores.h"
-#include "library/strategy_walk.h"
+#include "strategy_library/game_codes.h"
+#include "strategy_library/heuristic_choice.h"
+#include "strategy_library/optimal_driver.h"
+#include "strategy_library/optimal_search.h"
+#include "strategy_library/partition_scores.h"
+#include "strategy_library/strategy_walk.h"
 
-namespace vorel::strategies {
+namespace vorel::strategy_library {
 
 namespace detail {
 
@@ -24,8 +24,8 @@ public:
         : shape(s), codes(s.positions, s.colours, s.max_repeat),
           weights(static_cast<int32_t>(codes.codes().size())) {}
     GameShape shape;
-    library::GameCodes codes;
-    library::PartWeights weights;
+    GameCodes codes;
+    PartWeights weights;
 
     // Ranks of ascending admissible codes; false for anything else.
     bool ranks_of(std::span<const int32_t> candidates, std::vector<int32_t>& ranks) const {
@@ -43,12 +43,12 @@ public:
 class ChooserData {
 public:
     ChooserData(const GameData& g, Strategy s) : game(g), strategy(s) {
-        if (s == Strategy::optimal) optimal = std::make_unique<library::OptimalSearch>(g.codes, nullptr, 0);
+        if (s == Strategy::optimal) optimal = std::make_unique<OptimalSearch>(g.codes, nullptr, 0);
     }
     const GameData& game;
     Strategy strategy;
-    library::NodeScratch scratch;
-    std::unique_ptr<library::OptimalSearch> optimal;
+    NodeScratch scratch;
+    std::unique_ptr<OptimalSearch> optimal;
     std::vector<int32_t> ranks;
     std::vector<int32_t> history;
 
@@ -58,7 +58,7 @@ public:
             history.assign(guessed.begin(), guessed.end());
             return optimal->best_guess(set, history);
         }
-        return library::choose_heuristic(game.codes, game.weights, strategy, set, guessed, scratch).rank;
+        return choose_heuristic(game.codes, game.weights, strategy, set, guessed, scratch).rank;
     }
 };
 
@@ -106,7 +106,7 @@ bool history_codes(const detail::GameData& data, std::span<const Step> history, 
     return true;
 }
 
-void fill_report(const library::WalkTotals& totals, StrategyReport& report) {
+void fill_report(const detail::WalkTotals& totals, StrategyReport& report) {
     report.secrets = totals.secrets;
     report.total_guesses = totals.total_guesses;
     report.worst_case = totals.worst_case;
@@ -192,22 +192,22 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
     if (candidates.empty() || !data.ranks_of(candidates, ranks) || !history_codes(data, history, guessed))
         return report;
     const int32_t threads = worker_count(options.threads);
-    library::WalkTotals totals;
+    detail::WalkTotals totals;
     int32_t first = -1;
     if (strategy == Strategy::optimal) {
-        library::OptimalProof proof = library::prove_optimal(data.codes, ranks, guessed, threads, options.node_limit);
+        detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, threads, options.node_limit);
         totals = proof.tree;
         totals.nodes = proof.nodes;
         first = proof.first_guess;
         report.finished = proof.finished;
     } else {
-        const auto make_chooser = [&data, strategy]() -> library::ChooseGuess {
+        const auto make_chooser = [&data, strategy]() -> detail::ChooseGuess {
             auto chooser = std::make_shared<detail::ChooserData>(data, strategy);
             return [chooser](std::span<const int32_t> set, std::span<const int32_t> path) {
                 return chooser->choose_rank(set, path);
             };
         };
-        first = library::walk_tree_parallel(data.codes, ranks, guessed, threads, make_chooser, totals);
+        first = detail::walk_tree_parallel(data.codes, ranks, guessed, threads, make_chooser, totals);
         report.finished = !totals.failed;
     }
     if (report.finished) fill_report(totals, report);
@@ -225,4 +225,4 @@ StrategyReport solve_optimal(const Game& game, const RunOptions& options) {
     return evaluate_strategy(game, Strategy::optimal, options);
 }
 
-}  // namespace vorel::strategies
+}  // namespace vorel::strategy_library

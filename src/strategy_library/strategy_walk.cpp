@@ -1,12 +1,12 @@
-#include "library/strategy_walk.h"
+#include "strategy_library/strategy_walk.h"
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 void WalkTotals::found(int32_t guesses) {
     ++secrets;
@@ -160,4 +160,4 @@ int32_t walk_tree_parallel(const GameCodes& game, std::span<const int32_t> ranks
     return rank;
 }
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

@@ -1,10 +1,8 @@
-#include "library/partition_scores.h"
+#include "strategy_library/partition_scores.h"
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
-namespace vorel::library {
-
-using strategies::Strategy;
+namespace vorel::strategy_library::detail {
 
 int64_t fixed_log2(uint32_t s) {
     int32_t whole = 0;
@@ -72,4 +70,4 @@ int32_t largest_part_below(Strategy strategy, int32_t count, int64_t bound, cons
     return low;
 }
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

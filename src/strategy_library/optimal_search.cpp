@@ -1,12 +1,12 @@
-#include "library/optimal_search.h"
+#include "strategy_library/optimal_search.h"
 
 #include <algorithm>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/partition_evaluation.h"
-#include "library/heuristic_choice.h"
+#include "strategy_library/heuristic_choice.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 SetKey key_of(std::span<const int32_t> ranks) {
     // Two independent 64-bit mixes of the contents; a false match needs both to collide.
@@ -166,4 +166,4 @@ int32_t OptimalSearch::best_guess(std::span<const int32_t> ranks, std::vector<in
     return solved_[key_of(ranks)].guess;
 }
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "evaluation/kernel_scratch.h"
-#include "library/game_codes.h"
-#include "library/history_symmetry.h"
-#include "library/partition_scores.h"
-#include "vorel/strategies.hpp"
+#include "strategy_library/game_codes.h"
+#include "strategy_library/history_symmetry.h"
+#include "strategy_library/partition_scores.h"
+#include "vorel/strategy_library.hpp"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 // What one thread needs for its choices.
 struct NodeScratch {
@@ -44,8 +44,8 @@ void load_records(const GameCodes& game, std::span<const int32_t> ranks, std::ve
 
 // `ranks`: the candidates' ranks, ascending and not empty; `history`: the
 // code indexes guessed so far.
-HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weights, strategies::Strategy strategy,
+HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weights, Strategy strategy,
                                  std::span<const int32_t> ranks, std::span<const int32_t> history,
                                  NodeScratch& scratch);
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

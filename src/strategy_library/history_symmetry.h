@@ -19,9 +19,9 @@
 #include <span>
 #include <vector>
 
-#include "library/game_codes.h"
+#include "strategy_library/game_codes.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 class HistorySymmetry {
 public:
@@ -134,4 +134,4 @@ private:
     std::vector<Renaming> renamings_;
 };
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "evaluation/kernel_scratch.h"
-#include "library/game_codes.h"
-#include "library/history_symmetry.h"
+#include "strategy_library/game_codes.h"
+#include "strategy_library/history_symmetry.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 inline constexpr int64_t unbounded_cost = INT64_MAX / 4;
 
@@ -98,4 +98,4 @@ private:
     SolvedSets solved_;
 };
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

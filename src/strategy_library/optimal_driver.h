@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <span>
 
-#include "library/game_codes.h"
-#include "library/strategy_walk.h"
+#include "strategy_library/game_codes.h"
+#include "strategy_library/strategy_walk.h"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 struct OptimalProof {
     bool finished = false;
@@ -22,4 +22,4 @@ struct OptimalProof {
 OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks, std::span<const int32_t> history,
                            int32_t threads, int64_t node_limit);
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

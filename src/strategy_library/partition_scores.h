@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "vorel/strategies.hpp"
+#include "vorel/strategy_library.hpp"
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 // log2(s) in units of 2^-24 for s >= 1, by repeated squaring of the
 // mantissa in integers (no floating point, so every build gets the same bits).
@@ -31,18 +31,18 @@ private:
     std::vector<int64_t> entropy_;
 };
 
-int64_t part_badness(strategies::Strategy strategy, int32_t size, const PartWeights& weights);
+int64_t part_badness(Strategy strategy, int32_t size, const PartWeights& weights);
 
 // The badness of a partition table (rows and columns 0 .. n).
-int64_t partition_badness(strategies::Strategy strategy, const int32_t* partition, int32_t positions,
+int64_t partition_badness(Strategy strategy, const int32_t* partition, int32_t positions,
                           const PartWeights& weights);
 
 // The least badness that `count` candidates can reach in at most `parts`
 // parts: the most even split, as every badness is convex in the part sizes.
-int64_t least_badness(strategies::Strategy strategy, int32_t count, int32_t parts, const PartWeights& weights);
+int64_t least_badness(Strategy strategy, int32_t count, int32_t parts, const PartWeights& weights);
 
 // The largest part a guess may have and still reach a badness below
 // `bound` with `count` candidates (every other part a single candidate at best).
-int32_t largest_part_below(strategies::Strategy strategy, int32_t count, int64_t bound, const PartWeights& weights);
+int32_t largest_part_below(Strategy strategy, int32_t count, int64_t bound, const PartWeights& weights);
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

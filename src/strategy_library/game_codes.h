@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace vorel::library {
+namespace vorel::strategy_library::detail {
 
 // Bytes of zeros behind every record table, for the vector loads of the
 // evaluation kernels that run past the last record.
@@ -16,7 +16,7 @@ inline constexpr int32_t record_padding = 32;
 
 class GameCodes {
 public:
-    // The caller has checked the shape (strategies.cpp).
+    // The caller has checked the shape (strategy_library.cpp).
     GameCodes(int32_t positions, int32_t colours, int32_t max_repeat);
 
     int32_t positions() const { return positions_; }
@@ -49,4 +49,4 @@ private:
     std::vector<uint8_t> records_;
 };
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail

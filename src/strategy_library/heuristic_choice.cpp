@@ -1,4 +1,4 @@
-#include "library/heuristic_choice.h"
+#include "strategy_library/heuristic_choice.h"
 
 #include <cstring>
 
@@ -9,9 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace vorel::library {
-
-using strategies::Strategy;
+namespace vorel::strategy_library::detail {
 
 void load_records(const GameCodes& game, std::span<const int32_t> ranks, std::vector<uint8_t>& records) {
     const size_t bytes = static_cast<size_t>(game.record_bytes());
@@ -352,4 +350,4 @@ HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weigh
     return best;
 }
 
-}  // namespace vorel::library
+}  // namespace vorel::strategy_library::detail
