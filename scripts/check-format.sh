@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks every tracked C and C++ source against .clang-format, or formats them.
+# Checks every C and C++ source of the project against .clang-format, or formats them.
 #
 #   sh scripts/check-format.sh          list the sources that need formatting;
 #                                       exits 1 when there are any
@@ -45,12 +45,18 @@ esac
 root=$(CDPATH='' cd -- "$(dirname -- "$0")/.." && pwd)
 cd "$root"
 [ -f .clang-format ] || fail "no .clang-format in $root"
-git rev-parse --is-inside-work-tree >/dev/null 2>&1 || fail "$root is not a git work tree"
-
 sources=$(mktemp)
 messages=$(mktemp)
 trap 'rm -f "$sources" "$messages"' EXIT
-git ls-files -- '*.c' '*.h' '*.cpp' '*.hpp' >"$sources"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -- '*.c' '*.h' '*.cpp' '*.hpp' >"$sources"
+else
+    # A tree unpacked from a source archive has no git: every source outside
+    # the build folders and installed packages.
+    find . \( -path ./build -o -path ./.git -o -name node_modules \) -prune -o \
+        -type f \( -name '*.c' -o -name '*.h' -o -name '*.cpp' -o -name '*.hpp' \) -print |
+        sed 's|^\./||' | LC_ALL=C sort >"$sources"
+fi
 
 if [ "$fix" -eq 1 ]; then
     while IFS= read -r file; do
@@ -85,4 +91,4 @@ if [ "$count" -gt 0 ]; then
     echo "or all of them with: sh scripts/check-format.sh --fix" >&2
     exit 1
 fi
-echo "All $checked tracked C and C++ sources are formatted."
+echo "All $checked C and C++ sources are formatted."
