@@ -12,6 +12,7 @@
 #include "candidate_view.h"
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "console_input.h"
 #include "history_entry.h"
 #include "terminal.h"
@@ -255,7 +256,26 @@ int assist_interactively(Assistant& assistant) {
     }
 }
 
+const char* const assist_examples =
+    "Entries: GUESS=EXACT,COLOUR on the command line, like BBAA=1,0 (or 'BBAA 1 0'\n"
+    "in quotes); typed at the prompt as 'BBAA 1 0', 'BBAA 10' or 'BBAA=1,0', with\n"
+    "undo, list, list back, stats, history, help (?) and quit (q).\n"
+    "\n"
+    "Examples:\n"
+    "  vorel assist                          type the guesses and answers one by one\n"
+    "  vorel assist BBAA=1,0 CDDE=0,2        the state after these two answers\n"
+    "  vorel assist --json BBAA=1,0          the same for programs\n";
+
 }  // namespace
+
+void define_assist_options(CommandLine& line, AssistOptions& options) {
+    define_common_options(line, options.common, 0);
+    line.option("entries", options.history,
+                "the guesses so far with their answers, like BBAA=1,0 (none: type them one by one)");
+    line.flag("--json", options.json, "machine-readable output (with the entries as arguments)");
+    line.option_with_default("--show", options.show, "most candidates listed");
+    line.footer(command_footer(assist_examples) + "\n" + strategies_text);
+}
 
 int run_assist(const AssistOptions& options) {
     if (options.show < 0 || options.show > 10'000) throw UsageError("--show must be 0 to 10,000");

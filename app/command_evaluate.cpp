@@ -14,6 +14,7 @@
 
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "evaluation.h"
 #include "evaluation_report.h"
 #include "file_output.h"
@@ -89,7 +90,31 @@ int32_t default_jobs() {
     return static_cast<int32_t>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxJobs)));
 }
 
+const char* const evaluate_examples =
+    "Examples:\n"
+    "  vorel evaluate                        every secret of 4 x 6 with auto\n"
+    "  vorel evaluate -n 5 -q 8 -s codes -j 1\n"
+    "  vorel evaluate --json --tree run      figures as JSON, tree in run.dot/.json\n"
+    "  vorel evaluate --tree - | jq .root.guess\n";
+
 }  // namespace
+
+void define_evaluate_options(CommandLine& line, EvaluateOptions& options) {
+    define_common_options(line, options.common, kEvaluateGuessLimit);
+    line.option("--sample", options.sample, "play this many secrets drawn at random (default: all)");
+    line.option("-j,--jobs", options.jobs,
+                fmt::format("worker processes, at most {} (default: one per core this process may use)", kMaxJobs));
+    line.flag("--json", options.json, "machine-readable output");
+    line.option("--tree", options.tree,
+                "write the decision tree to FILE.dot and FILE.json; - writes it to stdout "
+                "(the summary then goes to stderr)");
+    line.option_with_default("--tree-format", options.tree_format, "what --tree - writes: json or dot");
+    line.option("--tree-depth", options.tree_depth, "levels of the tree drawn in the DOT file (default: 0, every level)");
+    line.flag("--quiet", options.quiet, "no progress display");
+    line.flag("--one-by-one", options.one_by_one,
+              "play each game in turn instead of walking the decision tree (a cross-check)");
+    line.footer(command_footer(evaluate_examples) + "\n" + strategies_text);
+}
 
 int run_evaluate(const EvaluateOptions& options) {
     const Prepared prepared = prepare(options.common, kEvaluateGuessLimit);

@@ -9,6 +9,7 @@
 #include "candidate_view.h"
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "console_input.h"
 #include "terminal.h"
 
@@ -137,7 +138,19 @@ private:
     bool terminal_ = is_terminal(0);
 };
 
+const char* const play_examples =
+    "Examples:\n"
+    "  vorel play                            4 positions, 6 colours\n"
+    "  vorel play -n 5 -q 8 -k 1             5 positions, 8 colours, no repeats\n"
+    "At the prompt: a guess, or hint, list, list back, stats, help (?), quit (q).\n";
+
 }  // namespace
+
+void define_play_options(CommandLine& line, PlayOptions& options) {
+    define_common_options(line, options.common, kPlayGuessLimit);
+    line.option("--secret", options.secret, "the code to break (default: drawn at random)");
+    line.footer(command_footer(play_examples));
+}
 
 int run_play(const PlayOptions& options) { return PlayCommand(options).run(); }
 

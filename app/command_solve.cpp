@@ -5,6 +5,7 @@
 
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "console_input.h"
 #include "evaluation.h"
 #include "terminal.h"
@@ -84,7 +85,20 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
     }
 }
 
+const char* const solve_examples =
+    "Examples:\n"
+    "  vorel solve --seed 42                 break a secret drawn with seed 42\n"
+    "  vorel solve -n 5 -q 8 --secret ABCDE  break ABCDE in a game of 5 x 8\n"
+    "  vorel solve --interactive             hold the secret yourself, type answers\n";
+
 }  // namespace
+
+void define_solve_options(CommandLine& line, SolveOptions& options) {
+    define_common_options(line, options.common, kSolveGuessLimit);
+    line.option("--secret", options.secret, "the code to break (default: drawn at random)");
+    line.flag("-i,--interactive", options.interactive, "you hold the secret and type each answer");
+    line.footer(command_footer(solve_examples) + "\n" + strategies_text);
+}
 
 int run_solve(const SolveOptions& options) {
     CommandGame game(options.common, kSolveGuessLimit);

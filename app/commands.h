@@ -1,5 +1,6 @@
-// The commands of the terminal front end. main.cpp parses the command
-// line into these options; each command returns the process exit status.
+// The commands of the terminal front end. Each defines its options on its
+// part of the command line, which main.cpp parses into these structs; each
+// command returns the process exit status.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "game_rules.h"
 
 namespace vorel::app {
+
+class CommandLine;
 
 struct CommonOptions {
     GameShape shape;
@@ -63,6 +66,11 @@ struct EvaluateOptions {
     bool quiet = false;
     bool one_by_one = false;
 };
+
+void define_solve_options(CommandLine& line, SolveOptions& options);
+void define_play_options(CommandLine& line, PlayOptions& options);
+void define_evaluate_options(CommandLine& line, EvaluateOptions& options);
+void define_assist_options(CommandLine& line, AssistOptions& options);
 
 int run_solve(const SolveOptions& options);
 int run_play(const PlayOptions& options);
