@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -52,7 +53,7 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
 }
 
 LibraryAdvisor::LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy)
-    : shape_(shape), strategy_(strategy), game_(library_shape(shape)), chooser_(game_, strategy) {}
+    : strategy_(strategy), game_(library_shape(shape)), chooser_(game_, strategy) {}
 
 std::vector<int32_t> LibraryAdvisor::candidates(const std::vector<Turn>& history) const {
     std::vector<int32_t> left = game_.admissible_codes();
@@ -75,17 +76,11 @@ int32_t LibraryAdvisor::choose(const std::vector<Turn>& history, std::span<const
     return guess;
 }
 
-Proposal propose_library_guess(const GameShape& shape, LibraryStrategy strategy, const std::vector<Turn>& turns) {
-    // One advisor per program run and game: the front end plays one game
-    // shape at a time, and the optimal chooser keeps what it solved.
-    static std::unique_ptr<LibraryAdvisor> advisor;
-    if (!advisor || advisor->strategy() != strategy || advisor->shape().positions != shape.positions ||
-        advisor->shape().colours != shape.colours || advisor->shape().max_repeat != shape.max_repeat)
-        advisor = std::make_unique<LibraryAdvisor>(shape, strategy);
-    const std::vector<int32_t> left = advisor->candidates(turns);
+Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>& turns) {
+    const std::vector<int32_t> left = advisor.candidates(turns);
     if (left.empty()) throw EngineError("no candidate is left to propose");
     if (left.size() == 1) return {left.front(), -1, "the last candidate"};
-    return {advisor->choose(turns, left), -1, library_strategy_name(strategy)};
+    return {advisor.choose(turns, left), -1, library_strategy_name(advisor.strategy())};
 }
 
 Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
