@@ -21,10 +21,10 @@ namespace vorel::app {
 namespace {
 
 // Listing the answers still possible means scoring every candidate.
-constexpr int32_t kAnswerListMost = 100'000;
-constexpr int32_t kPageMost = 10;
+constexpr int32_t answer_list_most = 100'000;
+constexpr int32_t page_most = 10;
 
-const char* const kHelp =
+const char* const help_text =
     "Type each guess with the answer it got, exact hits then colour hits:\n"
     "  BBAA 1 0     BBAA was answered 1 exact hit and no colour hit (also 'BBAA 10', 'BBAA=1,0')\n"
     "  undo         take the last entry back ('back' too)\n"
@@ -112,7 +112,7 @@ private:
     void reset_pager() {
         pager_.reset(options_.json ? options_.show
                                    : page_size_for(game_.engine, terminal_columns(), code_width(),
-                                                   std::clamp(options_.show, 1, kPageMost)));
+                                                   std::clamp(options_.show, 1, page_most)));
     }
     int32_t code_width() const { return shape().positions * (format().coloured ? 3 : 1); }
     bool bounds_known() const {
@@ -125,7 +125,7 @@ private:
     std::string refusal(const Turn& turn) {
         std::string why = fmt::format("no candidate gives {} the answer {}", code_text(turn.guess),
                                       format_answer(turn.answer));
-        const auto candidates = all_candidates(game_.engine, kAnswerListMost);
+        const auto candidates = all_candidates(game_.engine, answer_list_most);
         if (!candidates) return why;
         std::set<Answer> possible;
         for (const int32_t code : *candidates) possible.insert(score(shape(), turn.guess, code));
@@ -208,10 +208,10 @@ int assist_from_arguments(Assistant& assistant, const AssistOptions& options) {
     }
     if (options.json) {
         fmt::print("{}", assistant.json());
-        return kExitOk;
+        return exit_ok;
     }
     fmt::print("{}{}{}", title(assistant), assistant.history_text(), assistant.state_text());
-    return kExitOk;
+    return exit_ok;
 }
 
 int assist_interactively(Assistant& assistant) {
@@ -220,12 +220,12 @@ int assist_interactively(Assistant& assistant) {
                assistant.state_text());
     for (;;) {
         const auto line = read_line(fmt::format("entry {}> ", assistant.turns() + 1));
-        if (!line) return kExitOk;
+        if (!line) return exit_ok;
         if (line->empty()) continue;
         const std::string& text = *line;
-        if (text == "quit" || text == "q" || text == "exit") return kExitOk;
+        if (text == "quit" || text == "q" || text == "exit") return exit_ok;
         if (text == "help" || text == "?") {
-            fmt::print("{}", kHelp);
+            fmt::print("{}", help_text);
         } else if (text == "undo" || text == "back") {
             if (!assistant.undo()) {
                 fmt::print("There is no entry to take back.\n");

@@ -63,12 +63,12 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
             fmt::print("No code fits all these answers. Type 'back' to take back the last one, or 'quit'.\n");
         } else if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {
             fmt::print("No solution within {}.\n", guesses_text(prepared.limit));
-            return kExitOk;
+            return exit_ok;
         } else {
             proposal = session.propose(prepared.strategy);
         }
         const Reply reply = ask_answer(prepared, proposal ? std::optional<int32_t>(proposal->code) : std::nullopt);
-        if (reply.kind == Reply::Kind::quit) return kExitOk;
+        if (reply.kind == Reply::Kind::quit) return exit_ok;
         if (reply.kind == Reply::Kind::back) {
             if (session.undo())
                 fmt::print("Took back the last answer: {}.\n", count_text(session.report().count, "candidate"));
@@ -80,7 +80,7 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         print_turn(prepared, static_cast<int32_t>(session.turns().size()), *proposal, reply.answer, after);
         if (reply.answer == winning_answer(prepared.session.shape)) {
             fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(session.turns().size())));
-            return kExitOk;
+            return exit_ok;
         }
     }
 }
@@ -94,14 +94,14 @@ const char* const solve_examples =
 }  // namespace
 
 void define_solve_options(CommandLine& line, SolveOptions& options) {
-    define_common_options(line, options.common, kSolveGuessLimit);
+    define_common_options(line, options.common, solve_guess_limit);
     line.option("--secret", options.secret, "the code to break (default: drawn at random)");
     line.flag("-i,--interactive", options.interactive, "you hold the secret and type each answer");
     line.footer(command_footer(solve_examples) + "\n" + strategies_text);
 }
 
 int run_solve(const SolveOptions& options) {
-    CommandGame game(options.common, kSolveGuessLimit);
+    CommandGame game(options.common, solve_guess_limit);
     const Prepared& prepared = game.prepared;
     const GameShape& shape = prepared.session.shape;
     if (options.interactive && options.secret) throw UsageError("--secret and --interactive exclude each other");
@@ -124,10 +124,10 @@ int run_solve(const SolveOptions& options) {
                                       });
     if (!guesses) {
         fmt::print("Not solved within {}.\n", guesses_text(prepared.limit));
-        return kExitOk;
+        return exit_ok;
     }
     fmt::print("Solved in {}.\n", guesses_text(*guesses));
-    return kExitOk;
+    return exit_ok;
 }
 
 }  // namespace vorel::app

@@ -27,12 +27,12 @@ struct CommonOptions {
 };
 
 // The guess limit of each command when --limit is not given.
-inline constexpr int32_t kSolveGuessLimit = 20;
-inline constexpr int32_t kPlayGuessLimit = 100;
+inline constexpr int32_t solve_guess_limit = 20;
+inline constexpr int32_t play_guess_limit = 100;
 // Far above what any strategy needs on any game in reach (the frequency scan
 // takes 10 on 5x8), so that the limit does not cut off a worst case; a
 // secret that does need more is counted and shown as not solved.
-inline constexpr int32_t kEvaluateGuessLimit = 100;
+inline constexpr int32_t evaluate_guess_limit = 100;
 
 struct SolveOptions {
     CommonOptions common;
@@ -53,12 +53,12 @@ struct AssistOptions {
 };
 
 // More worker processes than this only add overhead on any machine in sight.
-inline constexpr int32_t kMaxJobs = 256;
+inline constexpr int32_t max_jobs = 256;
 
 struct EvaluateOptions {
     CommonOptions common;
     int64_t sample = 0;
-    int32_t jobs = 0;  // 0: one per core, at most kMaxJobs
+    int32_t jobs = 0;  // 0: one per core, at most max_jobs
     bool json = false;
     std::optional<std::string> tree;  // "-": standard output
     std::string tree_format = "json";  // what --tree - writes

@@ -12,7 +12,7 @@
 namespace vorel::app {
 namespace {
 
-constexpr std::array<LibraryStrategy, 4> kLibraryStrategies = {
+constexpr std::array<LibraryStrategy, 4> every_library_strategy = {
     LibraryStrategy::most_parts, LibraryStrategy::entropy, LibraryStrategy::expected_size, LibraryStrategy::optimal};
 
 strategies::GameShape library_shape(const GameShape& shape) {
@@ -35,7 +35,7 @@ std::string library_strategy_name(LibraryStrategy strategy) { return std::string
 
 std::string library_strategy_names() {
     std::string names;
-    for (const LibraryStrategy strategy : kLibraryStrategies)
+    for (const LibraryStrategy strategy : every_library_strategy)
         names += (names.empty() ? "" : ", ") + library_strategy_name(strategy);
     return names;
 }
@@ -45,10 +45,10 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
         return fmt::format("{} plays games of at most {} codes (colours^positions); this one has {}",
                            library_strategy_name(strategy), grouped(strategies::max_library_code_space), grouped(shape.code_space()));
     const int64_t codes = admissible_count(shape);
-    if (strategy == LibraryStrategy::optimal && codes > kOptimalMostCodes)
+    if (strategy == LibraryStrategy::optimal && codes > optimal_most_codes)
         return fmt::format("optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
                            "this one has {}: try most-parts, entropy or expected-size",
-                           grouped(kOptimalMostCodes), grouped(codes));
+                           grouped(optimal_most_codes), grouped(codes));
     return {};
 }
 

@@ -29,7 +29,7 @@ std::string library_strategy_names();
 
 // The optimal search finishes in reasonable time only up to this many
 // admissible codes (those of 4 positions and 6 colours).
-inline constexpr int64_t kOptimalMostCodes = 1'296;
+inline constexpr int64_t optimal_most_codes = 1'296;
 
 // Empty when the strategy can play the game, else why not.
 std::string library_game_problem(const GameShape& shape, LibraryStrategy strategy);

@@ -99,12 +99,12 @@ void check_command_name(const CLI::App& app, int argc, char** argv) {
 int run_help(const CLI::App& app, const std::string& topic) {
     if (topic.empty()) {
         fmt::print("{}", app.help());
-        return kExitOk;
+        return exit_ok;
     }
     for (const CLI::App* command : app.get_subcommands({}))
         if (command->get_name() == topic) {
             fmt::print("{}", command->help(app.get_name()));
-            return kExitOk;
+            return exit_ok;
         }
     const auto near = closest_name(topic, command_names(app));
     throw UsageError(fmt::format("no help on {}{}", quoted_input(topic),
@@ -173,24 +173,24 @@ int finish_output(int status) {
     const bool closed = std::fclose(stdout) == 0;
     if (written && closed) return status;
     // A failure already reported needs no second line.
-    if (status == kExitFailure || status == kExitUsage) return status;
+    if (status == exit_failure || status == exit_usage) return status;
     const char* why = errno != 0 ? std::strerror(errno) : "write error";
     std::fprintf(stderr, "vorel: error: cannot write the output: %s\n", why);
-    return kExitFailure;
+    return exit_failure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int status = kExitFailure;
+    int status = exit_failure;
     try {
         status = parse_and_run(argc, argv);
     } catch (const UsageError& error) {
-        status = fail(kExitUsage, "error", error.what());
+        status = fail(exit_usage, "error", error.what());
     } catch (const BadInput& error) {
-        status = fail(kExitFailure, "error", error.what());
+        status = fail(exit_failure, "error", error.what());
     } catch (const EngineError& error) {
-        status = fail(kExitFailure, "engine error", error.what());
+        status = fail(exit_failure, "engine error", error.what());
     } catch (const Interrupted&) {
         std::fflush(stdout);
         std::fputs("vorel: interrupted\n", stderr);
@@ -199,11 +199,11 @@ int main(int argc, char** argv) {
         // fmt reports a write that failed as a system error; stdout's error
         // flag tells that it was the output.
         const std::string output = "cannot write the output: " + error.code().message();
-        status = fail(kExitFailure, "error", std::ferror(stdout) != 0 ? output.c_str() : error.what());
+        status = fail(exit_failure, "error", std::ferror(stdout) != 0 ? output.c_str() : error.what());
     } catch (const std::exception& error) {
-        status = fail(kExitFailure, "error", error.what());
+        status = fail(exit_failure, "error", error.what());
     } catch (...) {
-        status = fail(kExitFailure, "error", "unexpected failure");
+        status = fail(exit_failure, "error", "unexpected failure");
     }
     return finish_output(status);
 }
