@@ -10,7 +10,7 @@ namespace vorel::app {
 namespace {
 
 // Twenty peg colours that stay apart on dark and light terminals.
-constexpr std::array<uint32_t, VOREL_MAX_COLOURS> kPegRgb = {
+constexpr std::array<uint32_t, VOREL_MAX_COLOURS> peg_rgb = {
     0xE6194B, 0x3CB44B, 0xFFE119, 0x4363D8, 0xF58231, 0x911EB4, 0x46F0F0, 0xF032E6, 0xBCF60C, 0xFABEBE,
     0x008080, 0xE6BEFF, 0x9A6324, 0xFFFAC8, 0x800000, 0xAAFFC3, 0x808000, 0xFFD8B1, 0x000075, 0x808080};
 
@@ -54,7 +54,7 @@ std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& 
             text += symbol;
             continue;
         }
-        const uint32_t rgb = kPegRgb[static_cast<size_t>(colour)];
+        const uint32_t rgb = peg_rgb[static_cast<size_t>(colour)];
         const auto style = fmt::bg(fmt::rgb(rgb)) | fmt::fg(is_light(rgb) ? fmt::color::black : fmt::color::white);
         text += fmt::format(style, " {} ", symbol);
     }

@@ -12,6 +12,7 @@
 #include "candidate_view.h"
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "console_input.h"
 #include "history_entry.h"
 #include "terminal.h"
@@ -20,10 +21,10 @@ namespace vorel::app {
 namespace {
 
 // Listing the answers still possible means scoring every candidate.
-constexpr int32_t kAnswerListMost = 100'000;
-constexpr int32_t kPageMost = 10;
+constexpr int32_t answer_list_most = 100'000;
+constexpr int32_t page_most = 10;
 
-const char* const kHelp =
+const char* const help_text =
     "Type each guess with the answer it got, exact hits then colour hits:\n"
     "  BBAA 1 0     BBAA was answered 1 exact hit and no colour hit (also 'BBAA 10', 'BBAA=1,0')\n"
     "  undo         take the last entry back ('back' too)\n"
@@ -111,7 +112,7 @@ private:
     void reset_pager() {
         pager_.reset(options_.json ? options_.show
                                    : page_size_for(game_.engine, terminal_columns(), code_width(),
-                                                   std::clamp(options_.show, 1, kPageMost)));
+                                                   std::clamp(options_.show, 1, page_most)));
     }
     int32_t code_width() const { return shape().positions * (format().coloured ? 3 : 1); }
     bool bounds_known() const {
@@ -124,7 +125,7 @@ private:
     std::string refusal(const Turn& turn) {
         std::string why = fmt::format("no candidate gives {} the answer {}", code_text(turn.guess),
                                       format_answer(turn.answer));
-        const auto candidates = all_candidates(game_.engine, kAnswerListMost);
+        const auto candidates = all_candidates(game_.engine, answer_list_most);
         if (!candidates) return why;
         std::set<Answer> possible;
         for (const int32_t code : *candidates) possible.insert(score(shape(), turn.guess, code));
@@ -207,10 +208,10 @@ int assist_from_arguments(Assistant& assistant, const AssistOptions& options) {
     }
     if (options.json) {
         fmt::print("{}", assistant.json());
-        return kExitOk;
+        return exit_ok;
     }
     fmt::print("{}{}{}", title(assistant), assistant.history_text(), assistant.state_text());
-    return kExitOk;
+    return exit_ok;
 }
 
 int assist_interactively(Assistant& assistant) {
@@ -219,12 +220,12 @@ int assist_interactively(Assistant& assistant) {
                assistant.state_text());
     for (;;) {
         const auto line = read_line(fmt::format("entry {}> ", assistant.turns() + 1));
-        if (!line) return kExitOk;
+        if (!line) return exit_ok;
         if (line->empty()) continue;
         const std::string& text = *line;
-        if (text == "quit" || text == "q" || text == "exit") return kExitOk;
+        if (text == "quit" || text == "q" || text == "exit") return exit_ok;
         if (text == "help" || text == "?") {
-            fmt::print("{}", kHelp);
+            fmt::print("{}", help_text);
         } else if (text == "undo" || text == "back") {
             if (!assistant.undo()) {
                 fmt::print("There is no entry to take back.\n");
@@ -255,7 +256,26 @@ int assist_interactively(Assistant& assistant) {
     }
 }
 
+const char* const assist_examples =
+    "Entries: GUESS=EXACT,COLOUR on the command line, like BBAA=1,0 (or 'BBAA 1 0'\n"
+    "in quotes); typed at the prompt as 'BBAA 1 0', 'BBAA 10' or 'BBAA=1,0', with\n"
+    "undo, list, list back, stats, history, help (?) and quit (q).\n"
+    "\n"
+    "Examples:\n"
+    "  vorel assist                          type the guesses and answers one by one\n"
+    "  vorel assist BBAA=1,0 CDDE=0,2        the state after these two answers\n"
+    "  vorel assist --json BBAA=1,0          the same for programs\n";
+
 }  // namespace
+
+void define_assist_options(CommandLine& line, AssistOptions& options) {
+    define_common_options(line, options.common, 0);
+    line.option("entries", options.history,
+                "the guesses so far with their answers, like BBAA=1,0 (none: type them one by one)");
+    line.flag("--json", options.json, "machine-readable output (with the entries as arguments)");
+    line.option_with_default("--show", options.show, "most candidates listed");
+    line.footer(command_footer(assist_examples) + "\n" + strategies_text);
+}
 
 int run_assist(const AssistOptions& options) {
     if (options.show < 0 || options.show > 10'000) throw UsageError("--show must be 0 to 10,000");

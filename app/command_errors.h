@@ -15,9 +15,9 @@ struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // bad input, an engine fault, output that could not be written
-inline constexpr int kExitUsage = 2;
+inline constexpr int exit_ok = 0;
+inline constexpr int exit_failure = 1;  // bad input, an engine fault, output that could not be written
+inline constexpr int exit_usage = 2;
 // Stopped by a signal: interrupted_exit_status() (interrupt.h), 130 after Ctrl-C.
 
 }  // namespace vorel::app

@@ -14,6 +14,7 @@
 
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "evaluation.h"
 #include "evaluation_report.h"
 #include "file_output.h"
@@ -86,17 +87,41 @@ int32_t default_jobs() {
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
 #endif
     if (cores == 0) cores = std::thread::hardware_concurrency();
-    return static_cast<int32_t>(std::clamp(cores, 1u, static_cast<unsigned>(kMaxJobs)));
+    return static_cast<int32_t>(std::clamp(cores, 1u, static_cast<unsigned>(max_jobs)));
 }
+
+const char* const evaluate_examples =
+    "Examples:\n"
+    "  vorel evaluate                        every secret of 4 x 6 with auto\n"
+    "  vorel evaluate -n 5 -q 8 -s codes -j 1\n"
+    "  vorel evaluate --json --tree run      figures as JSON, tree in run.dot/.json\n"
+    "  vorel evaluate --tree - | jq .root.guess\n";
 
 }  // namespace
 
+void define_evaluate_options(CommandLine& line, EvaluateOptions& options) {
+    define_common_options(line, options.common, evaluate_guess_limit);
+    line.option("--sample", options.sample, "play this many secrets drawn at random (default: all)");
+    line.option("-j,--jobs", options.jobs,
+                fmt::format("worker processes, at most {} (default: one per core this process may use)", max_jobs));
+    line.flag("--json", options.json, "machine-readable output");
+    line.option("--tree", options.tree,
+                "write the decision tree to FILE.dot and FILE.json; - writes it to stdout "
+                "(the summary then goes to stderr)");
+    line.option_with_default("--tree-format", options.tree_format, "what --tree - writes: json or dot");
+    line.option("--tree-depth", options.tree_depth, "levels of the tree drawn in the DOT file (default: 0, every level)");
+    line.flag("--quiet", options.quiet, "no progress display");
+    line.flag("--one-by-one", options.one_by_one,
+              "play each game in turn instead of walking the decision tree (a cross-check)");
+    line.footer(command_footer(evaluate_examples) + "\n" + strategies_text);
+}
+
 int run_evaluate(const EvaluateOptions& options) {
-    const Prepared prepared = prepare(options.common, kEvaluateGuessLimit);
+    const Prepared prepared = prepare(options.common, evaluate_guess_limit);
     const GameShape& shape = prepared.session.shape;
     if (options.sample < 0) throw UsageError("the sample size must be positive");
-    if (options.jobs < 0 || options.jobs > kMaxJobs)
-        throw UsageError(fmt::format("the number of jobs must be 0 (one per core) to {}", kMaxJobs));
+    if (options.jobs < 0 || options.jobs > max_jobs)
+        throw UsageError(fmt::format("the number of jobs must be 0 (one per core) to {}", max_jobs));
     if (options.tree && (options.common.randomize || options.one_by_one))
         throw UsageError("--tree needs the tree walk (no --random, no --one-by-one)");
     const bool tree_to_stdout = options.tree && *options.tree == "-";
@@ -170,7 +195,7 @@ int run_evaluate(const EvaluateOptions& options) {
         write_file_safely(tree->dot, tree_dot(shape, result.tree, drawing));
         write_file_safely(tree->json, tree_json(shape, result.tree));
     }
-    return result.totals.interrupted ? interrupted_exit_status() : kExitOk;
+    return result.totals.interrupted ? interrupted_exit_status() : exit_ok;
 }
 
 }  // namespace vorel::app

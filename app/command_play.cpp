@@ -9,15 +9,16 @@
 #include "candidate_view.h"
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "console_input.h"
 #include "terminal.h"
 
 namespace vorel::app {
 namespace {
 
-constexpr int32_t kPageSize = 10;
+constexpr int32_t page_most = 10;
 
-const char* const kHelp =
+const char* const help_text =
     "Type a code to guess it, one letter per position (A for the first colour) or\n"
     "one digit 0..9 per position; each guess is answered by its exact hits (right\n"
     "colour, right position) and its colour hits (right colour, other position).\n"
@@ -35,7 +36,7 @@ bool is_quit(const std::string& line) { return line == "quit" || line == "q" || 
 class PlayCommand {
 public:
     explicit PlayCommand(const PlayOptions& options)
-        : game_(options.common, kPlayGuessLimit),
+        : game_(options.common, play_guess_limit),
           secret_(options.secret ? secret_from_text(shape(), *options.secret)
                                  : draw_secret(shape(), game_.prepared.seed)),
           limit_given_(options.common.limit > 0) {}
@@ -52,9 +53,9 @@ public:
             const auto line = read_line(fmt::format("guess {}> ", game_.session.turns().size() + 1));
             if (!line || is_quit(*line)) {
                 fmt::print("The secret was {}.\n", code_text(secret_));
-                return kExitOk;
+                return exit_ok;
             }
-            if (!line->empty() && handle(*line) == Outcome::over) return kExitOk;
+            if (!line->empty() && handle(*line) == Outcome::over) return exit_ok;
         }
     }
 
@@ -63,7 +64,7 @@ private:
 
     Outcome handle(const std::string& line) {
         if (line == "help" || line == "?")
-            fmt::print("{}", kHelp);
+            fmt::print("{}", help_text);
         else if (line == "hint")
             show_hint();
         else if (line == "list" || line == "list back")
@@ -124,7 +125,7 @@ private:
 
     void reset_pager() {
         const int32_t code_width = shape().positions * (game_.prepared.format.coloured ? 3 : 1);
-        pager_.reset(page_size_for(game_.engine, terminal_columns(), code_width, kPageSize));
+        pager_.reset(page_size_for(game_.engine, terminal_columns(), code_width, page_most));
     }
 
     const GameShape& shape() const { return game_.prepared.session.shape; }
@@ -137,7 +138,19 @@ private:
     bool terminal_ = is_terminal(0);
 };
 
+const char* const play_examples =
+    "Examples:\n"
+    "  vorel play                            4 positions, 6 colours\n"
+    "  vorel play -n 5 -q 8 -k 1             5 positions, 8 colours, no repeats\n"
+    "At the prompt: a guess, or hint, list, list back, stats, help (?), quit (q).\n";
+
 }  // namespace
+
+void define_play_options(CommandLine& line, PlayOptions& options) {
+    define_common_options(line, options.common, play_guess_limit);
+    line.option("--secret", options.secret, "the code to break (default: drawn at random)");
+    line.footer(command_footer(play_examples));
+}
 
 int run_play(const PlayOptions& options) { return PlayCommand(options).run(); }
 

@@ -5,6 +5,7 @@
 
 #include "command_errors.h"
 #include "command_setup.h"
+#include "common_options.h"
 #include "console_input.h"
 #include "evaluation.h"
 #include "terminal.h"
@@ -62,12 +63,12 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
             fmt::print("No code fits all these answers. Type 'back' to take back the last one, or 'quit'.\n");
         } else if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {
             fmt::print("No solution within {}.\n", guesses_text(prepared.limit));
-            return kExitOk;
+            return exit_ok;
         } else {
             proposal = session.propose(prepared.strategy);
         }
         const Reply reply = ask_answer(prepared, proposal ? std::optional<int32_t>(proposal->code) : std::nullopt);
-        if (reply.kind == Reply::Kind::quit) return kExitOk;
+        if (reply.kind == Reply::Kind::quit) return exit_ok;
         if (reply.kind == Reply::Kind::back) {
             if (session.undo())
                 fmt::print("Took back the last answer: {}.\n", count_text(session.report().count, "candidate"));
@@ -79,15 +80,28 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         print_turn(prepared, static_cast<int32_t>(session.turns().size()), *proposal, reply.answer, after);
         if (reply.answer == winning_answer(prepared.session.shape)) {
             fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(session.turns().size())));
-            return kExitOk;
+            return exit_ok;
         }
     }
 }
 
+const char* const solve_examples =
+    "Examples:\n"
+    "  vorel solve --seed 42                 break a secret drawn with seed 42\n"
+    "  vorel solve -n 5 -q 8 --secret ABCDE  break ABCDE in a game of 5 x 8\n"
+    "  vorel solve --interactive             hold the secret yourself, type answers\n";
+
 }  // namespace
 
+void define_solve_options(CommandLine& line, SolveOptions& options) {
+    define_common_options(line, options.common, solve_guess_limit);
+    line.option("--secret", options.secret, "the code to break (default: drawn at random)");
+    line.flag("-i,--interactive", options.interactive, "you hold the secret and type each answer");
+    line.footer(command_footer(solve_examples) + "\n" + strategies_text);
+}
+
 int run_solve(const SolveOptions& options) {
-    CommandGame game(options.common, kSolveGuessLimit);
+    CommandGame game(options.common, solve_guess_limit);
     const Prepared& prepared = game.prepared;
     const GameShape& shape = prepared.session.shape;
     if (options.interactive && options.secret) throw UsageError("--secret and --interactive exclude each other");
@@ -110,10 +124,10 @@ int run_solve(const SolveOptions& options) {
                                       });
     if (!guesses) {
         fmt::print("Not solved within {}.\n", guesses_text(prepared.limit));
-        return kExitOk;
+        return exit_ok;
     }
     fmt::print("Solved in {}.\n", guesses_text(*guesses));
-    return kExitOk;
+    return exit_ok;
 }
 
 }  // namespace vorel::app

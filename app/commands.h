@@ -1,5 +1,6 @@
-// The commands of the terminal front end. main.cpp parses the command
-// line into these options; each command returns the process exit status.
+// The commands of the terminal front end. Each defines its options on its
+// part of the command line, which main.cpp parses into these structs; each
+// command returns the process exit status.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "game_rules.h"
 
 namespace vorel::app {
+
+class CommandLine;
 
 struct CommonOptions {
     GameShape shape;
@@ -24,12 +27,12 @@ struct CommonOptions {
 };
 
 // The guess limit of each command when --limit is not given.
-inline constexpr int32_t kSolveGuessLimit = 20;
-inline constexpr int32_t kPlayGuessLimit = 100;
+inline constexpr int32_t solve_guess_limit = 20;
+inline constexpr int32_t play_guess_limit = 100;
 // Far above what any strategy needs on any game in reach (the frequency scan
 // takes 10 on 5x8), so that the limit does not cut off a worst case; a
 // secret that does need more is counted and shown as not solved.
-inline constexpr int32_t kEvaluateGuessLimit = 100;
+inline constexpr int32_t evaluate_guess_limit = 100;
 
 struct SolveOptions {
     CommonOptions common;
@@ -50,12 +53,12 @@ struct AssistOptions {
 };
 
 // More worker processes than this only add overhead on any machine in sight.
-inline constexpr int32_t kMaxJobs = 256;
+inline constexpr int32_t max_jobs = 256;
 
 struct EvaluateOptions {
     CommonOptions common;
     int64_t sample = 0;
-    int32_t jobs = 0;  // 0: one per core, at most kMaxJobs
+    int32_t jobs = 0;  // 0: one per core, at most max_jobs
     bool json = false;
     std::optional<std::string> tree;  // "-": standard output
     std::string tree_format = "json";  // what --tree - writes
@@ -63,6 +66,11 @@ struct EvaluateOptions {
     bool quiet = false;
     bool one_by_one = false;
 };
+
+void define_solve_options(CommandLine& line, SolveOptions& options);
+void define_play_options(CommandLine& line, PlayOptions& options);
+void define_evaluate_options(CommandLine& line, EvaluateOptions& options);
+void define_assist_options(CommandLine& line, AssistOptions& options);
 
 int run_solve(const SolveOptions& options);
 int run_play(const PlayOptions& options);

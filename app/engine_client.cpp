@@ -55,7 +55,7 @@ void EngineClient::tick() {
 }
 
 std::string_view call_kind_name(CallKind kind) {
-    static constexpr std::array<std::string_view, kCallKinds> names = {
+    static constexpr std::array<std::string_view, call_kinds> names = {
         "game start", "fill", "build", "filter start", "filter", "list filter",
         "navigate",   "skip", "prepare", "search",     "random settings"};
     return names[static_cast<size_t>(kind)];

@@ -129,7 +129,7 @@ enum class CallKind {
     search,         // tav4 continuation of a guess search
     random_settings,
 };
-inline constexpr int kCallKinds = static_cast<int>(CallKind::random_settings) + 1;
+inline constexpr int call_kinds = static_cast<int>(CallKind::random_settings) + 1;
 std::string_view call_kind_name(CallKind kind);
 
 struct EngineCall {

@@ -64,10 +64,10 @@ std::string summary_text(const EvaluationSummary& s) {
     const int64_t most = totals.histogram.empty()
                              ? 0
                              : *std::max_element(totals.histogram.begin(), totals.histogram.end());
-    constexpr int64_t kBarWidth = 50;
+    constexpr int64_t bar_width = 50;
     for (size_t g = 1; g < totals.histogram.size(); ++g) {
         const int64_t count = totals.histogram[g];
-        const auto bar = static_cast<size_t>(most == 0 ? 0 : (count * kBarWidth + most - 1) / most);
+        const auto bar = static_cast<size_t>(most == 0 ? 0 : (count * bar_width + most - 1) / most);
         out += fmt::format("{:>3} {:<8} {:>9}  {}\n", g, g == 1 ? "guess:" : "guesses:", grouped(count),
                            std::string(bar, '#'));
     }
@@ -107,7 +107,7 @@ std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, 
         if (static_cast<size_t>(node.depth) >= level_width.size()) level_width.resize(static_cast<size_t>(node.depth) + 1);
         ++level_width[static_cast<size_t>(node.depth)];
     }
-    const bool wide = !level_width.empty() && *std::max_element(level_width.begin(), level_width.end()) > kWideTreeLevel;
+    const bool wide = !level_width.empty() && *std::max_element(level_width.begin(), level_width.end()) > wide_tree_level;
     std::string out = "digraph decision_tree {\n";
     if (wide) out += "  rankdir=LR;\n";
     out += "  node [shape=box, fontname=monospace];\n";

@@ -34,7 +34,7 @@ struct TreeDrawing {
 };
 // Levels wider than this are laid out left to right, where labels do not
 // collide.
-inline constexpr int32_t kWideTreeLevel = 12;
+inline constexpr int32_t wide_tree_level = 12;
 std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, const TreeDrawing& drawing = {});
 std::string tree_json(const GameShape& shape, const std::vector<TreeNode>& tree);
 

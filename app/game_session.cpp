@@ -85,7 +85,11 @@ void GameSession::apply_in_cheapest_order(std::span<const Turn> more) {
 }
 
 Proposal GameSession::propose(Strategy strategy) {
-    if (strategy.library) return propose_library_guess(options_.shape, *strategy.library, turns_);
+    if (strategy.library) {
+        if (!advisor_ || advisor_->strategy() != *strategy.library)
+            advisor_ = std::make_shared<LibraryAdvisor>(options_.shape, *strategy.library);
+        return propose_library_guess(*advisor_, turns_);
+    }
     std::vector<int32_t> played;
     played.reserve(turns_.size());
     for (const Turn& turn : turns_) played.push_back(turn.guess);

@@ -16,6 +16,7 @@
 namespace vorel::app {
 
 class AnswerPartSizes;
+class LibraryAdvisor;
 
 struct Turn {
     int32_t guess = 0;
@@ -64,6 +65,10 @@ private:
     bool started_ = false;
     // Made at the first replay that has an order to choose; shared by copies.
     std::shared_ptr<const AnswerPartSizes> part_sizes_;
+    // Made at the first proposal of a library strategy and kept while the
+    // session asks the same one: the optimal chooser keeps what it solved
+    // for the guesses after. Shared by copies.
+    std::shared_ptr<LibraryAdvisor> advisor_;
 };
 
 }  // namespace vorel::app

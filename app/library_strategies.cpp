@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -11,7 +12,7 @@
 namespace vorel::app {
 namespace {
 
-constexpr std::array<LibraryStrategy, 4> kLibraryStrategies = {
+constexpr std::array<LibraryStrategy, 4> every_library_strategy = {
     LibraryStrategy::most_parts, LibraryStrategy::entropy, LibraryStrategy::expected_size, LibraryStrategy::optimal};
 
 strategy_library::GameShape library_shape(const GameShape& shape) {
@@ -38,7 +39,7 @@ std::string library_strategy_name(LibraryStrategy strategy) {
 
 std::string library_strategy_names() {
     std::string names;
-    for (const LibraryStrategy strategy : kLibraryStrategies)
+    for (const LibraryStrategy strategy : every_library_strategy)
         names += (names.empty() ? "" : ", ") + library_strategy_name(strategy);
     return names;
 }
@@ -49,15 +50,15 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
                            library_strategy_name(strategy), grouped(strategy_library::max_library_code_space),
                            grouped(shape.code_space()));
     const int64_t codes = admissible_count(shape);
-    if (strategy == LibraryStrategy::optimal && codes > kOptimalMostCodes)
+    if (strategy == LibraryStrategy::optimal && codes > optimal_most_codes)
         return fmt::format("optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
                            "this one has {}: try most-parts, entropy or expected-size",
-                           grouped(kOptimalMostCodes), grouped(codes));
+                           grouped(optimal_most_codes), grouped(codes));
     return {};
 }
 
 LibraryAdvisor::LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy)
-    : shape_(shape), strategy_(strategy), game_(library_shape(shape)), chooser_(game_, strategy) {}
+    : strategy_(strategy), game_(library_shape(shape)), chooser_(game_, strategy) {}
 
 std::vector<int32_t> LibraryAdvisor::candidates(const std::vector<Turn>& history) const {
     std::vector<int32_t> left = game_.admissible_codes();
@@ -80,17 +81,11 @@ int32_t LibraryAdvisor::choose(const std::vector<Turn>& history, std::span<const
     return guess;
 }
 
-Proposal propose_library_guess(const GameShape& shape, LibraryStrategy strategy, const std::vector<Turn>& turns) {
-    // One advisor per program run and game: the front end plays one game
-    // shape at a time, and the optimal chooser keeps what it solved.
-    static std::unique_ptr<LibraryAdvisor> advisor;
-    if (!advisor || advisor->strategy() != strategy || advisor->shape().positions != shape.positions ||
-        advisor->shape().colours != shape.colours || advisor->shape().max_repeat != shape.max_repeat)
-        advisor = std::make_unique<LibraryAdvisor>(shape, strategy);
-    const std::vector<int32_t> left = advisor->candidates(turns);
+Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>& turns) {
+    const std::vector<int32_t> left = advisor.candidates(turns);
     if (left.empty()) throw EngineError("no candidate is left to propose");
     if (left.size() == 1) return {left.front(), -1, "the last candidate"};
-    return {advisor->choose(turns, left), -1, library_strategy_name(strategy)};
+    return {advisor.choose(turns, left), -1, library_strategy_name(advisor.strategy())};
 }
 
 Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {

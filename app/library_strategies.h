@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,7 +29,7 @@ std::string library_strategy_names();
 
 // The optimal search finishes in reasonable time only up to this many
 // admissible codes (those of 4 positions and 6 colours).
-inline constexpr int64_t kOptimalMostCodes = 1'296;
+inline constexpr int64_t optimal_most_codes = 1'296;
 
 // Empty when the strategy can play the game, else why not.
 std::string library_game_problem(const GameShape& shape, LibraryStrategy strategy);
@@ -45,19 +44,17 @@ public:
     // The strategy's guess after `history`; `candidates` are those left, or
     // empty to work them out.
     int32_t choose(const std::vector<Turn>& history, std::span<const int32_t> candidates = {});
-    const GameShape& shape() const { return shape_; }
     LibraryStrategy strategy() const { return strategy_; }
 
 private:
-    GameShape shape_;
     LibraryStrategy strategy_;
     strategy_library::Game game_;
     strategy_library::Chooser chooser_;
 };
 
-// The library strategy's proposal after `turns`, from an advisor kept
-// between calls for the same game and strategy.
-Proposal propose_library_guess(const GameShape& shape, LibraryStrategy strategy, const std::vector<Turn>& turns);
+// The advisor's proposal after `turns`; the advisor is kept between the
+// calls of one game (game_session.h).
+Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>& turns);
 
 // The oracle of a decision-tree walk with a library strategy.
 Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);

@@ -61,9 +61,9 @@ void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t, const Walke
 
 namespace {
 
-constexpr int32_t kTaskTurns = 16;    // deeper nodes are always walked where they are met
-constexpr int32_t kQueueCapacity = 1 << 15;
-constexpr int32_t kTasksPerJob = 8;   // tasks bigger than secrets / (jobs x this) are split
+constexpr int32_t task_turns = 16;    // deeper nodes are always walked where they are met
+constexpr int32_t queue_capacity = 1 << 15;
+constexpr int32_t tasks_per_job = 8;   // tasks bigger than secrets / (jobs x this) are split
 
 // A node's key names it across processes: the worker that recorded it and
 // its number there.
@@ -73,7 +73,7 @@ struct Task {
     int64_t parent_key;
     int32_t turns;
     Answer answer;
-    Turn history[kTaskTurns];
+    Turn history[task_turns];
 };
 
 // Lives in memory shared by all workers; std::atomic<int32_t> is lock-free
@@ -85,7 +85,7 @@ struct TaskQueue {
     int32_t busy;  // workers holding a task; new tasks may still come from them
     std::atomic<int32_t> failed;  // a worker gave up: the others stop too
     pid_t parent;  // the process that started the workers; a worker whose parent changed stops
-    Task tasks[kQueueCapacity];
+    Task tasks[queue_capacity];
 
     void acquire() {
         while (lock.exchange(1, std::memory_order_acquire) != 0) std::this_thread::yield();
@@ -93,7 +93,7 @@ struct TaskQueue {
     void release() { lock.store(0, std::memory_order_release); }
     bool push(const Task& task) {
         acquire();
-        const bool room = tail < kQueueCapacity;
+        const bool room = tail < queue_capacity;
         if (room) tasks[tail++] = task;
         release();
         return room;
@@ -192,7 +192,7 @@ private:
             return;
         }
         for (PendingNode& child : children) {
-            if (!(child.history.size() <= kTaskTurns && child.secrets.size() > 1 && queue_.push(task_of(child))))
+            if (!(child.history.size() <= task_turns && child.secrets.size() > 1 && queue_.push(task_of(child))))
                 walker_.walk(std::move(child));
         }
     }
@@ -435,7 +435,7 @@ void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t jobs, const 
     (*queue).parent = ::getpid();
     (*queue).tasks[(*queue).tail++] = Task{-1, 0, {}, {}};
     const int64_t split_above =
-        std::max<int64_t>(2, static_cast<int64_t>(root.secrets.size()) / (int64_t{jobs} * kTasksPerJob));
+        std::max<int64_t>(2, static_cast<int64_t>(root.secrets.size()) / (int64_t{jobs} * tasks_per_job));
 
     std::fflush(nullptr);  // nothing buffered may be written twice
     WorkerGroup group(static_cast<size_t>(jobs));

@@ -35,9 +35,9 @@ void Progress::draw(bool force) {
     // Redraw at most ten times a second.
     if (!force && now - last_draw_ < std::chrono::milliseconds(100)) return;
     last_draw_ = now;
-    constexpr int kWidth = 30;
-    const int filled = percent * kWidth / 100;
-    show(fmt::format("\r{} [{:#<{}}{:<{}}] {:3}% {}/{}", label_, "", filled, "", kWidth - filled, percent,
+    constexpr int bar_width = 30;
+    const int filled = percent * bar_width / 100;
+    show(fmt::format("\r{} [{:#<{}}{:<{}}] {:3}% {}/{}", label_, "", filled, "", bar_width - filled, percent,
                      grouped(done_), grouped(total_)));
 }
 

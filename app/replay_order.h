@@ -27,7 +27,7 @@ namespace vorel::app {
 class AnswerPartSizes {
 public:
     // Scores at most `score_budget` codes x patterns; beyond, a sample.
-    explicit AnswerPartSizes(const GameShape& shape, int64_t score_budget = kScoreBudget);
+    explicit AnswerPartSizes(const GameShape& shape, int64_t score_budget = default_score_budget);
 
     // Admissible codes (or sampled codes, on large games) that give `turn`'s
     // answer to its guess; 0 for an answer no code gives.
@@ -35,7 +35,7 @@ public:
     bool sampled() const { return sampled_; }
 
     // All 6 x 9 codes fit (11 patterns), larger games are sampled.
-    static constexpr int64_t kScoreBudget = int64_t{1} << 23;
+    static constexpr int64_t default_score_budget = int64_t{1} << 23;
 
 private:
     int32_t pattern_of(int32_t guess) const;

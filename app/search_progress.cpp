@@ -10,9 +10,9 @@
 namespace vorel::app {
 namespace {
 
-constexpr auto kQuietStart = std::chrono::seconds(1);     // shorter searches show nothing
-constexpr auto kRedraw = std::chrono::milliseconds(200);  // at most five lines a second
-constexpr size_t kLineWidth = 72;
+constexpr auto quiet_start = std::chrono::seconds(1);     // shorter searches show nothing
+constexpr auto redraw_interval = std::chrono::milliseconds(200);  // at most five lines a second
+constexpr size_t line_width = 72;
 
 // Only shown: a stderr that cannot be written must not end the search.
 void show(const std::string& text) {
@@ -38,8 +38,8 @@ SearchProgress::SearchProgress() : terminal_(stderr_takes_redraws()) {}
 void SearchProgress::search_started(const SearchSize& size) {
     size_ = size;
     started_ = Clock::now();
-    const double expected = static_cast<double>(size.pairs) * kSecondsPerPair;
-    if (expected > kLongSearchSeconds)
+    const double expected = static_cast<double>(size.pairs) * seconds_per_pair;
+    if (expected > long_search_seconds)
         show(fmt::format("vorel: this search compares up to {:.1e} pairs of codes and may take {}; Ctrl-C stops it\n",
                          static_cast<double>(size.pairs), duration_text(expected)));
 }
@@ -47,7 +47,7 @@ void SearchProgress::search_started(const SearchSize& size) {
 void SearchProgress::search_advanced(int64_t calls) {
     if (!terminal_ || calls <= 0) return;
     const auto now = Clock::now();
-    if (now - started_ < kQuietStart || (shown_ && now - drawn_ < kRedraw)) return;
+    if (now - started_ < quiet_start || (shown_ && now - drawn_ < redraw_interval)) return;
     drawn_ = now;
     shown_ = true;
     const double elapsed = std::chrono::duration<double>(now - started_).count();
@@ -55,14 +55,14 @@ void SearchProgress::search_advanced(int64_t calls) {
     const double left = elapsed * static_cast<double>(most - calls) / static_cast<double>(calls);
     const double done = 100.0 * static_cast<double>(calls) / static_cast<double>(most);
     std::string line = fmt::format("searching: {:5.1f}%, {} left (Ctrl-C stops it)", done, duration_text(left));
-    line.resize(kLineWidth, ' ');
+    line.resize(line_width, ' ');
     show("\r" + line);
 }
 
 void SearchProgress::search_ended() {
     if (!shown_) return;
     shown_ = false;
-    show("\r" + std::string(kLineWidth, ' ') + "\r");
+    show("\r" + std::string(line_width, ' ') + "\r");
 }
 
 }  // namespace vorel::app

@@ -12,9 +12,9 @@
 namespace vorel::app {
 
 // A compared pair of codes costs about a nanosecond with the vector kernels.
-inline constexpr double kSecondsPerPair = 1e-9;
+inline constexpr double seconds_per_pair = 1e-9;
 // Searches expected to run longer than this are announced.
-inline constexpr double kLongSearchSeconds = 600;
+inline constexpr double long_search_seconds = 600;
 
 // "about 40 minutes", "about 3 hours"
 std::string duration_text(double seconds);

@@ -15,7 +15,7 @@ struct NamedType {
     int32_t type;
 };
 
-constexpr std::array<NamedType, 8> kNames = {{{"auto", Strategy::kAuto},
+constexpr std::array<NamedType, 8> named_types = {{{"auto", Strategy::auto_type},
                                               {"patterns", VOREL_STRATEGY_PATTERNS_TABLE},
                                               {"patterns-sweep", VOREL_STRATEGY_PATTERNS_SWEEP},
                                               {"candidates", VOREL_STRATEGY_CANDIDATE_SCAN},
@@ -36,12 +36,12 @@ std::optional<Proposal> engine_proposal(EngineClient& engine, int32_t type) {
 // The search auto makes: the full code-space scan (type 3) for the first
 // guess, where the engine's symmetry shortcuts keep it cheap, and while code
 // space x candidates stays small; the candidate scan (type 2) up to
-// kAutoCandidateScanLimit; nothing beyond (-1).
+// auto_candidate_scan_limit; nothing beyond (-1).
 int32_t auto_search_type(const EngineClient& engine, bool first_guess) {
     const int64_t count = engine.report().count;
-    if (first_guess || count * engine.shape().code_space() <= kAutoCodeSpaceScanWork)
+    if (first_guess || count * engine.shape().code_space() <= auto_code_space_scan_work)
         return VOREL_STRATEGY_CODE_SPACE_SCAN;
-    if (count <= kAutoCandidateScanLimit) return VOREL_STRATEGY_CANDIDATE_SCAN;
+    if (count <= auto_candidate_scan_limit) return VOREL_STRATEGY_CANDIDATE_SCAN;
     return -1;
 }
 
@@ -75,7 +75,7 @@ Proposal explicit_proposal(EngineClient& engine, int32_t type) {
 
 std::string Strategy::name() const {
     if (library) return library_strategy_name(*library);
-    for (const auto& named : kNames)
+    for (const auto& named : named_types)
         if (named.type == type) return std::string(named.name);
     return std::to_string(type);
 }
@@ -87,16 +87,16 @@ std::string proposal_source(const Proposal& proposal) {
 }
 
 std::optional<Strategy> parse_strategy(std::string_view text) {
-    for (const auto& named : kNames)
+    for (const auto& named : named_types)
         if (text == named.name) return Strategy{named.type};
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '6') return Strategy{text[0] - '0'};
-    if (const auto library = parse_library_strategy(text)) return Strategy{Strategy::kAuto, *library};
+    if (const auto library = parse_library_strategy(text)) return Strategy{Strategy::auto_type, *library};
     return std::nullopt;
 }
 
 std::string strategy_names() {
     std::string names;
-    for (const auto& named : kNames) {
+    for (const auto& named : named_types) {
         names += names.empty() ? "" : ", ";
         names += named.name;
         if (named.type >= 0) names += fmt::format(" ({})", named.type);

@@ -24,20 +24,20 @@ namespace vorel::app {
 //   2. the code-space scan (type 3) for the first guess and while code space
 //      x candidates stays small: it minimises the largest class of the
 //      answers over every code;
-//   3. the candidate scan (type 2) up to kAutoCandidateScanLimit candidates;
+//   3. the candidate scan (type 2) up to auto_candidate_scan_limit candidates;
 //   4. beyond, or when a scan's table does not fit (preparation refused):
 //      the opening (type 5) or last-position guess (type 6) when one applies,
 //      else the frequency scan (type 4).
 // Or one of the strategy library's (library_strategies.h), which the engine
 // does not take part in.
 struct Strategy {
-    static constexpr int32_t kAuto = -1;
-    constexpr explicit Strategy(int32_t engine_type = kAuto,
+    static constexpr int32_t auto_type = -1;
+    constexpr explicit Strategy(int32_t engine_type = auto_type,
                                 std::optional<strategy_library::Strategy> library_strategy = std::nullopt)
         : type(engine_type), library(library_strategy) {}
-    int32_t type = kAuto;
+    int32_t type = auto_type;
     std::optional<strategy_library::Strategy> library;
-    bool is_auto() const { return type == kAuto && !library; }
+    bool is_auto() const { return type == auto_type && !library; }
     std::string name() const;
 };
 
@@ -58,8 +58,8 @@ std::string proposal_source(const Proposal& proposal);
 
 // Sizes at which auto changes its search (the work of type 3 grows with
 // code space x candidates, that of type 2 with candidates squared).
-inline constexpr int64_t kAutoCodeSpaceScanWork = int64_t{1} << 30;
-inline constexpr int64_t kAutoCandidateScanLimit = 20'000;
+inline constexpr int64_t auto_code_space_scan_work = int64_t{1} << 30;
+inline constexpr int64_t auto_candidate_scan_limit = 20'000;
 
 // The next guess for the engine's current candidate set (count > 0).
 Proposal propose_guess(EngineClient& engine, Strategy strategy, std::span<const int32_t> played);

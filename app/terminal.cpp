@@ -20,14 +20,14 @@ bool term_is_dumb() {
     return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
-constexpr int32_t kDefaultColumns = 80;
+constexpr int32_t default_columns = 80;
 
 int32_t columns_from_environment() {
     const char* columns = std::getenv("COLUMNS");
-    if (columns == nullptr) return kDefaultColumns;
+    if (columns == nullptr) return default_columns;
     char* end = nullptr;
     const long value = std::strtol(columns, &end, 10);
-    if (end == columns || *end != '\0' || value < 20 || value > 10'000) return kDefaultColumns;
+    if (end == columns || *end != '\0' || value < 20 || value > 10'000) return default_columns;
     return static_cast<int32_t>(value);
 }
 

@@ -49,7 +49,7 @@ struct CallTimes final : CallObserver {
             kind.budget = call.budget;
         }
     }
-    std::array<Longest, kCallKinds> by_kind{};
+    std::array<Longest, call_kinds> by_kind{};
     int64_t calls = 0;
     int64_t total_nanoseconds = 0;
 };
@@ -84,7 +84,7 @@ void print_row(const std::string& shape_name, const std::string& strategy_name, 
     std::printf("%-5s %-9s longest %7.2f ms  calls %9lld  engine %8.3f s  wall %8.3f s  guesses %lld (%08x)\n",
                 shape_name.c_str(), strategy_name.c_str(), ms(longest), static_cast<long long>(times.calls),
                 ms(times.total_nanoseconds) / 1e3, seconds, static_cast<long long>(guesses), played);
-    for (int k = 0; k < kCallKinds; ++k) {
+    for (int k = 0; k < call_kinds; ++k) {
         const Longest& kind = times.by_kind[static_cast<size_t>(k)];
         if (kind.calls == 0) continue;
         std::printf("      %-16s %7.2f ms  (type %2d, budget %9d)  calls %9lld\n",

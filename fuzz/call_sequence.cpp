@@ -23,16 +23,16 @@ public:
     }
     // Mostly values that sit on an edge, sometimes any 32-bit value.
     int32_t value() {
-        static constexpr int32_t kEdges[] = {
+        static constexpr int32_t edges[] = {
             0, 1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 100, 255, 256, 1000, 1295, 1296, 4096,
             65535, 500'000, 12'500'000, 100'000'000, 100'000'001, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, -2, -7, 32768};
         const uint8_t b = byte();
-        if (b < 224) return kEdges[b % (sizeof kEdges / sizeof kEdges[0])];
+        if (b < 224) return edges[b % (sizeof edges / sizeof edges[0])];
         return raw32();
     }
     int32_t budget() {  // a positive budget, for protocol-driven passes
-        static constexpr int32_t kBudgets[] = {1, 2, 3, 7, 8, 64, 1000, 1 << 20, INT_MAX};
-        return kBudgets[byte() % (sizeof kBudgets / sizeof kBudgets[0])];
+        static constexpr int32_t budgets[] = {1, 2, 3, 7, 8, 64, 1000, 1 << 20, INT_MAX};
+        return budgets[byte() % (sizeof budgets / sizeof budgets[0])];
     }
 
 private:
@@ -63,7 +63,7 @@ public:
     }
 
 private:
-    enum Writes { kNone, kWordZero, kWordsZeroOne, kReport };
+    enum Writes { none, word_zero, words_zero_one, report };
 
     void fail(const std::string& what) {
         if (error_.empty()) error_ = what;
@@ -74,10 +74,10 @@ private:
 
     bool may_write(Writes writes, int word) const {
         switch (writes) {
-            case kNone: return false;
-            case kWordZero: return word == 0;
-            case kWordsZeroOne: return word <= 1;
-            case kReport: break;
+            case none: return false;
+            case word_zero: return word == 0;
+            case words_zero_one: return word <= 1;
+            case report: break;
         }
         if (word <= 1) return true;
         if (word < 10) return word - 2 < n();
@@ -108,7 +108,7 @@ private:
         }
         status_[0] = flags;
         // tav1 reads its second argument as the selector: only 1 or more starts a game.
-        const Writes writes = positions >= 1 ? kNone : (positions == 0 ? kWordZero : kReport);
+        const Writes writes = positions >= 1 ? none : (positions == 0 ? word_zero : report);
         checked("tav1 start", writes, [&] { return tav1(status_, positions, max_repeat, colours); });
     }
 
@@ -146,54 +146,54 @@ private:
         const int32_t positions = in.value(), max_repeat = in.value(), colours = in.value();
         start_game(flags, positions, max_repeat, colours);
         const int32_t budget = in.budget();
-        drive_marker("tav1 fill", budget, bitset_bytes() / budget + 2, kWordZero,
+        drive_marker("tav1 fill", budget, bitset_bytes() / budget + 2, word_zero,
                      [&] { return tav1(status_, VOREL_SETUP_FILL, 0, 0); });
         if (flags & VOREL_SETUP_SUBSET_SWEEP)
-            drive_marker("tav1 subset sweep", 0, 260, kReport, [&] { return tav1(status_, VOREL_SETUP_BUILD, 0, 0); });
+            drive_marker("tav1 subset sweep", 0, 260, report, [&] { return tav1(status_, VOREL_SETUP_BUILD, 0, 0); });
         else
-            drive_counted("tav1 code sweep", budget, code_space(), kReport, tav1, VOREL_SETUP_BUILD);
+            drive_counted("tav1 code sweep", budget, code_space(), report, tav1, VOREL_SETUP_BUILD);
         reported_count_ = status_[0];
     }
 
     void drive_filter(Reader& in) {
         const int32_t guess = in.value(), exact = in.value(), total = in.value();
         status_[0] = 0;
-        checked("tav2 start", kNone, [&] { return tav2(status_, guess, exact, total); });
+        checked("tav2 start", none, [&] { return tav2(status_, guess, exact, total); });
         const int64_t length = engine.list_mode ? (reported_count_ > 0 ? reported_count_ : 0) : code_space();
-        drive_counted("tav2", in.budget(), length, kReport, tav2, 0);
+        drive_counted("tav2", in.budget(), length, report, tav2, 0);
         reported_count_ = status_[0];
     }
 
     void drive_search(Reader& in) {
-        static constexpr int32_t kTypes[] = {VOREL_STRATEGY_PATTERNS_TABLE, VOREL_STRATEGY_PATTERNS_SWEEP,
+        static constexpr int32_t types[] = {VOREL_STRATEGY_PATTERNS_TABLE, VOREL_STRATEGY_PATTERNS_SWEEP,
                                              VOREL_STRATEGY_CANDIDATE_SCAN, VOREL_STRATEGY_CODE_SPACE_SCAN,
                                              VOREL_STRATEGY_FREQUENCY};
-        const int32_t type = kTypes[in.byte() % 5];
+        const int32_t type = types[in.byte() % 5];
         const int32_t budget = in.budget();
         // Sometimes the continuation loop runs with no preparation at all: it must still end.
         if ((in.byte() & 3) != 0) {
-            checked("tav4 prepare", kWordsZeroOne, [&] { return tav4(status_, VOREL_SEARCH_PREPARE, type, 0); });
+            checked("tav4 prepare", words_zero_one, [&] { return tav4(status_, VOREL_SEARCH_PREPARE, type, 0); });
             if (type != VOREL_STRATEGY_FREQUENCY && status_[0] == VOREL_PENDING) return;  // refused
         }
         const int64_t units =
             type <= VOREL_STRATEGY_PATTERNS_SWEEP ? 260 : (type == VOREL_STRATEGY_CANDIDATE_SCAN ? 500'000 : code_space());
-        drive_marker("tav4 search", budget, units / budget + 260, kWordsZeroOne,
+        drive_marker("tav4 search", budget, units / budget + 260, words_zero_one,
                      [&] { return tav4(status_, VOREL_SEARCH_CONTINUE, type, 0); });
     }
 
     void drive_navigation(Reader& in) {
         const int32_t direction = in.byte() & 1;
         status_[1] = in.value();
-        checked("tav3 step", kWordsZeroOne, [&] { return tav3(status_, direction, VOREL_NAV_STEP, VOREL_NAV_MOVE); });
+        checked("tav3 step", words_zero_one, [&] { return tav3(status_, direction, VOREL_NAV_STEP, VOREL_NAV_MOVE); });
         if (status_[0] != VOREL_PENDING || reported_count_ <= 0 || engine.list_mode) return;
         const int32_t budget = in.budget();
-        drive_marker("tav3 skip", budget, bitset_bytes() / budget + 2, kWordsZeroOne,
+        drive_marker("tav3 skip", budget, bitset_bytes() / budget + 2, words_zero_one,
                      [&] { return tav3(status_, direction, VOREL_NAV_SKIP, VOREL_NAV_MOVE); });
     }
 
     void value_file(Reader& in) {
-        static const char* kNames[] = {"values.bin", "", "missing/values.bin", "."};
-        const std::string name = options_.scratch_dir + "/" + kNames[in.byte() % 4];
+        static const char* file_names[] = {"values.bin", "", "missing/values.bin", "."};
+        const std::string name = options_.scratch_dir + "/" + file_names[in.byte() % 4];
         const int32_t mode = in.value();
         const int32_t count = static_cast<int32_t>(in.byte() % 24) - 2;  // a few negative counts too
         std::vector<int32_t> values(static_cast<size_t>(count > 0 ? count : 0) + 1);
@@ -226,33 +226,33 @@ private:
             case 1: {
                 const int32_t budget = in.value();
                 status_[0] = budget;
-                checked("tav1 fill", kWordZero, [&] { return tav1(status_, VOREL_SETUP_FILL, 0, 0); });
+                checked("tav1 fill", word_zero, [&] { return tav1(status_, VOREL_SETUP_FILL, 0, 0); });
                 break;
             }
             case 2: {
                 status_[0] = in.value();
                 const int32_t a = in.value() | INT32_MIN;
-                checked("tav1 build", kReport, [&] { return tav1(status_, a, 0, 0); });
+                checked("tav1 build", report, [&] { return tav1(status_, a, 0, 0); });
                 break;
             }
             case 3: {
                 status_[0] = in.value();
                 const int32_t g = in.value(), e = in.value(), t = in.value();
-                checked("tav2", kReport, [&] { return tav2(status_, g, e, t); });
+                checked("tav2", report, [&] { return tav2(status_, g, e, t); });
                 break;
             }
             case 4: {
                 status_[0] = in.value();
                 status_[1] = in.value();
                 const int32_t d = in.value(), s = in.value(), o = in.value();
-                checked("tav3", kWordsZeroOne, [&] { return tav3(status_, d, s, o); });
+                checked("tav3", words_zero_one, [&] { return tav3(status_, d, s, o); });
                 break;
             }
             case 5: {
-                static constexpr int32_t kTypes[] = {0, 1, 2, 3, 4, 5, 6, 10, 7, -1, 11, INT_MIN};
+                static constexpr int32_t types[] = {0, 1, 2, 3, 4, 5, 6, 10, 7, -1, 11, INT_MIN};
                 status_[0] = in.value();
-                const int32_t a = in.value(), type = kTypes[in.byte() % 12], b = in.value();
-                const Writes writes = (type >= 0 && type <= 6) ? kWordsZeroOne : kNone;
+                const int32_t a = in.value(), type = types[in.byte() % 12], b = in.value();
+                const Writes writes = (type >= 0 && type <= 6) ? words_zero_one : none;
                 checked("tav4", writes, [&] { return tav4(status_, a, type, b); });
                 break;
             }
@@ -262,7 +262,7 @@ private:
             case 9: drive_navigation(in); break;
             case 10: value_file(in); break;
             case 11: bitmap(in); break;
-            case 12: checked("tav3 list mode", kNone, [&] { return tav3(status_, 0, 0, VOREL_NAV_ENTER_LIST); }); break;
+            case 12: checked("tav3 list mode", none, [&] { return tav3(status_, 0, 0, VOREL_NAV_ENTER_LIST); }); break;
             case 13: status_[in.byte() % VOREL_STATUS_WORDS] = in.value(); break;  // the caller scribbles
         }
     }

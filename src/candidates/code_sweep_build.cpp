@@ -16,8 +16,8 @@
 #include "candidates/block_odometer.h"
 #include "candidates/candidate_statistics.h"
 #include "candidates/setup_passes.h"
-#include "engine/code_numbering.h"
 #include "engine/engine_state.h"
+#include "engine/pass_share.h"
 #include "vorel.h"
 
 namespace vorel {
@@ -147,18 +147,11 @@ int32_t mark_admissible(int32_t lo, int32_t hi) {
 }  // namespace
 
 void build_by_code_sweep(int32_t* status) {
-    const int32_t budget = status[VOREL_STATUS_RESULT];
-    int32_t hi = engine.cursor;
-    if (hi > engine.code_space) hi = engine.code_space;  // a cursor left by another pass
-    if (hi < 0) hi = 0;
-    const int32_t lo = budget <= 0 ? hi : (budget < hi ? hi - budget : 0);
-    engine.cursor = hi;
-    if (lo < hi) {
-        const int32_t lowest = mark_admissible(lo, hi);
+    const PassShare share = take_pass_share(status[VOREL_STATUS_RESULT]);
+    if (share.lo < share.hi) {
+        const int32_t lowest = mark_admissible(share.lo, share.hi);
         if (lowest >= 0) engine.current_code = lowest;
-        engine.cursor = lo;
-        split_index(lo, engine.positions, engine.colours, engine.code_digits, engine.colour_tally);
-        engine.code_digits[engine.positions] = 0;  // the stop digit, spent on the first step
+        end_pass_share(share);
     }
     if (engine.cursor == 0) finish_setup(status);
 }

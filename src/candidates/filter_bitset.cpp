@@ -28,8 +28,8 @@
 #include "candidates/bitset_words.h"
 #include "candidates/block_odometer.h"
 #include "candidates/filter_pass.h"
-#include "engine/code_numbering.h"
 #include "engine/engine_state.h"
+#include "engine/pass_share.h"
 
 namespace vorel {
 
@@ -929,23 +929,17 @@ private:
 }  // namespace
 
 bool filter_bitset_run(int32_t budget) {
-    int32_t hi = engine.cursor;
-    if (hi > engine.code_space) hi = engine.code_space;  // a cursor left by another pass
-    if (hi < 0) hi = 0;
-    const int32_t lo = budget <= 0 ? hi : (budget < hi ? hi - budget : 0);
-    engine.cursor = hi;
-    if (lo < hi) {
+    const PassShare share = take_pass_share(budget);
+    if (share.lo < share.hi) {
         FilterAnswer answer;
         answer.load();
         SurvivorRecord record;
         record.load();
         BitsetFilter filter(answer, record);
-        filter.run(lo, hi);
+        filter.run(share.lo, share.hi);
         record.store();
         if (filter.lowest_survivor() >= 0) engine.current_code = filter.lowest_survivor();
-        engine.cursor = lo;
-        split_index(lo, engine.positions, engine.colours, engine.code_digits, engine.colour_tally);
-        engine.code_digits[engine.positions] = 0;  // the stop digit, spent on the first step
+        end_pass_share(share);
     }
     return engine.cursor == 0;
 }
