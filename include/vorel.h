@@ -307,11 +307,18 @@ VOREL_API int32_t VOREL_CALL tav4(int32_t *status, int32_t a, int32_t type, int3
  * values untouched; a name that does not exist yet is created by a save.
  * A save writes a new file in the same folder and puts it in place of the old
  * one only once every byte is written and the file closed, so a failed save
- * leaves the old file as it was (or no file, if there was none). The new file
- * keeps the old one's permissions, and a save through a symbolic link
- * replaces the file it points to. The folder must let the caller create a
- * file in it. A negative count is taken as 0; a null file name fails; with a
- * null value array nothing is done. */
+ * leaves the old file as it was (or no file, if there was none). On Linux the
+ * new file has no name until then, so a process killed while it writes leaves
+ * nothing behind (elsewhere, or on a file system that cannot make such files,
+ * its temporary file may remain beside the old one). The new file keeps the
+ * old one's permissions and, on POSIX systems, its owner and group as far as
+ * the caller may give them (root keeps both, a member of the file's group
+ * keeps the group). A save through a symbolic link replaces the file it
+ * points to, or creates it if the link points to a name that does not exist
+ * yet. The folder must let the caller create a file in it. Every name up to
+ * the system's length limit (on Linux 4,095 bytes) can be used. A negative
+ * count is taken as 0; a null file name fails; with a null value array
+ * nothing is done. */
 VOREL_API int32_t VOREL_CALL tav5(int32_t *values, const char *file_name, int32_t mode, int32_t count);
 
 /* tav6: bitmap recolour. Every pixel with exactly the colour of the first
