@@ -145,12 +145,12 @@
 
 /* Status block layout. n = positions, q = colours. */
 #define VOREL_STATUS_WORDS 210
-#define VOREL_STATUS_RESULT 0          /* budget in, result or -1 out */
-#define VOREL_STATUS_CODE 1            /* code moved from / handed back */
-#define VOREL_STATUS_FIXED_COLOUR 2    /* + p: colour, q if open, 0 if none */
-#define VOREL_STATUS_COLOUR_MIN 10     /* + c: fewest occurrences of c */
-#define VOREL_STATUS_COLOUR_MAX 30     /* + c: most occurrences of c */
-#define VOREL_STATUS_CELL_COUNTS 50    /* + 20 p + c: candidates with c at p */
+#define VOREL_STATUS_RESULT 0       /* budget in, result or -1 out */
+#define VOREL_STATUS_CODE 1         /* code moved from / handed back */
+#define VOREL_STATUS_FIXED_COLOUR 2 /* + p: colour, q if open, 0 if none */
+#define VOREL_STATUS_COLOUR_MIN 10  /* + c: fewest occurrences of c */
+#define VOREL_STATUS_COLOUR_MAX 30  /* + c: most occurrences of c */
+#define VOREL_STATUS_CELL_COUNTS 50 /* + 20 p + c: candidates with c at p */
 #define VOREL_STATUS_CELL_STRIDE 20
 #define VOREL_STATUS_CELL(p, c) (VOREL_STATUS_CELL_COUNTS + VOREL_STATUS_CELL_STRIDE * (p) + (c))
 
@@ -180,13 +180,13 @@
 #define VOREL_FILTER_START 0
 
 /* tav3 arguments: direction, scan flag, operation. */
-#define VOREL_NAV_UP 0          /* towards higher code indexes */
-#define VOREL_NAV_DOWN 1        /* towards lower (any value but 0) */
-#define VOREL_NAV_STEP 0        /* bitset mode: the step call of a move */
-#define VOREL_NAV_SKIP 1        /* bitset mode: skip calls (any value but 0) */
-#define VOREL_NAV_MOVE 0        /* operation: move to the next candidate */
-#define VOREL_NAV_ENTER_LIST 1  /* operation: switch to list mode */
-#define VOREL_NAV_PICK 2        /* operation: any other value picks an entry */
+#define VOREL_NAV_UP 0         /* towards higher code indexes */
+#define VOREL_NAV_DOWN 1       /* towards lower (any value but 0) */
+#define VOREL_NAV_STEP 0       /* bitset mode: the step call of a move */
+#define VOREL_NAV_SKIP 1       /* bitset mode: skip calls (any value but 0) */
+#define VOREL_NAV_MOVE 0       /* operation: move to the next candidate */
+#define VOREL_NAV_ENTER_LIST 1 /* operation: switch to list mode */
+#define VOREL_NAV_PICK 2       /* operation: any other value picks an entry */
 
 /* tav4 types 0-4, argument a: a preparation, or a continuation (any value
  * but 0). */
@@ -218,12 +218,12 @@
  * 24 (natural alignment). Pixels are 24-bit (blue, green, red), rows exactly
  * 3 * width bytes long with no padding. */
 typedef struct vorel_bitmap {
-    int32_t type;           /* not read */
-    int32_t width;          /* pixels */
-    int32_t height;         /* pixels */
-    int32_t bytes_per_row;  /* not read */
-    uint16_t planes;        /* not read */
-    uint16_t bits_per_pixel;/* not read: must be 24 */
+    int32_t type;            /* not read */
+    int32_t width;           /* pixels */
+    int32_t height;          /* pixels */
+    int32_t bytes_per_row;   /* not read */
+    uint16_t planes;         /* not read */
+    uint16_t bits_per_pixel; /* not read: must be 24 */
     void *pixels;
 } vorel_bitmap;
 
@@ -275,6 +275,12 @@ VOREL_API int32_t VOREL_CALL tav3(int32_t *status, int32_t direction, int32_t sc
  * handed back; prepare again for a new proposal. When no guess could be taken
  * at all (no candidates for type 2, no admissible code or pattern), word 1
  * repeats the code last handed back.
+ * Type 4 with no candidate (bitset mode) takes nothing either and completes
+ * with word 0 = 0 and the code the search started from in word 1: the code
+ * last handed back, or, when its preparation came right after continuation
+ * calls of a type 3 search that had not yet completed, the best code that
+ * search had taken so far (with no candidate it takes every admissible code
+ * it meets, so the last admissible code its lap reached).
  * Types 0 and 1 rate fixed colour patterns and may propose a code that was
  * already played (its answer would tell nothing new): a front end that plays
  * their proposals blindly can loop for ever. Check the proposal against the
@@ -302,11 +308,18 @@ VOREL_API int32_t VOREL_CALL tav4(int32_t *status, int32_t a, int32_t type, int3
  * values untouched; a name that does not exist yet is created by a save.
  * A save writes a new file in the same folder and puts it in place of the old
  * one only once every byte is written and the file closed, so a failed save
- * leaves the old file as it was (or no file, if there was none). The new file
- * keeps the old one's permissions, and a save through a symbolic link
- * replaces the file it points to. The folder must let the caller create a
- * file in it. A negative count is taken as 0; a null file name fails; with a
- * null value array nothing is done. */
+ * leaves the old file as it was (or no file, if there was none). On Linux the
+ * new file has no name until then, so a process killed while it writes leaves
+ * nothing behind (elsewhere, or on a file system that cannot make such files,
+ * its temporary file may remain beside the old one). The new file keeps the
+ * old one's permissions and, on POSIX systems, its owner and group as far as
+ * the caller may give them (root keeps both, a member of the file's group
+ * keeps the group). A save through a symbolic link replaces the file it
+ * points to, or creates it if the link points to a name that does not exist
+ * yet. The folder must let the caller create a file in it. Every name up to
+ * the system's length limit (on Linux 4,095 bytes) can be used. A negative
+ * count is taken as 0; a null file name fails; with a null value array
+ * nothing is done. */
 VOREL_API int32_t VOREL_CALL tav5(int32_t *values, const char *file_name, int32_t mode, int32_t count);
 
 /* tav6: bitmap recolour. Every pixel with exactly the colour of the first

@@ -4,15 +4,17 @@
 // to put its result, so it does nothing at all (tav4 decides by its type).
 #include "vorel.h"
 
-#include "engine/engine_state.h"
 #include "candidates/candidate_calls.h"
+#include "engine/engine_state.h"
 #include "strategies/strategy_calls.h"
 #include "utilities/utility_calls.h"
 
 namespace {
 
 // The code-space lap keeps its table's columns in work_area between its
-// continuation calls; any other call may write there or change the table.
+// continuation calls; any other game call may write there or change the
+// table. tav5 and tav6 touch no engine state at all, so that they may come
+// between the calls of any pass (and run beside a game in another thread).
 void forget_lap_columns() { vorel::engine.lap_columns_loaded = 0; }
 
 bool continues_code_space_lap(const int32_t* status, int32_t a, int32_t type) {
@@ -48,13 +50,11 @@ VOREL_API int32_t VOREL_CALL tav4(int32_t* status, int32_t a, int32_t type, int3
 }
 
 VOREL_API int32_t VOREL_CALL tav5(int32_t* values, const char* file_name, int32_t mode, int32_t count) {
-    forget_lap_columns();
     vorel::value_file_call(values, file_name, mode, count);
     return 0;
 }
 
 VOREL_API int32_t VOREL_CALL tav6(vorel_bitmap* bitmap, int32_t red, int32_t green, int32_t blue) {
-    forget_lap_columns();
     vorel::bitmap_recolour(bitmap, red, green, blue);
     return 0;
 }

@@ -7,14 +7,16 @@
 // A save never writes into the file it replaces. It writes a new file beside
 // it, in the same folder, and only once every byte is written and the file
 // closed and flushed does that file take the old name; any failure removes it
-// and leaves the old file exactly as it was.
+// and leaves the old file exactly as it was. Where the system can make a file
+// without a name (Linux), the new file gets one only once it is complete, so
+// that a process killed while it writes leaves nothing behind.
 #pragma once
 
 #include <cstdint>
 
 namespace vorel {
 
-// Longest file name, and its folder part with a temporary name, that a value file may use.
+// Longest file name that a value file may use, with its terminating zero.
 inline constexpr int32_t byte_file_name_capacity = 4096;
 
 class ByteFileReader {
@@ -43,7 +45,8 @@ public:
     ByteFileReplacement& operator=(const ByteFileReplacement&) = delete;
 
     // Creates the new file beside `name`, which must be a regular file that
-    // may be written, or not exist yet.
+    // may be written, or not exist yet. A symbolic link (or a chain of them)
+    // is followed to the name it gives, whose file is replaced or created.
     bool begin(const char* name);
     // All `size` bytes, or false.
     bool write(const uint8_t* bytes, int32_t size);
@@ -52,10 +55,20 @@ public:
 
 private:
     void discard();
+    // POSIX: the steps of begin() and commit().
+    bool find_target(const char* name);
+    bool check_target();
+    bool create_new_file();
+    bool name_new_file(int fd);
+    bool put_in_place();
 
     intptr_t handle_ = -1;
-    bool created_ = false;
-    uint32_t mode_ = 0;            // POSIX: the permissions the target had
+    intptr_t folder_ = -1;  // POSIX: the target's folder; the names below are in it
+    bool created_ = false;  // a file under the temporary name is this save's to remove
+    bool unnamed_ = false;  // POSIX: the new file has no name until it is complete
+    uint32_t mode_ = 0;     // POSIX: the permissions the target had
+    uint32_t owner_ = 0;    // POSIX: its owner and group
+    uint32_t group_ = 0;
     bool keep_mode_ = false;
     char target_[byte_file_name_capacity] = {};
     char temporary_[byte_file_name_capacity + 32] = {};

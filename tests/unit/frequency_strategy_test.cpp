@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "support/candidate_set.h"
+#include "engine/random_choice.h"
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"
 #include "strategies/opening_patterns.h"
-#include "engine/random_choice.h"
+#include "support/candidate_set.h"
 #include "support/game_driver.h"
 
 namespace vorel {
@@ -94,7 +94,8 @@ TEST(FrequencyStrategy, RandomOrigins) {
 
 TEST(FrequencyStrategy, SingleCandidate) {
     for (bool list_mode : {false, true}) {
-        set_candidates(4, 4, 6, [](int32_t i, const int32_t*) { return i == 1000; }, list_mode);
+        set_candidates(
+            4, 4, 6, [](int32_t i, const int32_t*) { return i == 1000; }, list_mode);
         EXPECT_EQ(propose(100), 1000);
         EXPECT_EQ(engine.best_distance, 0);
     }
@@ -105,6 +106,33 @@ TEST(FrequencyStrategy, NoCandidateInBitsetMode) {
     engine.current_code = engine.code_handed_back = 5;
     EXPECT_EQ(propose(3), 5);
     EXPECT_EQ(engine.candidate_count, 0);
+}
+
+// With no candidate the scan takes nothing and reports current_code as it
+// stood before the preparation. A code-space lap left unfinished over an
+// empty set has taken every admissible code it met, so current_code is the
+// last of them: from 1295 down, the code at `budget` codes into the lap.
+TEST(FrequencyStrategy, NoCandidateAfterAnAbandonedLapReportsItsLastCode) {
+    struct Case {
+        int32_t lap_budget, proposal;
+    };
+    const Case cases[] = {{1, 1295}, {10, 1286}, {100, 1196}, {700, 596}, {1295, 1}, {1296, 0}};
+    for (const Case& c : cases) {
+        Status status;
+        testing::start_game(status, 4, 4, 6);
+        testing::apply_answer(status, 500, 4, 4, 1296);
+        ASSERT_EQ(status[0], 1);
+        testing::apply_answer(status, 500, 3, 4, 1296);  // no code answers 3 exact, 1 colour hit
+        ASSERT_EQ(status[0], 0);
+        ASSERT_EQ(status[1], 500);
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+        status[0] = c.lap_budget;
+        tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
+        ASSERT_EQ(status[0], c.lap_budget < 1296 ? VOREL_PENDING : 0) << c.lap_budget;
+        EXPECT_TRUE(testing::run_search(status, VOREL_STRATEGY_FREQUENCY, 7));
+        EXPECT_EQ(status[0], 0) << c.lap_budget;
+        EXPECT_EQ(status[1], c.proposal) << c.lap_budget;
+    }
 }
 
 TEST(FrequencyStrategy, ChunkingUsesEveryUnitOnce) {
@@ -135,7 +163,8 @@ TEST(FrequencyStrategy, PreparationAndEmptyBudgetsLeaveTheStatusBlock) {
 }
 
 TEST(FrequencyStrategy, EmptyListCompletesAtOnce) {
-    set_candidates(4, 4, 6, [](int32_t, const int32_t*) { return false; }, true);
+    set_candidates(
+        4, 4, 6, [](int32_t, const int32_t*) { return false; }, true);
     engine.current_code = engine.code_handed_back = 42;
     Status status;
     tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_FREQUENCY, 0);
@@ -232,9 +261,9 @@ TEST(FrequencyStrategy, FastScanAgreesWithPlainModel) {
         int32_t guess, exact, total;  // exact -1: right after setup
     };
     const Game games[] = {
-        {4, 4, 6, 0, -1, 0},     {4, 4, 6, 7, 1, 1},     {4, 4, 6, 7, 0, 0},    {5, 5, 8, 83, 4, 4},
-        {5, 5, 8, 1000, 2, 4},   {5, 2, 8, 83, 1, 3},    {7, 7, 4, 300, 5, 6},  {7, 7, 4, 300, 0, 2},
-        {6, 3, 3, 100, 2, 4},    {8, 8, 2, 77, 6, 6},    {3, 3, 1, 0, -1, 0},   {5, 5, 8, 4681, 3, 3},
+        {4, 4, 6, 0, -1, 0},   {4, 4, 6, 7, 1, 1},  {4, 4, 6, 7, 0, 0},   {5, 5, 8, 83, 4, 4},
+        {5, 5, 8, 1000, 2, 4}, {5, 2, 8, 83, 1, 3}, {7, 7, 4, 300, 5, 6}, {7, 7, 4, 300, 0, 2},
+        {6, 3, 3, 100, 2, 4},  {8, 8, 2, 77, 6, 6}, {3, 3, 1, 0, -1, 0},  {5, 5, 8, 4681, 3, 3},
     };
     for (const Game& g : games) {
         const auto keep = g.exact < 0 ? testing::CandidateFilter([](int32_t, const int32_t*) { return true; })
@@ -255,8 +284,8 @@ TEST(FrequencyStrategy, FastScanAgreesWithPlainModel) {
                     status[0] = budget;
                     tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_FREQUENCY, 0);
                 } while (status[0] == VOREL_PENDING);
-                ASSERT_EQ(status[1], want) << g.positions << "x" << g.colours << " answer " << g.exact << ","
-                                           << g.total << " origin " << origin << " budget " << budget;
+                ASSERT_EQ(status[1], want) << g.positions << "x" << g.colours << " answer " << g.exact << "," << g.total
+                                           << " origin " << origin << " budget " << budget;
                 ASSERT_EQ(calls, (space + int64_t{budget} - 1) / budget) << origin << " " << budget;
             }
         }

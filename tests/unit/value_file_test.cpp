@@ -14,8 +14,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <csignal>
 #include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -170,7 +172,7 @@ TEST_F(ValueFile, UnknownModeOnlyReportsFailure) {
 TEST_F(ValueFile, FilesThatCannotBeOpenedFail) {
     fs::create_directories(dir_ / "a_directory");
     const std::vector<std::string> names = {
-        path("missing.bin"),                          // load only: a save would create it
+        path("missing.bin"),  // load only: a save would create it
         (dir_ / "no_such_dir" / "values.bin").string(),
         path("a_directory"),
     };
@@ -205,9 +207,7 @@ TEST_F(ValueFile, NullArgumentsDoNoHarm) {
 // ones, under wine the same files through its Z: drive. A Windows system
 // without wine has none of them.
 #ifdef _WIN32
-bool host_files_reachable() {
-    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
-}
+bool host_files_reachable() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 constexpr const char* kFullDevice = "Z:\\dev\\full";
 constexpr const char* kOwnMemory = "Z:\\proc\\self\\mem";
 #else
@@ -345,6 +345,161 @@ TEST_F(ValueFile, SaveKeepsPermissionsAndLinks) {
     }
 }
 
+// A link whose target does not exist yet: the save creates the target, as a
+// save to that name would, and leaves the link a link. A relative link is
+// read from the link's own folder; a target in a missing folder fails.
+TEST_F(ValueFile, SaveThroughADanglingLinkCreatesItsTarget) {
+    fs::create_directories(dir_ / "sub");
+    struct Case {
+        const char* link;
+        std::string points_to;
+        std::string created;  // empty: the save fails and creates nothing
+    };
+    const std::vector<Case> cases = {
+        {"plain.bin", "plain_target.bin", path("plain_target.bin")},
+        {"into_sub.bin", "sub/deep_target.bin", path("sub/deep_target.bin")},
+        {"sub/up.bin", "../up_target.bin", path("up_target.bin")},
+        {"absolute.bin", path("absolute_target.bin"), path("absolute_target.bin")},
+        {"chain.bin", "plain_link_2.bin", path("chain_target.bin")},
+        {"missing_folder.bin", "no_such_folder/target.bin", ""},
+    };
+    fs::create_symlink("chain_target.bin", dir_ / "plain_link_2.bin");
+    for (const Case& c : cases) {
+        const std::string link = path(c.link);
+        fs::create_symlink(c.points_to, link);
+        auto values = value_array({7, 8, 9});
+        EXPECT_EQ(call(values, link, kSave, 3), c.created.empty() ? -1 : 0) << c.link;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.link;
+        if (c.created.empty()) continue;
+        EXPECT_EQ(read_bytes(c.created), (std::vector<unsigned char>{7, 8, 9})) << c.link;
+        auto loaded = untouched_array(3);
+        EXPECT_EQ(call(loaded, link, kLoad, 3), 0) << c.link;
+        EXPECT_EQ(loaded[3], 9) << c.link;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "no_such_folder"));
+    EXPECT_EQ(folder_entries(),
+              (std::vector<std::string>{"absolute.bin", "absolute_target.bin", "chain.bin", "chain_target.bin",
+                                        "into_sub.bin", "missing_folder.bin", "plain.bin", "plain_link_2.bin",
+                                        "plain_target.bin", "sub", "up_target.bin"}));
+}
+
+// Whether the folder's file system makes files without a name, which a save
+// names only once they are complete (elsewhere a killed save leaves its
+// temporary file behind).
+bool makes_unnamed_files(const fs::path& folder) {
+#if defined(__linux__) && defined(O_TMPFILE)
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+#else
+    (void)folder;
+    return false;
+#endif
+}
+
+// A save killed while it writes leaves the old file and nothing beside it.
+TEST_F(ValueFile, SaveKilledWhileWritingLeavesNothingBehind) {
+    if (!makes_unnamed_files(dir_)) GTEST_SKIP() << "no files without a name here";
+    const size_t words = size_t{1} << 31;  // INT32_MAX values: a save of seconds
+    const size_t array_bytes = words * sizeof(int32_t);
+    void* area = mmap(nullptr, array_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (area == MAP_FAILED) GTEST_SKIP() << "no room to reserve 8 GiB of addresses";
+    const std::string file = path("settings.bin");
+    write_bytes(file, {1, 2, 3});
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const char started = 1;
+        if (write(ready[1], &started, 1) != 1) _exit(2);
+        tav5(static_cast<int32_t*>(area), file.c_str(), kSave, INT32_MAX);
+        _exit(1);
+    }
+    char started = 0;
+    ASSERT_EQ(read(ready[0], &started, 1), 1);
+    usleep(100'000);  // well into the writing
+    kill(child, SIGKILL);
+    int child_status = 0;
+    ASSERT_EQ(waitpid(child, &child_status, 0), child);
+    close(ready[0]);
+    close(ready[1]);
+    munmap(area, array_bytes);
+    ASSERT_TRUE(WIFSIGNALED(child_status)) << "the save ended before it was killed";
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"settings.bin"}));
+    EXPECT_EQ(read_bytes(file), (std::vector<unsigned char>{1, 2, 3}));
+}
+
+// A file of another user saved by root stays that user's, with its mode. A
+// user who may write it but not give it away becomes its owner and keeps its
+// group, being a member of it.
+TEST_F(ValueFile, SaveKeepsTheOwnerWhereTheCallerMayGiveIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user, or become one";
+    const std::string file = path("theirs.bin");
+    write_bytes(file, {1});
+    ASSERT_EQ(chown(file.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0664), 0);
+    auto values = value_array({5, 6});
+    EXPECT_EQ(call(values, file, kSave, 2), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4242u);
+    EXPECT_EQ(info.st_gid, 4343u);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(read_bytes(file), (std::vector<unsigned char>{5, 6}));
+
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {4343};
+        if (setgroups(1, groups) != 0 || setgid(5151) != 0 || setuid(5252) != 0) _exit(2);
+        std::vector<int32_t> mine = {0, 7};
+        tav5(mine.data(), file.c_str(), kSave, 1);
+        _exit(mine[0] == 0 ? 0 : 1);
+    }
+    int child_status = 0;
+    ASSERT_EQ(waitpid(child, &child_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0) << "the member's save failed";
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 5252u);
+    EXPECT_EQ(info.st_gid, 4343u);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(read_bytes(file), (std::vector<unsigned char>{7}));
+}
+
+// Names up to the system's limit work, however little of it the folder leaves
+// for the file's own name; one byte more fails.
+TEST_F(ValueFile, NamesUpToTheLengthLimitAreSavedAndLoaded) {
+    constexpr size_t folder_length = 4085;
+    std::string folder = dir_.string();
+    while (folder.size() < folder_length) {
+        const size_t part = std::min<size_t>(200, folder_length - folder.size() - 1);
+        folder += "/" + std::string(part == 0 ? 1 : part, 'd');
+    }
+    ASSERT_EQ(folder.size(), folder_length);
+    fs::create_directories(folder);
+    struct Case {
+        std::string leaf;
+        int32_t result;
+    };
+    const std::vector<Case> cases = {{"v", 0}, {"longest12", 0}, {"too_long_1", -1}};
+    for (const Case& c : cases) {
+        const std::string file = folder + "/" + c.leaf;
+        auto values = value_array({3, 4});
+        EXPECT_EQ(call(values, file, kSave, 2), c.result) << file.size() << " bytes";
+        if (c.result != 0) continue;
+        auto loaded = untouched_array(2);
+        EXPECT_EQ(call(loaded, file, kLoad, 2), 0) << file.size() << " bytes";
+        EXPECT_EQ(loaded[2], 4);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"longest12", "v"}));
+}
+
 // A count of INT32_MAX: the save reads words 1 .. INT32_MAX of a value array
 // that ends right there (a page that may not be read follows it) and no word
 // beyond, and its counters do not overflow. The array is a reservation of
@@ -356,8 +511,8 @@ TEST_F(ValueFile, SaveOfInt32MaxValuesStaysInsideTheArray) {
     const size_t words = size_t{1} << 31;  // word 0 and the values 1 .. INT32_MAX
     const size_t array_bytes = words * sizeof(int32_t);
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    void* area = mmap(nullptr, array_bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                      -1, 0);
+    void* area =
+        mmap(nullptr, array_bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (area == MAP_FAILED) GTEST_SKIP() << "no room to reserve 8 GiB of addresses";
     madvise(area, array_bytes, MADV_HUGEPAGE);  // fewer faults while the zero pages are read
     auto* values = static_cast<int32_t*>(area);
