@@ -1,7 +1,7 @@
 #!/bin/sh
 # Faults around the program's processes and outputs, one case per run:
 #   process_faults.sh CASE PROGRAM WORK_FOLDER
-# dead_worker    a worker killed half way fails the evaluation at once
+# dead_worker    a worker stopped half way, by any signal, fails the evaluation at once
 # stop_signals   SIGTERM and SIGHUP stop an evaluation like Ctrl-C
 # no_orphans     no worker outlives its parent, however the parent ends
 # full_output    standard output on a full device is a failure
@@ -75,15 +75,22 @@ start_evaluation() {
 
 case "$case_name" in
 dead_worker)
-    start_evaluation 3
-    victim=$(echo "$workers" | head -n 1)
-    kill -KILL "$victim"
-    # shellcheck disable=SC2086
-    gone_within 100 "$pid" $workers || fail "the evaluation went on for 10 s after a worker died"
-    wait "$pid"
-    rc=$?
-    [ "$rc" -eq 1 ] || fail "exit status $rc, expected 1"
-    grep -q "worker process [0-9] of 3 was killed by signal 9" "$err" || fail "no message naming the dead worker"
+    # Whatever stops one worker, and only that worker: the front end was not
+    # interrupted, so the walk is a failure, not partial figures.
+    for signal in KILL:9 TERM:15 INT:2; do
+        number=${signal#*:}
+        signal=${signal%:*}
+        start_evaluation 3
+        victim=$(echo "$workers" | head -n 1)
+        kill -"$signal" "$victim"
+        # shellcheck disable=SC2086
+        gone_within 100 "$pid" $workers || fail "SIG$signal: the evaluation went on for 10 s after a worker stopped"
+        wait "$pid"
+        rc=$?
+        [ "$rc" -eq 1 ] || fail "SIG$signal: exit status $rc, expected 1"
+        grep -Eq "worker process [0-9] of 3 was (killed|stopped) by signal $number " "$err" ||
+            fail "SIG$signal: no message naming the worker"
+    done
     ;;
 stop_signals)
     for signal in TERM:15 HUP:1; do
@@ -100,6 +107,20 @@ stop_signals)
         [ "$rc" -eq "$expected" ] || fail "SIG$signal: exit status $rc, expected $expected"
         grep -q '"interrupted": true' "$out" || fail "SIG$signal: no partial figures"
     done
+    # SIGTERM to the whole process group, as timeout(1) sends it, reaches the
+    # workers too: still a stop of the front end's own.
+    # shellcheck disable=SC2086
+    setsid "$program" evaluate $long_game -j 2 --json >"$out" 2>"$err" &
+    pid=$!
+    workers=$(await_workers "$pid" 2) || { kill -KILL "$pid"; fail "the workers did not start"; }
+    sleep 0.5
+    kill -TERM "-$pid"
+    # shellcheck disable=SC2086
+    gone_within 100 "$pid" $workers || fail "group SIGTERM: still running after 10 s"
+    wait "$pid"
+    rc=$?
+    [ "$rc" -eq 143 ] || fail "group SIGTERM: exit status $rc, expected 143"
+    grep -q '"interrupted": true' "$out" || fail "group SIGTERM: no partial figures"
     ;;
 no_orphans)
     # The parent killed outright: its workers end with it.
