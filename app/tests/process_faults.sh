@@ -156,21 +156,48 @@ tree_files)
     rm -f "$tree".*
     $EMULATOR "$program" evaluate -n 3 -q 3 --quiet --tree "$tree" >/dev/null 2>"$err" || fail "the first tree was not written"
     cp "$tree.dot" "$tree.dot.before"
-    # No byte may be written to a file (a file-size limit): the earlier tree
-    # stays. Messages travel through a pipe, which the limit does not touch.
-    {
-        (ulimit -f 0 && trap '' XFSZ && exec $EMULATOR "$program" evaluate -n 3 -q 4 --quiet --tree "$tree" 2>&1 >/dev/null)
-        echo "exit status $?"
-    } | cat >"$err"
-    rc=$(sed -n 's/^exit status //p' "$err")
-    [ "$rc" -eq 1 ] || fail "exit status $rc when the tree could not be written, expected 1"
-    grep -q "cannot write '.*tree.dot'" "$err" || fail "no message about the tree file"
-    cmp -s "$tree.dot" "$tree.dot.before" || fail "the earlier tree file was changed"
-    [ -z "$(ls "$dir" | grep '\.tmp$')" ] || fail "a temporary file was left behind"
+    cp "$tree.json" "$tree.json.before"
+    # A file-size limit (in blocks) that no byte fits under, and one that
+    # the DOT file of one level fits under but the JSON file does not: the
+    # pair is written whole or not at all, and both earlier files stay.
+    # Messages travel through a pipe, which the limit does not touch.
+    for limit in 0:dot 4:json; do
+        blocks=${limit%:*}
+        failing=${limit#*:}
+        {
+            (ulimit -f "$blocks" && trap '' XFSZ &&
+                exec $EMULATOR "$program" evaluate -n 3 -q 4 --quiet --tree-depth 1 --tree "$tree" 2>&1 >/dev/null)
+            echo "exit status $?"
+        } | cat >"$err"
+        rc=$(sed -n 's/^exit status //p' "$err")
+        [ "$rc" -eq 1 ] || fail "limit $blocks: exit status $rc when the tree could not be written, expected 1"
+        grep -q "cannot write '.*tree.$failing'" "$err" || fail "limit $blocks: no message about the $failing file"
+        for ext in dot json; do
+            cmp -s "$tree.$ext" "$tree.$ext.before" || fail "limit $blocks: the earlier $ext file was changed"
+        done
+        [ -z "$(ls -A "$dir" | grep '\.tmp$')" ] || fail "limit $blocks: a temporary file was left behind"
+    done
+    # A name too long for its folder fails before the walk: a game whose walk
+    # runs for many seconds ends at once, with the message the write would
+    # give. (A Windows command line holds at most 32,767 characters.)
+    length=100000
+    [ -z "$EMULATOR" ] || length=1000
+    # shellcheck disable=SC2086
+    $EMULATOR "$program" evaluate $long_game --tree "$dir/$(printf "%0${length}d" 0)" >"$out" 2>"$err" &
+    pid=$!
+    gone_within 100 "$pid" || fail "a name of $length bytes: the walk ran"
+    wait "$pid"
+    rc=$?
+    [ ! -s "$out" ] || fail "a name of $length bytes: the walk ran (its figures were printed)"
+    [ "$rc" -eq 1 ] || fail "a name of $length bytes: exit status $rc, expected 1"
+    grep -Eiq "cannot write '[^']*': file ?name too long" "$err" || fail "a name of $length bytes: no message"
     # Names that would write hidden files, and targets that are not files
-    # (a device is a file to the Windows build).
+    # (a device is a file to the Windows build; so is a link to one).
     names='"" "$dir/"'
-    [ -n "$EMULATOR" ] || names="$names /dev/full"
+    if [ -z "$EMULATOR" ]; then
+        ln -sf /dev/full "$dir/device.dot"
+        names="$names /dev/full $dir/device"
+    fi
     eval "set -- $names"
     for name in "$@"; do
         $EMULATOR "$program" evaluate -n 2 -q 2 --quiet --tree "$name" >/dev/null 2>"$err"
@@ -178,6 +205,30 @@ tree_files)
         [ "$rc" -eq 2 ] || fail "--tree '$name': exit status $rc, expected 2"
     done
     [ -c /dev/full ] || fail "/dev/full is no longer a device"
+    [ -n "$EMULATOR" ] && exit 0
+    # A link is followed: the file it points to gets the tree and the link
+    # stays (one that points nowhere yet makes its file). A file replaced
+    # keeps its mode.
+    linked=$dir/linked
+    rm -rf "$linked".* "$dir/elsewhere"
+    mkdir "$dir/elsewhere"
+    echo old >"$dir/elsewhere/linked.dot"
+    ln -s elsewhere/linked.dot "$linked.dot"
+    ln -s "$dir/elsewhere/linked.json" "$linked.json"
+    chmod 600 "$dir/elsewhere/linked.dot" "$tree.dot"
+    chmod 640 "$tree.json"
+    for name in "$linked" "$tree"; do
+        "$program" evaluate -n 3 -q 3 --quiet --tree "$name" >/dev/null 2>"$err" || fail "$name: not written"
+    done
+    [ -L "$linked.dot" ] && [ -L "$linked.json" ] || fail "a link was replaced by a file"
+    for ext in dot json; do
+        cmp -s "$dir/elsewhere/linked.$ext" "$tree.$ext.before" || fail "the file a link points to lacks the tree"
+    done
+    for mode in "$dir/elsewhere/linked.dot":600 "$tree.dot":600 "$tree.json":640; do
+        file=${mode%:*}
+        mode=${mode#*:}
+        [ "$(stat -c %a "$file")" = "$mode" ] || fail "$file: mode $(stat -c %a "$file"), expected $mode"
+    done
     ;;
 long_search)
     # The fourth guess of this game compares 10^8 codes with 66,528 candidates.
