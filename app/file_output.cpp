@@ -29,8 +29,6 @@ namespace {
 
 // Tries at a free temporary name before the write gives up.
 constexpr int temporary_attempts = 100;
-// Links followed from one name before it counts as a loop (as Linux counts).
-constexpr int most_link_hops = 40;
 
 std::string shown(const std::string& name) { return fmt::format("'{}'", printable(name, 200)); }
 
@@ -82,6 +80,9 @@ bool put_in_place(const std::string& from, const std::string& to) {
 }
 
 #else
+
+// Links followed from one name before it counts as a loop (as Linux counts).
+constexpr int most_link_hops = 40;
 
 // What the link `link` holds; throws, naming `name`, when it cannot be read.
 std::string link_text(const std::string& link, const std::string& name) {
