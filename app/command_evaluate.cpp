@@ -26,7 +26,6 @@
 namespace vorel::app {
 namespace {
 
-
 // Distinct admissible codes drawn uniformly, in increasing order, without
 // listing the whole code space.
 std::vector<int32_t> draw_sample(const GameShape& shape, int64_t count, uint32_t seed) {
@@ -60,6 +59,9 @@ TreeFiles tree_files(const std::string& name) {
     for (const std::string& file : {files.dot, files.json})
         if (const std::string problem = output_name_problem(file); !problem.empty())
             throw UsageError("--tree: " + problem);
+    // A name too long for its folder, or a folder that takes no new file,
+    // fails here with the write's own message, not after the walk.
+    for (const std::string& file : {files.dot, files.json}) check_writable(file);
     return files;
 }
 
@@ -109,7 +111,8 @@ void define_evaluate_options(CommandLine& line, EvaluateOptions& options) {
                 "write the decision tree to FILE.dot and FILE.json; - writes it to stdout "
                 "(the summary then goes to stderr)");
     line.option_with_default("--tree-format", options.tree_format, "what --tree - writes: json or dot");
-    line.option("--tree-depth", options.tree_depth, "levels of the tree drawn in the DOT file (default: 0, every level)");
+    line.option("--tree-depth", options.tree_depth,
+                "levels of the tree drawn in the DOT file (default: 0, every level)");
     line.flag("--quiet", options.quiet, "no progress display");
     line.flag("--one-by-one", options.one_by_one,
               "play each game in turn instead of walking the decision tree (a cross-check)");
@@ -178,8 +181,9 @@ int run_evaluate(const EvaluateOptions& options) {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 
-    EvaluationSummary summary{shape,  prepared.strategy.name(), prepared.limit, options.common.randomize,
-                              complete ? 0 : options.sample, seed, elapsed.count(), &result};
+    EvaluationSummary summary{
+        shape, prepared.strategy.name(), prepared.limit, options.common.randomize, complete ? 0 : options.sample,
+        seed,  elapsed.count(),          &result};
     const std::string report = options.json ? summary_json(summary) : summary_text(summary);
     const TreeDrawing drawing{options.tree_depth};
     if (tree_to_stdout) {
@@ -192,8 +196,11 @@ int run_evaluate(const EvaluateOptions& options) {
         fmt::print("{}", report);
     }
     if (tree && !result.totals.interrupted) {
-        write_file_safely(tree->dot, tree_dot(shape, result.tree, drawing));
-        write_file_safely(tree->json, tree_json(shape, result.tree));
+        // Both or neither: never a new DOT file beside an old JSON file.
+        FileReplacements files;
+        files.add(tree->dot, tree_dot(shape, result.tree, drawing));
+        files.add(tree->json, tree_json(shape, result.tree));
+        files.commit();
     }
     return result.totals.interrupted ? interrupted_exit_status() : exit_ok;
 }

@@ -12,11 +12,17 @@
 //                    worker's nodes are numbered from 0 in the order sent
 //   h G N            N secrets solved in G guesses
 //   u N              N secrets not solved within the limit
-//   i                the worker was interrupted
+//   i S              the worker stopped early: the front end asked it to
+//                    (S = 0), or signal S reached it from elsewhere
 //   e MESSAGE        the worker failed
 //   x                the worker's last line: everything was sent
 // A worker that dies without its last line fails the walk at once: the others
 // are stopped, so no task count waits for ever on a task the dead one held.
+// So does a worker stopped by a signal the front end did not send (a kill
+// aimed at it alone): its share of the walk is partial, and the front end,
+// not being interrupted itself, would report the others' figures as those of
+// an interrupted run. A signal to the whole process group (Ctrl-C at the
+// terminal, timeout(1)) reaches the front end too, and is its own stop.
 // No worker outlives the walk: on Linux each dies with its parent, elsewhere
 // it stops at its next look at the queue, and the parent kills and reaps
 // every worker still running whichever way the walk ends.
@@ -61,9 +67,9 @@ void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t, const Walke
 
 namespace {
 
-constexpr int32_t task_turns = 16;    // deeper nodes are always walked where they are met
+constexpr int32_t task_turns = 16;  // deeper nodes are always walked where they are met
 constexpr int32_t queue_capacity = 1 << 15;
-constexpr int32_t tasks_per_job = 8;   // tasks bigger than secrets / (jobs x this) are split
+constexpr int32_t tasks_per_job = 8;  // tasks bigger than secrets / (jobs x this) are split
 
 // A node's key names it across processes: the worker that recorded it and
 // its number there.
@@ -76,15 +82,18 @@ struct Task {
     Turn history[task_turns];
 };
 
+// What a worker asking for work gets.
+enum class Next { task, walk_over, stop };
+
 // Lives in memory shared by all workers; std::atomic<int32_t> is lock-free
 // here, so it works across processes.
 struct TaskQueue {
     std::atomic<int32_t> lock;
     int32_t head;
     int32_t tail;
-    int32_t busy;  // workers holding a task; new tasks may still come from them
+    int32_t busy;                 // workers holding a task; new tasks may still come from them
     std::atomic<int32_t> failed;  // a worker gave up: the others stop too
-    pid_t parent;  // the process that started the workers; a worker whose parent changed stops
+    pid_t parent;                 // the process that started the workers; a worker whose parent changed stops
     Task tasks[queue_capacity];
 
     void acquire() {
@@ -98,19 +107,21 @@ struct TaskQueue {
         release();
         return room;
     }
-    // false when the walk is over: nothing queued and nobody can add more.
-    bool take(Task& task) {
+    // The walk is over when nothing is queued and nobody can add more; a
+    // worker stops before that when asked to, or when the walk has failed.
+    Next take(Task& task) {
         for (;;) {
             acquire();
             if (head < tail && failed.load() == 0) {
                 task = tasks[head++];
                 ++busy;
                 release();
-                return true;
+                return Next::task;
             }
             const bool over = busy == 0;
             release();
-            if (over || interrupt_requested() || failed.load() != 0 || ::getppid() != parent) return false;
+            if (over) return Next::walk_over;
+            if (interrupt_requested() || failed.load() != 0 || ::getppid() != parent) return Next::stop;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
@@ -135,14 +146,25 @@ class Worker {
 public:
     Worker(int32_t index, int fd, TaskQueue& queue, const PendingNode& root, int64_t split_above,
            const WalkerFactory& make_walker)
-        : index_(index), fd_(fd), queue_(queue), root_(root), split_above_(split_above),
+        : index_(index),
+          fd_(fd),
+          queue_(queue),
+          root_(root),
+          split_above_(split_above),
           walker_(make_walker([fd](int64_t done) { write_all(fd, fmt::format("p {}\n", done)); })) {}
 
     [[noreturn]] void run() {
         std::string out;
         try {
             Task task;
-            while (!walker_.totals().interrupted && queue_.take(task)) {
+            while (!walker_.totals().interrupted) {
+                const Next next = queue_.take(task);
+                if (next == Next::walk_over) break;
+                // Tasks may be left in the queue: this worker's share is partial.
+                if (next == Next::stop) {
+                    walker_.totals().interrupted = true;
+                    break;
+                }
                 // The task counts as held until done, also when it throws.
                 struct Held {
                     TaskQueue& queue;
@@ -209,7 +231,7 @@ private:
     std::string results() const {
         std::string out;
         for (const TreeNode& node : walker_.nodes()) {
-            const int64_t parent_key = node.parent == -1 ? -1
+            const int64_t parent_key = node.parent == -1  ? -1
                                        : node.parent < -1 ? foreign_parents_[static_cast<size_t>(-2 - node.parent)]
                                                           : node_key(index_, node.parent);
             out += fmt::format("n {} {} {} {} {} {}\n", parent_key, node.guess, node.answer.exact_hits,
@@ -219,7 +241,7 @@ private:
         for (size_t g = 0; g < totals.histogram.size(); ++g)
             if (totals.histogram[g] != 0) out += fmt::format("h {} {}\n", g, totals.histogram[g]);
         out += fmt::format("u {}\n", totals.unsolved);
-        if (totals.interrupted) out += "i\n";
+        if (totals.interrupted) out += fmt::format("i {}\n", foreign_stop_signal());
         return out;
     }
 
@@ -240,6 +262,7 @@ struct Channel {
     std::vector<std::pair<int64_t, TreeNode>> nodes;  // parent key, node
     WalkTotals totals;
     std::string error;
+    int foreign_signal = 0;  // the signal from elsewhere that stopped it, if one did
 };
 
 void read_line(Channel& channel, const std::string& line, const std::function<void(int64_t)>& on_done) {
@@ -265,6 +288,7 @@ void read_line(Channel& channel, const std::string& line, const std::function<vo
         in >> channel.totals.unsolved;
     } else if (kind == 'i') {
         channel.totals.interrupted = true;
+        in >> channel.foreign_signal;
     } else if (kind == 'e') {
         channel.error = line.size() > 2 ? line.substr(2) : "worker failed";
     } else if (kind == 'x') {
@@ -272,10 +296,11 @@ void read_line(Channel& channel, const std::string& line, const std::function<vo
     }
 }
 
+std::string signal_name(int signal) { return fmt::format("signal {} ({})", signal, ::strsignal(signal)); }
+
 // What became of a worker that exited without sending everything.
 std::string fate(int status) {
-    if (WIFSIGNALED(status))
-        return fmt::format("was killed by signal {} ({})", WTERMSIG(status), ::strsignal(WTERMSIG(status)));
+    if (WIFSIGNALED(status)) return "was killed by " + signal_name(WTERMSIG(status));
     if (WIFEXITED(status)) return fmt::format("exited with status {} before sending its results", WEXITSTATUS(status));
     return "stopped abnormally";
 }
@@ -307,7 +332,8 @@ public:
     std::vector<Channel>& channels() { return channels_; }
 
     // A worker's pipe was closed: it has ended, or died. Throws when it did
-    // not send its last line, so that the others are stopped at once.
+    // not send its last line, or was stopped while the front end was not, so
+    // that the others are stopped at once.
     void ended(size_t w) {
         Channel& channel = channels_[w];
         ::close(channel.fd);
@@ -315,10 +341,10 @@ public:
         const int status = reap(channel.pid);
         channel.pid = -1;
         const bool clean = channel.ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!clean)
-            throw std::runtime_error(fmt::format("worker process {} of {} {}; the evaluation is abandoned", w + 1,
-                                                 channels_.size(), fate(status)));
+        if (!clean) abandon(w, fate(status));
         if (!channel.error.empty()) throw EngineError(channel.error);
+        if (channel.foreign_signal != 0 && !interrupt_requested())
+            abandon(w, "was stopped by " + signal_name(channel.foreign_signal));
     }
 
     void interrupt_all() {
@@ -327,6 +353,11 @@ public:
     }
 
 private:
+    [[noreturn]] void abandon(size_t w, const std::string& fate) const {
+        throw std::runtime_error(
+            fmt::format("worker process {} of {} {}; the evaluation is abandoned", w + 1, channels_.size(), fate));
+    }
+
     std::vector<Channel> channels_;
 };
 
@@ -405,15 +436,37 @@ private:
     TaskQueue* queue_;
 };
 
+// Stop signals wait while a worker is made (they are blocked across the
+// fork), so that none reaches it before its own handler is in place.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t stop;
+        sigemptyset(&stop);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signal);
+        ::pthread_sigmask(SIG_BLOCK, &stop, &before_);
+    }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+    ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    const sigset_t& before() const { return before_; }
+
+private:
+    sigset_t before_;
+};
+
 // In a new worker: dies with its parent, and never returns into the
 // parent's code (whose clean-up would kill the other workers).
 [[noreturn]] void become_worker(std::vector<Channel>& channels, size_t w, int fd, TaskQueue& queue,
-                                const PendingNode& root, int64_t split_above, const WalkerFactory& make_walker) {
+                                const PendingNode& root, int64_t split_above, const WalkerFactory& make_walker,
+                                const sigset_t& signal_mask) {
 #ifdef __linux__
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
     // The parent may have ended before the line above took effect.
     if (::getppid() != queue.parent) ::_exit(1);
+    install_worker_interrupt_handler(static_cast<int>(queue.parent));
+    ::pthread_sigmask(SIG_SETMASK, &signal_mask, nullptr);
     for (size_t earlier = 0; earlier < w; ++earlier) ::close(channels[earlier].fd);
     try {
         Worker(static_cast<int32_t>(w), fd, queue, root, split_above, make_walker).run();
@@ -445,16 +498,20 @@ void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t jobs, const 
         if (::pipe(pipe_fds) != 0)
             throw std::runtime_error(
                 fmt::format("cannot create a pipe for worker {}: {}", w + 1, std::strerror(errno)));
-        const pid_t pid = ::fork();
+        const pid_t pid = [&] {
+            const StopSignalsHeld held;
+            const pid_t forked = ::fork();
+            if (forked == 0) {
+                ::close(pipe_fds[0]);
+                become_worker(channels, w, pipe_fds[1], *queue, root, split_above, make_walker, held.before());
+            }
+            return forked;
+        }();
         if (pid < 0) {
             const int error = errno;
             ::close(pipe_fds[0]);
             ::close(pipe_fds[1]);
             throw std::runtime_error(fmt::format("cannot start worker process {}: {}", w + 1, std::strerror(error)));
-        }
-        if (pid == 0) {
-            ::close(pipe_fds[0]);
-            become_worker(channels, w, pipe_fds[1], *queue, root, split_above, make_walker);
         }
         ::close(pipe_fds[1]);
         channels[w].pid = pid;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Faults around the program's processes and outputs, one case per run:
 #   process_faults.sh CASE PROGRAM WORK_FOLDER
-# dead_worker    a worker killed half way fails the evaluation at once
+# dead_worker    a worker stopped half way, by any signal, fails the evaluation at once
 # stop_signals   SIGTERM and SIGHUP stop an evaluation like Ctrl-C
 # no_orphans     no worker outlives its parent, however the parent ends
 # full_output    standard output on a full device is a failure
@@ -75,15 +75,22 @@ start_evaluation() {
 
 case "$case_name" in
 dead_worker)
-    start_evaluation 3
-    victim=$(echo "$workers" | head -n 1)
-    kill -KILL "$victim"
-    # shellcheck disable=SC2086
-    gone_within 100 "$pid" $workers || fail "the evaluation went on for 10 s after a worker died"
-    wait "$pid"
-    rc=$?
-    [ "$rc" -eq 1 ] || fail "exit status $rc, expected 1"
-    grep -q "worker process [0-9] of 3 was killed by signal 9" "$err" || fail "no message naming the dead worker"
+    # Whatever stops one worker, and only that worker: the front end was not
+    # interrupted, so the walk is a failure, not partial figures.
+    for signal in KILL:9 TERM:15 INT:2; do
+        number=${signal#*:}
+        signal=${signal%:*}
+        start_evaluation 3
+        victim=$(echo "$workers" | head -n 1)
+        kill -"$signal" "$victim"
+        # shellcheck disable=SC2086
+        gone_within 100 "$pid" $workers || fail "SIG$signal: the evaluation went on for 10 s after a worker stopped"
+        wait "$pid"
+        rc=$?
+        [ "$rc" -eq 1 ] || fail "SIG$signal: exit status $rc, expected 1"
+        grep -Eq "worker process [0-9] of 3 was (killed|stopped) by signal $number " "$err" ||
+            fail "SIG$signal: no message naming the worker"
+    done
     ;;
 stop_signals)
     for signal in TERM:15 HUP:1; do
@@ -100,6 +107,20 @@ stop_signals)
         [ "$rc" -eq "$expected" ] || fail "SIG$signal: exit status $rc, expected $expected"
         grep -q '"interrupted": true' "$out" || fail "SIG$signal: no partial figures"
     done
+    # SIGTERM to the whole process group, as timeout(1) sends it, reaches the
+    # workers too: still a stop of the front end's own.
+    # shellcheck disable=SC2086
+    setsid "$program" evaluate $long_game -j 2 --json >"$out" 2>"$err" &
+    pid=$!
+    workers=$(await_workers "$pid" 2) || { kill -KILL "$pid"; fail "the workers did not start"; }
+    sleep 0.5
+    kill -TERM "-$pid"
+    # shellcheck disable=SC2086
+    gone_within 100 "$pid" $workers || fail "group SIGTERM: still running after 10 s"
+    wait "$pid"
+    rc=$?
+    [ "$rc" -eq 143 ] || fail "group SIGTERM: exit status $rc, expected 143"
+    grep -q '"interrupted": true' "$out" || fail "group SIGTERM: no partial figures"
     ;;
 no_orphans)
     # The parent killed outright: its workers end with it.
@@ -135,21 +156,48 @@ tree_files)
     rm -f "$tree".*
     $EMULATOR "$program" evaluate -n 3 -q 3 --quiet --tree "$tree" >/dev/null 2>"$err" || fail "the first tree was not written"
     cp "$tree.dot" "$tree.dot.before"
-    # No byte may be written to a file (a file-size limit): the earlier tree
-    # stays. Messages travel through a pipe, which the limit does not touch.
-    {
-        (ulimit -f 0 && trap '' XFSZ && exec $EMULATOR "$program" evaluate -n 3 -q 4 --quiet --tree "$tree" 2>&1 >/dev/null)
-        echo "exit status $?"
-    } | cat >"$err"
-    rc=$(sed -n 's/^exit status //p' "$err")
-    [ "$rc" -eq 1 ] || fail "exit status $rc when the tree could not be written, expected 1"
-    grep -q "cannot write '.*tree.dot'" "$err" || fail "no message about the tree file"
-    cmp -s "$tree.dot" "$tree.dot.before" || fail "the earlier tree file was changed"
-    [ -z "$(ls "$dir" | grep '\.tmp$')" ] || fail "a temporary file was left behind"
+    cp "$tree.json" "$tree.json.before"
+    # A file-size limit (in blocks) that no byte fits under, and one that
+    # the DOT file of one level fits under but the JSON file does not: the
+    # pair is written whole or not at all, and both earlier files stay.
+    # Messages travel through a pipe, which the limit does not touch.
+    for limit in 0:dot 4:json; do
+        blocks=${limit%:*}
+        failing=${limit#*:}
+        {
+            (ulimit -f "$blocks" && trap '' XFSZ &&
+                exec $EMULATOR "$program" evaluate -n 3 -q 4 --quiet --tree-depth 1 --tree "$tree" 2>&1 >/dev/null)
+            echo "exit status $?"
+        } | cat >"$err"
+        rc=$(sed -n 's/^exit status //p' "$err")
+        [ "$rc" -eq 1 ] || fail "limit $blocks: exit status $rc when the tree could not be written, expected 1"
+        grep -q "cannot write '.*tree.$failing'" "$err" || fail "limit $blocks: no message about the $failing file"
+        for ext in dot json; do
+            cmp -s "$tree.$ext" "$tree.$ext.before" || fail "limit $blocks: the earlier $ext file was changed"
+        done
+        [ -z "$(ls -A "$dir" | grep '\.tmp$')" ] || fail "limit $blocks: a temporary file was left behind"
+    done
+    # A name too long for its folder fails before the walk: a game whose walk
+    # runs for many seconds ends at once, with the message the write would
+    # give. (A Windows command line holds at most 32,767 characters.)
+    length=100000
+    [ -z "$EMULATOR" ] || length=1000
+    # shellcheck disable=SC2086
+    $EMULATOR "$program" evaluate $long_game --tree "$dir/$(printf "%0${length}d" 0)" >"$out" 2>"$err" &
+    pid=$!
+    gone_within 100 "$pid" || fail "a name of $length bytes: the walk ran"
+    wait "$pid"
+    rc=$?
+    [ ! -s "$out" ] || fail "a name of $length bytes: the walk ran (its figures were printed)"
+    [ "$rc" -eq 1 ] || fail "a name of $length bytes: exit status $rc, expected 1"
+    grep -Eiq "cannot write '[^']*': file ?name too long" "$err" || fail "a name of $length bytes: no message"
     # Names that would write hidden files, and targets that are not files
-    # (a device is a file to the Windows build).
+    # (a device is a file to the Windows build; so is a link to one).
     names='"" "$dir/"'
-    [ -n "$EMULATOR" ] || names="$names /dev/full"
+    if [ -z "$EMULATOR" ]; then
+        ln -sf /dev/full "$dir/device.dot"
+        names="$names /dev/full $dir/device"
+    fi
     eval "set -- $names"
     for name in "$@"; do
         $EMULATOR "$program" evaluate -n 2 -q 2 --quiet --tree "$name" >/dev/null 2>"$err"
@@ -157,6 +205,30 @@ tree_files)
         [ "$rc" -eq 2 ] || fail "--tree '$name': exit status $rc, expected 2"
     done
     [ -c /dev/full ] || fail "/dev/full is no longer a device"
+    [ -n "$EMULATOR" ] && exit 0
+    # A link is followed: the file it points to gets the tree and the link
+    # stays (one that points nowhere yet makes its file). A file replaced
+    # keeps its mode.
+    linked=$dir/linked
+    rm -rf "$linked".* "$dir/elsewhere"
+    mkdir "$dir/elsewhere"
+    echo old >"$dir/elsewhere/linked.dot"
+    ln -s elsewhere/linked.dot "$linked.dot"
+    ln -s "$dir/elsewhere/linked.json" "$linked.json"
+    chmod 600 "$dir/elsewhere/linked.dot" "$tree.dot"
+    chmod 640 "$tree.json"
+    for name in "$linked" "$tree"; do
+        "$program" evaluate -n 3 -q 3 --quiet --tree "$name" >/dev/null 2>"$err" || fail "$name: not written"
+    done
+    [ -L "$linked.dot" ] && [ -L "$linked.json" ] || fail "a link was replaced by a file"
+    for ext in dot json; do
+        cmp -s "$dir/elsewhere/linked.$ext" "$tree.$ext.before" || fail "the file a link points to lacks the tree"
+    done
+    for mode in "$dir/elsewhere/linked.dot":600 "$tree.dot":600 "$tree.json":640; do
+        file=${mode%:*}
+        mode=${mode#*:}
+        [ "$(stat -c %a "$file")" = "$mode" ] || fail "$file: mode $(stat -c %a "$file"), expected $mode"
+    done
     ;;
 long_search)
     # The fourth guess of this game compares 10^8 codes with 66,528 candidates.
