@@ -169,8 +169,8 @@ public:
         }
     }
 
-    void store_bounds(uint8_t* tally_min, uint8_t* tally_max) const {
-        for (int32_t c = 0; c < max_colours; ++c) tally_min[c] = low_bound_[c], tally_max[c] = high_bound_[c];
+    void store_bounds(TableWalk& walk) const {
+        for (int32_t c = 0; c < max_colours; ++c) walk.tally_min[c] = low_bound_[c], walk.tally_max[c] = high_bound_[c];
     }
 
 private:
@@ -191,9 +191,10 @@ private:
 // survivors.
 template <typename Tally>
 void table_walk_blocks(int32_t* list, int32_t next, int32_t end, const FilterAnswer& answer, TableWalk& walk,
-                       Tally& tally, SurvivorRecord& record) {
+                       SurvivorRecord& record) {
     constexpr int32_t block_entries = 64;
     const SumTest test(answer);
+    Tally tally(walk, answer);
     int32_t kept[block_entries];
     int32_t count = record.count;  // a local, which the list stores cannot alias
     while (next < end) {
@@ -218,7 +219,7 @@ void table_walk_blocks(int32_t* list, int32_t next, int32_t end, const FilterAns
         }
     }
     record.count = count;
-    tally.store_bounds(walk.tally_min, walk.tally_max);
+    tally.store_bounds(walk);
 }
 
 // Building the tables and spreading their counters take about 1.5 ns per
@@ -241,16 +242,12 @@ void table_walk(int32_t* list, int32_t next, int32_t end, const FilterAnswer& an
     const int32_t count_before = record.count;
 #if defined(VOREL_HAVE_SSE2)
     // One vector per record up to 15 colours, two above (list_filter_tables.h).
-    if (walk.record_bytes == 16) {
-        ListFilterTallySse2<1> tally(walk.low, walk.high, walk.guess_tally);
-        table_walk_blocks(list, next, end, answer, walk, tally, record);
-    } else {
-        ListFilterTallySse2<2> tally(walk.low, walk.high, walk.guess_tally);
-        table_walk_blocks(list, next, end, answer, walk, tally, record);
-    }
+    if (walk.record_bytes == 16)
+        table_walk_blocks<ListFilterTallySse2<1, TableWalk>>(list, next, end, answer, walk, record);
+    else
+        table_walk_blocks<ListFilterTallySse2<2, TableWalk>>(list, next, end, answer, walk, record);
 #else
-    ScalarTally tally(walk, answer);
-    table_walk_blocks(list, next, end, answer, walk, tally, record);
+    table_walk_blocks<ScalarTally>(list, next, end, answer, walk, record);
 #endif
     spread_survivor_counts(tables, record.cells);
     // Bounds of no survivor would read 255 and 0: a call without one leaves the record's.

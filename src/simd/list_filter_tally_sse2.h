@@ -11,20 +11,24 @@
 
 #include <emmintrin.h>
 
-#include <cstddef>
 #include <cstdint>
+
+#include "candidates/filter_pass.h"
 
 namespace vorel {
 
-template <int Vectors>
+// `Walk` is the table walk of filter_list.cpp (a type of that file alone,
+// hence the parameter): low_record(value, bytes) and high_record(value,
+// bytes) give the records of a half value; guess_tally holds the guess tally
+// by colour and 255 in the exact-hits byte, and tally_min and tally_max take
+// the colour bounds, each 16 x Vectors bytes and 16-byte aligned. The records
+// are read through the walk, as the portable tally reads them.
+template <int Vectors, typename Walk>
 class ListFilterTallySse2 {
 public:
-    // `guess_tally`: the guess tally by colour and 255 in the exact-hits byte,
-    // 16 x Vectors bytes, 16-byte aligned.
-    ListFilterTallySse2(const uint8_t* low_records, const uint8_t* high_records, const uint8_t* guess_tally)
-        : low_(low_records), high_(high_records) {
+    ListFilterTallySse2(const Walk& walk, const FilterAnswer&) : walk_(walk) {
         for (int v = 0; v < Vectors; ++v) {
-            guess_[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(guess_tally) + v);
+            guess_[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(walk.guess_tally) + v);
             low_bound_[v] = _mm_set1_epi8(static_cast<char>(0xFF));
             high_bound_[v] = _mm_setzero_si128();
         }
@@ -50,25 +54,22 @@ public:
         }
     }
 
-    // 16 x Vectors bytes each, 16-byte aligned.
-    void store_bounds(uint8_t* tally_min, uint8_t* tally_max) const {
+    void store_bounds(Walk& walk) const {
         for (int v = 0; v < Vectors; ++v) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(tally_min) + v, low_bound_[v]);
-            _mm_store_si128(reinterpret_cast<__m128i*>(tally_max) + v, high_bound_[v]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_min) + v, low_bound_[v]);
+            _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_max) + v, high_bound_[v]);
         }
     }
 
 private:
     // The code's colour tally, the exact-hits byte at the end.
     void tally(uint32_t low_value, uint32_t high_value, __m128i (&part)[Vectors]) const {
-        constexpr size_t bytes = 16 * Vectors;
-        const auto* a = reinterpret_cast<const __m128i*>(low_ + low_value * bytes);
-        const auto* b = reinterpret_cast<const __m128i*>(high_ + high_value * bytes);
+        const auto* a = reinterpret_cast<const __m128i*>(walk_.low_record(low_value, 16 * Vectors));
+        const auto* b = reinterpret_cast<const __m128i*>(walk_.high_record(high_value, 16 * Vectors));
         for (int v = 0; v < Vectors; ++v) part[v] = _mm_add_epi8(_mm_load_si128(a + v), _mm_load_si128(b + v));
     }
 
-    const uint8_t* low_;
-    const uint8_t* high_;
+    const Walk& walk_;
     __m128i guess_[Vectors];
     __m128i low_bound_[Vectors];
     __m128i high_bound_[Vectors];
