@@ -23,8 +23,8 @@
 #include "evaluation/kernel_choice.h"
 #include "evaluation/partial_partition.h"
 #include "evaluation/partition_kernels.h"
-#include "evaluation/split_guess_pattern.h"
 #include "search/code_table.h"
+#include "simd/split_guess_pattern.h"
 
 #if defined(VOREL_HAVE_AVX2)
 #include <immintrin.h>

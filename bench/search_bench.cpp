@@ -17,7 +17,7 @@
 #include "search/code_table.h"
 #include "evaluation/block_evaluation.h"
 #include "evaluation/partition_kernels.h"
-#include "evaluation/vector_paths.h"
+#include "simd/vector_paths.h"
 #include "search/search_preparation.h"
 #include "support/game_driver.h"
 #include "support/candidate_set.h"

@@ -11,13 +11,8 @@
 #include "candidates/filter_pass.h"
 #include "candidates/list_filter_tables.h"
 #include "engine/engine_state.h"
-
-// The same switch as the evaluation's vector paths (evaluation/vector_paths.h):
-// SSE2 where the compiler targets it, unless the build asks for the portable paths.
-#if defined(__SSE2__) && !defined(VOREL_PORTABLE)
-#define VOREL_LIST_FILTER_SSE2 1
-#include <emmintrin.h>
-#endif
+#include "simd/list_filter_tally_sse2.h"
+#include "simd/vector_paths.h"
 
 namespace vorel {
 
@@ -138,7 +133,8 @@ struct TableWalk {
 };
 
 // Portable tests of a code by its two records: byte by byte, over the
-// guess's own colours only, as no other colour adds to the total hits.
+// guess's own colours only, as no other colour adds to the total hits. The
+// same on SSE2 is ListFilterTallySse2 (simd/list_filter_tally_sse2.h).
 class ScalarTally {
 public:
     ScalarTally(const TableWalk& walk, const FilterAnswer& answer)
@@ -187,62 +183,6 @@ private:
     uint8_t low_bound_[max_colours];
     uint8_t high_bound_[max_colours];
 };
-
-#if defined(VOREL_LIST_FILTER_SSE2)
-
-// The same with `Vectors` x 16 bytes per record: one byte add per vector for
-// the code's tally, a byte minimum with the guess tally and one sum of bytes.
-template <int Vectors>
-class VectorTally {
-public:
-    VectorTally(const TableWalk& walk, const FilterAnswer&) : walk_(walk) {
-        for (int v = 0; v < Vectors; ++v) {
-            guess_[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(walk.guess_tally) + v);
-            low_bound_[v] = _mm_set1_epi8(static_cast<char>(0xFF));
-            high_bound_[v] = _mm_setzero_si128();
-        }
-    }
-
-    int32_t hit_sum(uint32_t low_value, uint32_t high_value) const {
-        __m128i part[Vectors];
-        tally(low_value, high_value, part);
-        __m128i kept = _mm_min_epu8(part[0], guess_[0]);
-        for (int v = 1; v < Vectors; ++v) kept = _mm_add_epi8(kept, _mm_min_epu8(part[v], guess_[v]));
-        const __m128i sums = _mm_sad_epu8(kept, _mm_setzero_si128());
-        return _mm_cvtsi128_si32(_mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2))));
-    }
-
-    void add_bounds(uint32_t low_value, uint32_t high_value) {
-        __m128i part[Vectors];
-        tally(low_value, high_value, part);
-        for (int v = 0; v < Vectors; ++v) {
-            low_bound_[v] = _mm_min_epu8(low_bound_[v], part[v]);
-            high_bound_[v] = _mm_max_epu8(high_bound_[v], part[v]);
-        }
-    }
-
-    void store_bounds(TableWalk& walk) const {
-        for (int v = 0; v < Vectors; ++v) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_min) + v, low_bound_[v]);
-            _mm_store_si128(reinterpret_cast<__m128i*>(walk.tally_max) + v, high_bound_[v]);
-        }
-    }
-
-private:
-    // The code's colour tally, the exact-hits byte at the end.
-    void tally(uint32_t low_value, uint32_t high_value, __m128i (&part)[Vectors]) const {
-        const auto* a = reinterpret_cast<const __m128i*>(walk_.low_record(low_value, 16 * Vectors));
-        const auto* b = reinterpret_cast<const __m128i*>(walk_.high_record(high_value, 16 * Vectors));
-        for (int v = 0; v < Vectors; ++v) part[v] = _mm_add_epi8(_mm_load_si128(a + v), _mm_load_si128(b + v));
-    }
-
-    const TableWalk& walk_;
-    __m128i guess_[Vectors];
-    __m128i low_bound_[Vectors];
-    __m128i high_bound_[Vectors];
-};
-
-#endif
 
 // The walk goes in blocks: every entry is tested without a branch and its
 // code written to a local block at the next free place, which moves on by
@@ -300,11 +240,12 @@ void table_walk(int32_t* list, int32_t next, int32_t end, const FilterAnswer& an
     ListFilterTables& tables = list_filter_tables_for(answer.positions, answer.colours, answer.guess_digit);
     TableWalk walk(tables, answer);
     const int32_t count_before = record.count;
-#if defined(VOREL_LIST_FILTER_SSE2)
+#if defined(VOREL_HAVE_SSE2)
+    // One vector per record up to 15 colours, two above (list_filter_tables.h).
     if (walk.record_bytes == 16)
-        table_walk_blocks<VectorTally<1>>(list, next, end, answer, walk, record);
+        table_walk_blocks<ListFilterTallySse2<1, TableWalk>>(list, next, end, answer, walk, record);
     else
-        table_walk_blocks<VectorTally<2>>(list, next, end, answer, walk, record);
+        table_walk_blocks<ListFilterTallySse2<2, TableWalk>>(list, next, end, answer, walk, record);
 #else
     table_walk_blocks<ScalarTally>(list, next, end, answer, walk, record);
 #endif

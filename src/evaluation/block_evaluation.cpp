@@ -13,22 +13,18 @@
 #include "evaluation/block_evaluation.h"
 
 #include <cstring>
-#include <utility>
 
 #include "engine/state_capacities.h"
+#include "evaluation/block_answer_cells.h"
 #include "evaluation/evaluation_scratch.h"
 #include "evaluation/partial_partition.h"
-#include "evaluation/vector_paths.h"
-
-#if defined(VOREL_HAVE_SSE2)
-#include <emmintrin.h>
-#endif
-#if defined(VOREL_HAVE_AVX2)
-#include <immintrin.h>
-
 #include "evaluation/partition_kernels.h"
-#define VOREL_AVX2 __attribute__((target("avx2")))
-#endif
+#include "simd/block_cells_sse2.h"
+#include "simd/block_count_rounds_avx2.h"
+#include "simd/block_count_rounds_sse2.h"
+#include "simd/block_one_group_sse2.h"
+#include "simd/block_rest_cells_avx2.h"
+#include "simd/vector_paths.h"
 
 namespace vorel {
 namespace {
@@ -52,27 +48,6 @@ uint8_t* part_sizes() { return evaluation_scratch().kernel.part_sizes; }
 PartialTables& tables() { return evaluation_scratch().kernel.partial_tables; }
 RestHistogram& rest_histogram() { return evaluation_scratch().rest_histogram; }
 
-#if defined(VOREL_HAVE_SSE2)
-inline __m128i load_group(const uint8_t* column, int32_t group) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(column + lane_count * group));
-}
-// A byte repeated over a register: one load from a table instead of the
-// four shuffles SSE2 needs to spread a byte.
-struct SplatTable {
-    alignas(16) uint8_t bytes[256][lane_count];
-};
-constexpr SplatTable make_splat_table() {
-    SplatTable table{};
-    for (int32_t v = 0; v < 256; ++v)
-        for (int32_t j = 0; j < lane_count; ++j) table.bytes[v][j] = static_cast<uint8_t>(v);
-    return table;
-}
-constexpr SplatTable splat_table = make_splat_table();
-inline __m128i splat(int32_t value) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(splat_table.bytes[value & 0xFF]));
-}
-#endif
-
 // The rest cells of lane groups `from` .. `to` - 1 against the rest's
 // `digits` (1 .. n-1), summing min(r, g) over `colours`: all of the table's,
 // or only those the rest holds (the others add min(r, 0) = 0).
@@ -89,19 +64,10 @@ constexpr AllColours all_colours = make_all_colours();
 inline __attribute__((always_inline)) void compute_rest_cells(const BlockTable& b, const int32_t* digits,
                                                               const uint8_t* colours, int32_t colour_count,
                                                               int32_t from, int32_t to) {
-    const int32_t n = b.positions;
 #if defined(VOREL_HAVE_SSE2)
-    for (int32_t g = from; g < to; ++g) {
-        // A match reads all ones (-1) in its byte: adding it takes one off n - exact.
-        __m128i cell = splat(n);
-        for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(digits[p])));
-        for (int32_t k = 0; k < colour_count; ++k) {
-            const int32_t c = colours[k];
-            cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(b.column(n + c), g), splat(b.rest_count[c])));
-        }
-        _mm_store_si128(reinterpret_cast<__m128i*>(b.rest_cell() + lane_count * g), cell);
-    }
+    compute_rest_cells_sse2(b, digits, colours, colour_count, from, to);
 #else
+    const int32_t n = b.positions;
     const int32_t last = lane_count * to < b.count ? lane_count * to : b.count;
     for (int32_t i = lane_count * from; i < last; ++i) {
         uint32_t cell = static_cast<uint32_t>(n);
@@ -115,31 +81,6 @@ inline __attribute__((always_inline)) void compute_rest_cells(const BlockTable& 
     }
 #endif
 }
-
-#if defined(VOREL_HAVE_AVX2)
-VOREL_AVX2 inline __m256i load_two_groups(const BlockTable& b, int32_t column, int32_t g) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(column) + lane_count * g));
-}
-
-// The rest cells of the held colours two lane groups at a time, from group
-// `from` on; returns the first group left for the SSE2 loop (at most one).
-VOREL_AVX2 int32_t compute_rest_cells_avx2(const BlockTable& b, int32_t from, int32_t to) {
-    const int32_t n = b.positions;
-    const auto load = [&b](int32_t column, int32_t g) VOREL_AVX2 { return load_two_groups(b, column, g); };
-    int32_t g = from;
-    for (; g + 2 <= to; g += 2) {
-        __m256i cell = _mm256_set1_epi8(static_cast<char>(n));
-        for (int32_t p = 1; p < n; ++p)
-            cell = _mm256_add_epi8(cell, _mm256_cmpeq_epi8(load(p, g), _mm256_set1_epi8(static_cast<char>(b.rest_digit[p]))));
-        for (int32_t k = 0; k < b.held_count; ++k) {
-            const int32_t c = b.held_colour[k];
-            cell = _mm256_add_epi8(cell, _mm256_min_epu8(load(n + c, g), _mm256_set1_epi8(static_cast<char>(b.rest_count[c]))));
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.rest_cell() + lane_count * g), cell);
-    }
-    return g;
-}
-#endif
 
 // Makes sure the rest cells of the first `groups` lane groups are worked out;
 // a batch at a time, so that the counting loops seldom come here.
@@ -159,34 +100,10 @@ void ensure_rest_cells(int32_t groups) {
 }
 
 // The mirrored cells of the records of lane group `group` against guess (x, rest).
+inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uint8_t* cells) {
 #if defined(VOREL_HAVE_SSE2)
-inline __m128i group_cells(const BlockTable& b, int32_t x, int32_t group) {
-    const __m128i colour_x = load_group(b.column(b.positions + x), group);
-    const __m128i not_above = _mm_cmpeq_epi8(_mm_subs_epu8(colour_x, splat(b.rest_count[x])), _mm_setzero_si128());
-    const __m128i total_hit = _mm_andnot_si128(not_above, splat(count_scale));
-    const __m128i exact_hit = _mm_cmpeq_epi8(load_group(b.column(0), group), splat(x));  // -1 on a hit
-    return _mm_add_epi8(_mm_add_epi8(load_group(b.rest_cell(), group), total_hit), exact_hit);
-}
-
-inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uint8_t* cells) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), group_cells(b, x, group));
-}
-
-// The 16 cells of a group into the four partial tables, straight from the register.
-inline void count_group(__m128i cells) {
-#if defined(__x86_64__)
-    const uint64_t halves[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(cells)),
-                                static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(cells, cells)))};
-    for (const uint64_t half : halves)
-        for (int32_t j = 0; j < 8; ++j) ++tables().cell[j & 3][(half >> (8 * j)) & 0xFF];
+    store_group_cells_sse2(b, x, group, cells);
 #else
-    alignas(16) uint8_t bytes[lane_count];
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), cells);
-    for (int32_t j = 0; j < lane_count; ++j) ++tables().cell[j & 3][bytes[j]];
-#endif
-}
-#else
-inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uint8_t* cells) {
     const uint8_t* first_digit = b.column(0);
     const uint8_t* colour_x = b.column(b.positions + x);
     const uint8_t rest_x = b.rest_count[x];
@@ -194,8 +111,8 @@ inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uin
         const int32_t i = lane_count * group + j;
         cells[j] = static_cast<uint8_t>(b.rest_cell()[i] + (colour_x[i] > rest_x ? count_scale : 0) - (first_digit[i] == x));
     }
-}
 #endif
+}
 
 // The partition of a guess from its mirrored cells; a record that is no code
 // of the game (outside the protocol) is left out.
@@ -207,100 +124,6 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
             ++partition[partition_side * row + (n - mirrored)];
     }
 }
-
-#if defined(VOREL_HAVE_SSE2)
-// The shift count as a template argument: a byte shift takes an immediate,
-// and some translations of it are macros that a fold expression cannot hold.
-template <int K>
-inline __m128i shifted_left(__m128i v) {
-    return _mm_slli_si128(v, K);
-}
-
-// Sets of one lane group (at most 16 records) count no parts. For each
-// record the kernel counts the earlier records in the same cell, comparing
-// the cells with themselves shifted by 1 .. 15 lanes. A part of m records
-// holds one record with m - 1 earlier ones and exactly one with none: the
-// largest count plus one is the worst case, and the records with none are the
-// parts. The lanes shifted in read 0, which no valid cell is (16 x total + n -
-// exact is 0 only for n exact hits and no total hit), and a lane never sees
-// the lanes above it, so the lanes past the last record change nothing below them.
-template <int... K>
-inline __m128i earlier_in_same_cell(__m128i cells, std::integer_sequence<int, K...>) {
-    // Two sums, so that the comparisons do not wait on one another's subtraction.
-    __m128i earlier[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
-    ((earlier[K & 1] = _mm_sub_epi8(earlier[K & 1], _mm_cmpeq_epi8(cells, shifted_left<K + 1>(cells)))), ...);
-    return _mm_add_epi8(earlier[0], earlier[1]);
-}
-
-inline int32_t largest_byte(__m128i v) {
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 8));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 4));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 2));
-    v = _mm_max_epu8(v, _mm_srli_si128(v, 1));
-    return _mm_cvtsi128_si32(v) & 0xFF;
-}
-
-inline int32_t byte_sum(__m128i v) {
-    const __m128i s = _mm_sad_epu8(v, _mm_setzero_si128());
-    return _mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s)));
-}
-
-// Shifts past the last record compare only with the zeros shifted in, so
-// `shifts` need only reach count - 1.
-template <int shifts>
-PartitionOutcome one_group_with(const BlockTable& b, int32_t x, int32_t reject_above, int32_t* partition) {
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i valid = _mm_cmplt_epi8(lane, splat(b.count));
-    const __m128i cells = group_cells(b, x, 0);
-    const __m128i earlier = _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
-    // Most guesses are rejected: a record with at least `reject_above` earlier
-    // ones in its cell settles that without the largest count. A part must have
-    // grown past the bound, so an empty table rejects nothing.
-    if (b.count > 0 && reject_above < lane_count) {
-        const __m128i least = splat(reject_above > 0 ? reject_above : 0);
-        const __m128i over = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(earlier, least), earlier), valid);
-        if (_mm_movemask_epi8(over) != 0) return {0, 0, true};
-    }
-    const int32_t worst = b.count > 0 ? largest_byte(earlier) + 1 : 0;
-    const int32_t parts = byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), splat(1)));
-    alignas(16) uint8_t bytes[lane_count];
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), cells);
-    write_partition(bytes, b.count, b.positions, partition);
-    return {worst, parts, false};
-}
-
-// The records that share a rest cell end, whatever the guess's colour at
-// position 0, in four cells at most: the rest's cell, one exact hit more, one
-// total hit more, or both (block_evaluation.h). So a rest cell shared by m
-// records gives every guess of the block a part of at least ceil(m / 4)
-// records. The one-group count compares cell bytes, and these m records have
-// at most four byte values among them, so the bound holds for what it counts
-// however the records are made.
-template <int shifts>
-int32_t one_group_block_bound_with(const BlockTable& b) {
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i valid = _mm_cmplt_epi8(lane, splat(b.count));
-    const __m128i rest = load_group(b.rest_cell(), 0);
-    const __m128i earlier = _mm_and_si128(earlier_in_same_cell(rest, std::make_integer_sequence<int, shifts>{}), valid);
-    const int32_t most = largest_byte(earlier) + 1;
-    return (most + 3) / 4;
-}
-
-int32_t one_group_block_bound(const BlockTable& b) {
-    if (b.count == 0) return 0;
-    if (b.count <= 4) return 1;  // at most four records: never more than one part's worth
-    if (b.count <= 8) return one_group_block_bound_with<7>(b);
-    if (b.count <= 12) return one_group_block_bound_with<11>(b);
-    return one_group_block_bound_with<15>(b);
-}
-
-PartitionOutcome one_group_outcome(const BlockTable& b, int32_t x, int32_t reject_above, int32_t* partition) {
-    if (b.count <= 4) return one_group_with<3>(b, x, reject_above, partition);
-    if (b.count <= 8) return one_group_with<7>(b, x, reject_above, partition);
-    if (b.count <= 12) return one_group_with<11>(b, x, reject_above, partition);
-    return one_group_with<15>(b, x, reject_above, partition);
-}
-#endif
 
 // Counts cells[from .. to-1] into the byte counters.
 struct ByteCount {
@@ -414,7 +237,7 @@ __attribute__((noinline)) PartitionOutcome count_in_tables(BlockTable b, int32_t
     int32_t done = 0;
     for (int32_t g = 0; g < whole_groups; ++g) {
 #if defined(VOREL_HAVE_SSE2)
-        count_group(group_cells(b, x, g));
+        count_group_cells_sse2(b, x, g, tables);
 #else
         uint8_t cells[lane_count];
         store_group_cells(b, x, g, cells);
@@ -432,49 +255,7 @@ __attribute__((noinline)) PartitionOutcome count_in_tables(BlockTable b, int32_t
 }
 
 #if defined(VOREL_HAVE_SSE2)
-// The cells an answer of an n-position game can fall in (16 x total + n -
-// exact, exact at most total, never n - 1 exact with n total), each repeated
-// over a 32-byte register for the comparisons.
-constexpr int32_t most_answer_cells = (max_positions + 1) * (max_positions + 2) / 2 - 1;
-struct AnswerCells {
-    int32_t count;
-    uint8_t cell[most_answer_cells];
-    alignas(32) uint8_t repeated[most_answer_cells][32];
-};
-struct AnswerCellTable {
-    AnswerCells of[max_positions + 1];
-};
-constexpr AnswerCellTable make_answer_cells() {
-    AnswerCellTable table{};
-    for (int32_t n = 1; n <= max_positions; ++n) {
-        AnswerCells& a = table.of[n];
-        for (int32_t total = 0; total <= n; ++total)
-            for (int32_t exact = 0; exact <= total; ++exact) {
-                if (total == n && exact == n - 1) continue;
-                const auto cell = static_cast<uint8_t>(count_scale * total + n - exact);
-                a.cell[a.count] = cell;
-                for (uint8_t& byte : a.repeated[a.count]) byte = cell;
-                ++a.count;
-            }
-    }
-    return table;
-}
 constexpr AnswerCellTable answer_cells = make_answer_cells();
-
-// The lanes count a few groups per round, one lane group per register, and
-// are emptied into 32-bit totals before any lane can pass 255.
-#if defined(__x86_64__)
-constexpr int32_t round_groups = 8;  // sixteen vector registers
-#else
-constexpr int32_t round_groups = 4;
-#endif
-constexpr int32_t rounds_between_flushes = 255 / round_groups;
-
-// Per answer cell: the records counted into the totals, and the byte lanes
-// still to be added.
-struct LaneTotals {
-    uint32_t total[most_answer_cells];
-};
 
 // The records past the vector rounds, from `done` on (fewer than a round of
 // the widest lanes, so byte counters hold them): added to the totals. False
@@ -515,128 +296,6 @@ PartitionOutcome outcome_of_totals(int32_t n, const AnswerCells& cells, const La
     return {w, parts, w > 0 && w > reject_above};
 }
 
-// The rounds of SSE2 lanes from `done` on: 16 records per register, the
-// cells compared with each answer cell; true when the guess is rejected.
-bool count_rounds_sse2(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
-                       LaneTotals& totals, int32_t& done) {
-    constexpr int32_t round_records = round_groups * lane_count;
-    __m128i lanes[most_answer_cells];
-    const int32_t k_count = cells.count;
-    for (int32_t k = 0; k < k_count; ++k) lanes[k] = _mm_setzero_si128();
-    const auto flush = [&] {
-        for (int32_t k = 0; k < k_count; ++k) {
-            totals.total[k] += static_cast<uint32_t>(byte_sum(lanes[k]));
-            lanes[k] = _mm_setzero_si128();
-        }
-    };
-    int32_t since_flush = 0;
-    for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
-        const int32_t g = done / lane_count;
-        ensure_rest_cells(g + round_groups);
-        __m128i c[round_groups];
-#pragma GCC unroll 8
-        for (int32_t j = 0; j < round_groups; ++j) c[j] = group_cells(b, x, g + j);
-        for (int32_t k = 0; k < k_count; ++k) {
-            const __m128i cell = _mm_load_si128(reinterpret_cast<const __m128i*>(cells.repeated[k]));
-            // Two sums, so that the comparisons do not wait on one another's addition.
-            __m128i a = _mm_cmpeq_epi8(c[0], cell), z = _mm_cmpeq_epi8(c[1], cell);
-#pragma GCC unroll 8
-            for (int32_t j = 2; j < round_groups; j += 2) {
-                a = _mm_add_epi8(a, _mm_cmpeq_epi8(c[j], cell));
-                z = _mm_add_epi8(z, _mm_cmpeq_epi8(c[j + 1], cell));
-            }
-            lanes[k] = _mm_sub_epi8(lanes[k], _mm_add_epi8(a, z));
-        }
-        done += round_records;
-        if (++since_flush == rounds_between_flushes) {
-            flush();
-            since_flush = 0;
-        }
-        if (watch.due(done)) {
-            uint32_t worst = 0;
-            for (int32_t k = 0; k < k_count; ++k) {
-                const uint32_t v = totals.total[k] + static_cast<uint32_t>(byte_sum(lanes[k]));
-                worst = v > worst ? v : worst;
-            }
-            if (watch.passed(worst, done)) return true;
-        }
-    }
-    flush();
-    return false;
-}
-
-#if defined(VOREL_HAVE_AVX2)
-constexpr int32_t wide_round_records = 8 * 2 * lane_count;
-
-VOREL_AVX2 inline __m256i wide_group_cells(const BlockTable& b, int32_t x, __m256i rest_x, __m256i first, int32_t at) {
-    const __m256i colour_x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(b.positions + x) + at));
-    const __m256i first_digit = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.column(0) + at));
-    const __m256i rest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.rest_cell() + at));
-    const __m256i not_above = _mm256_cmpeq_epi8(_mm256_subs_epu8(colour_x, rest_x), _mm256_setzero_si256());
-    const __m256i total_hit = _mm256_andnot_si256(not_above, _mm256_set1_epi8(count_scale));
-    const __m256i exact_hit = _mm256_cmpeq_epi8(first_digit, first);
-    return _mm256_add_epi8(_mm256_add_epi8(rest, total_hit), exact_hit);
-}
-
-VOREL_AVX2 inline int32_t wide_lane_sum(__m256i lanes) {
-    const __m256i s = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
-    const __m128i t = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
-    return _mm_cvtsi128_si32(_mm_add_epi64(t, _mm_unpackhi_epi64(t, t)));
-}
-
-// The same rounds on AVX2 lanes, 32 records per register. The columns are
-// aligned to 16 bytes only, so the loads are unaligned ones.
-VOREL_AVX2 bool count_rounds_avx2(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
-                                  LaneTotals& totals, int32_t& done) {
-    constexpr int32_t wide = 2 * lane_count;
-    // Eight registers of cells a round: half the counter loads and stores per record.
-    constexpr int32_t wide_round_groups = 8;
-    constexpr int32_t rounds_between_wide_flushes = 255 / wide_round_groups;
-    constexpr int32_t round_records = wide_round_groups * wide;
-    static_assert(round_records == wide_round_records);
-    __m256i lanes[most_answer_cells];
-    const int32_t k_count = cells.count;
-    for (int32_t k = 0; k < k_count; ++k) lanes[k] = _mm256_setzero_si256();
-    const __m256i rest_x = _mm256_set1_epi8(static_cast<char>(b.rest_count[x]));
-    const __m256i first = _mm256_set1_epi8(static_cast<char>(x));
-    int32_t since_flush = 0;
-    for (const int32_t rounds = b.count / round_records; done < rounds * round_records;) {
-        ensure_rest_cells((done + round_records) / lane_count);
-        __m256i c[wide_round_groups];
-#pragma GCC unroll 8
-        for (int32_t j = 0; j < wide_round_groups; ++j) c[j] = wide_group_cells(b, x, rest_x, first, done + j * wide);
-        for (int32_t k = 0; k < k_count; ++k) {
-            const __m256i cell = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.repeated[k]));
-            // Two sums, so that the comparisons do not wait on one another's addition.
-            __m256i a = _mm256_cmpeq_epi8(c[0], cell), z = _mm256_cmpeq_epi8(c[1], cell);
-#pragma GCC unroll 8
-            for (int32_t j = 2; j < wide_round_groups; j += 2) {
-                a = _mm256_add_epi8(a, _mm256_cmpeq_epi8(c[j], cell));
-                z = _mm256_add_epi8(z, _mm256_cmpeq_epi8(c[j + 1], cell));
-            }
-            lanes[k] = _mm256_sub_epi8(lanes[k], _mm256_add_epi8(a, z));
-        }
-        done += round_records;
-        const bool flush = ++since_flush == rounds_between_wide_flushes;
-        if (flush) since_flush = 0;
-        const bool check = watch.due(done);
-        if (!flush && !check) continue;
-        uint32_t worst = 0;
-        for (int32_t k = 0; k < k_count; ++k) {
-            const uint32_t v = totals.total[k] + static_cast<uint32_t>(wide_lane_sum(lanes[k]));
-            if (flush) {
-                totals.total[k] = v;
-                lanes[k] = _mm256_setzero_si256();
-            }
-            worst = v > worst ? v : worst;
-        }
-        if (check && watch.passed(worst, done)) return true;
-    }
-    for (int32_t k = 0; k < k_count; ++k) totals.total[k] += static_cast<uint32_t>(wide_lane_sum(lanes[k]));
-    return false;
-}
-#endif
-
 enum class LaneWidth : uint8_t { sse2, widest };
 
 // Whether the lanes count faster than the partial tables. The answer cells,
@@ -671,11 +330,11 @@ __attribute__((noinline)) PartitionOutcome count_in_lanes(BlockTable b, int32_t 
     bool rejected = false;
 #if defined(VOREL_HAVE_AVX2)
     if (width == LaneWidth::widest && b.count >= wide_round_records && processor_has_avx2())
-        rejected = count_rounds_avx2(b, x, cells, watch, totals, done);
+        rejected = count_rounds_avx2(b, x, cells, watch, totals, done, ensure_rest_cells);
 #else
     (void)width;
 #endif
-    if (!rejected) rejected = count_rounds_sse2(b, x, cells, watch, totals, done);
+    if (!rejected) rejected = count_rounds_sse2(b, x, cells, watch, totals, done, ensure_rest_cells);
     if (rejected) return {0, 0, true};
     ensure_rest_cells(b.groups());
     if (!add_remaining_records(b, x, done, cells, totals)) return count_in_tables(b, x, reject_above, partition);
@@ -730,7 +389,7 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
         compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
         b.rest_groups_ready = b.groups();
 #if defined(VOREL_HAVE_SSE2)
-        if (b.count <= lane_count) b.block_least_worst = one_group_block_bound(b);
+        if (b.count <= lane_count) b.block_least_worst = one_group_block_bound_sse2(b);
 #endif
         return;
     }
@@ -755,7 +414,8 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
     if (b.count <= lane_count) {
         // An empty table (bound 0) rejects nothing.
         if (b.block_least_worst > 0 && b.block_least_worst > reject_above) return {0, 0, true};
-        return one_group_outcome(b, x, reject_above, partition);
+        // Sets of one lane group count their parts among the cells in one register.
+        return one_group_outcome_sse2(b, x, reject_above, partition, write_partition);
     }
 #endif
     // A part must have grown past the bound: an empty table, whose bound is 0, rejects nothing.

@@ -1,7 +1,8 @@
 // The choice of the large-set kernel, shared by the engine's evaluation
-// (partition_evaluation.cpp) and the one in a caller's scratch
-// (guess_evaluation.cpp). Each file compiles it with its own vector paths,
-// so it lives in an unnamed namespace: one copy per file, never mixed.
+// (partition_evaluation_engine.cpp) and the one in a caller's scratch
+// (partition_evaluation_shared.cpp). Each file compiles it with its own
+// vector paths, so it lives in an unnamed namespace: one copy per file,
+// never mixed.
 //
 // Which kernel is fastest depends on the record length and the processor
 // (the byte counters win on short records, the 32-byte windows on long
@@ -21,10 +22,7 @@
 
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_kernels.h"
-
-#if defined(VOREL_HAVE_AVX2)
-#include <x86intrin.h>
-#endif
+#include "simd/time_stamp_counter.h"
 
 namespace vorel {
 
@@ -68,9 +66,9 @@ inline constexpr int32_t long_sample = 512;
 
 inline uint64_t ticks_of(LargeSetKernel kernel, const GuessPattern& guess, const uint8_t* records, int32_t count,
                          int32_t* partition, KernelScratch& scratch) {
-    const uint64_t start = __rdtsc();
+    const uint64_t start = time_stamp();
     kernel_function(kernel)(guess, records, count, count, partition, scratch);
-    return __rdtsc() - start;
+    return time_stamp() - start;
 }
 
 // Times each kernel on the first records of the table, without rejection so

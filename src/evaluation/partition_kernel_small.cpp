@@ -7,24 +7,13 @@
 #include "engine/state_capacities.h"
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_kernels.h"
-#include "evaluation/split_guess_pattern.h"
+#include "simd/small_set_cells_sse2.h"
+#include "simd/vector_paths.h"
 
 namespace vorel {
 namespace {
 
-#if defined(VOREL_HAVE_SSE2)
-// 16 x total + (n - exact), as the vector kernels count it (partition_kernels.h).
-inline uint32_t mirrored_cell(const uint8_t* r, const GuessPattern& guess, const SplitPattern& g) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-    __m128i bytes = _mm_min_epu8(_mm_xor_si128(lo, g.digit_lo), g.count_lo);
-    if (guess.record_bytes > 16) {
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + guess.record_bytes - 16));
-        bytes = _mm_add_epi8(bytes, _mm_min_epu8(hi, g.count_hi));
-    }
-    const __m128i s = _mm_sad_epu8(bytes, _mm_setzero_si128());
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s))));
-}
-#else
+#if !defined(VOREL_HAVE_SSE2)
 // 16 x total + exact, record by record.
 inline uint32_t direct_cell(const uint8_t* r, const GuessPattern& guess) {
     uint32_t cell = 0;
@@ -43,14 +32,7 @@ PartitionOutcome evaluate_guess_small(const GuessPattern& guess, const uint8_t* 
     const int32_t records_here = count < small_set_records ? count : small_set_records;
     uint32_t cells[small_set_records];
 #if defined(VOREL_HAVE_SSE2)
-    const SplitPattern g = split_guess_pattern(guess);
-    for (int32_t i = 0; i < records_here; ++i) {
-        const uint32_t mirrored = mirrored_cell(records + i * guess.record_bytes, guess, g);
-        // Turn the column back to exact hits; a record that is no code of the game
-        // (outside the protocol) is kept inside the 16 x 16 table.
-        const uint32_t column = mirrored & 15u;
-        cells[i] = ((mirrored & ~15u) + (static_cast<uint32_t>(n) - column)) & 0xFFu;
-    }
+    small_set_cells_sse2(guess, records, records_here, cells);
 #else
     for (int32_t i = 0; i < records_here; ++i) cells[i] = direct_cell(records + i * guess.record_bytes, guess) & 0xFFu;
 #endif

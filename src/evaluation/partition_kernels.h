@@ -11,16 +11,17 @@
 // names the same answers as 16 x total + exact with the columns of each row
 // mirrored, so the kernels count under it and turn the columns back at the
 // end (partial_partition.h). Bytes past the record meet 0 in both patterns
-// and add nothing. The vector kernels exist only where the build compiles
-// their paths (vector_paths.h); call the AVX2 ones only when the processor
-// reports AVX2. Which one a table gets is measured (kernel_choice.h).
+// and add nothing. The vector kernels (in simd/) exist only where the build
+// compiles their paths (simd/vector_paths.h); call the AVX2 ones only when
+// the processor reports AVX2. Which one a table gets is measured
+// (kernel_choice.h).
 #pragma once
 
 #include <cstdint>
 
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partition_evaluation.h"
-#include "evaluation/vector_paths.h"
+#include "simd/vector_paths.h"
 
 namespace vorel {
 
@@ -41,7 +42,7 @@ PartitionOutcome evaluate_guess_sse2(const GuessPattern& guess, const uint8_t* r
 #if defined(VOREL_HAVE_AVX2)
 PartitionOutcome evaluate_guess_avx2(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                      int32_t reject_above, int32_t* partition, KernelScratch& scratch);
-// The byte-counter kernel (x86/partition_kernel_avx2_bytes.cpp): the same
+// The byte-counter kernel (simd/partition_kernel_avx2_bytes.cpp): the same
 // counts, counted in vector byte lanes instead of a table in memory.
 PartitionOutcome evaluate_guess_avx2_bytes(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                            int32_t reject_above, int32_t* partition, KernelScratch& scratch);

@@ -3,11 +3,8 @@
 #include <cstring>
 
 #include "evaluation/partition_evaluation.h"
-#include "evaluation/vector_paths.h"
-
-#if defined(VOREL_HAVE_SSE2)
-#include <emmintrin.h>
-#endif
+#include "simd/byte_lanes.h"
+#include "simd/vector_paths.h"
 
 namespace vorel::strategy_library::detail {
 
@@ -99,13 +96,13 @@ public:
         rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
         Lanes base[small_block_set / 16] = {};
         for (int32_t h = 0; h < halves_; ++h) {
-            for (int32_t p = 1; p < n; ++p) base[h] += static_cast<Lanes>(columns_[p][h] == splat(head[p])) & splat(1);
+            for (int32_t p = 1; p < n; ++p) base[h] += ones_where_equal(columns_[p][h], splat(head[p]));
             // Only the colours at positions 1 .. n-1 add total hits to the base.
             for (int32_t c = 0; c < q; ++c)
                 if (rest_counts[c] != 0) {
                     const Lanes counts = columns_[n + c][h];
                     const Lanes rest = splat(rest_counts[c]);
-                    base[h] += counts < rest ? counts : rest;
+                    base[h] += lane_min(counts, rest);
                 }
         }
         if (block_cannot_win(base)) return false;
@@ -113,8 +110,8 @@ public:
             const int32_t x = game_.record(members[m])[0];
             Lanes cells[small_block_set / 16];
             for (int32_t h = 0; h < halves_; ++h)
-                cells[h] = (base[h] + (static_cast<Lanes>(columns_[0][h] == splat(x)) & splat(1)) +
-                            (static_cast<Lanes>(columns_[n + x][h] > splat(rest_counts[x])) & splat(16))) |
+                cells[h] = (base[h] + ones_where_equal(columns_[0][h], splat(x)) +
+                            where_greater(columns_[n + x][h], splat(rest_counts[x]), splat(16))) |
                            padding_[h];
             int64_t badness = 0;
             const bool given_up = add_up_parts(cells, badness);
@@ -163,11 +160,8 @@ public:
     }
 
 private:
-    using Lanes = uint8_t __attribute__((vector_size(16)));
-    static Lanes splat(int32_t value) {
-        Lanes lanes = {};
-        return lanes + static_cast<uint8_t>(value);
-    }
+    using Lanes = ByteLanes;
+    static Lanes splat(int32_t value) { return ByteLanes::splat(value); }
 
     // Position 0 splits the candidates that share a base cell four ways at
     // most (an exact hit or not, a total hit or not), and parts of different
@@ -230,11 +224,7 @@ private:
     template <int32_t kHalves>
     int32_t parts_of(const Lanes* cells) const {
         int32_t parts = 0;
-        for (int32_t k = 0; k < answer_count_; ++k) {
-            Lanes any = static_cast<Lanes>(cells[0] == answer_lanes_[k]);
-            for (int32_t h = 1; h < kHalves; ++h) any |= static_cast<Lanes>(cells[h] == answer_lanes_[k]);
-            parts += _mm_movemask_epi8((__m128i)any) != 0;
-        }
+        for (int32_t k = 0; k < answer_count_; ++k) parts += some_lane_equal<kHalves>(cells, answer_lanes_[k]);
         return parts;
     }
 
@@ -262,8 +252,7 @@ private:
         for (int32_t k = 0; k < answer_count_; ++k) {
             int32_t size = 0;
             for (int32_t h = 0; h < kHalves; ++h) {
-                const auto lanes =
-                    static_cast<uint32_t>(_mm_movemask_epi8(static_cast<__m128i>(cells[h] == answer_lanes_[k])));
+                const uint32_t lanes = equal_lane_mask(cells[h], answer_lanes_[k]);
                 size += bits_in_byte[lanes & 255] + bits_in_byte[lanes >> 8];
             }
             badness += size_badness_[size];

@@ -1,16 +1,15 @@
 // The cells of eight records at a time on 256-bit registers, shared by the
-// AVX2 kernels. Same cell computation as the SSE2 kernel (XOR, min_epu8,
-// sad_epu8; see partition_kernels.h), in one of two shapes by record length:
+// AVX2 partition kernels of evaluation/. Same cell computation as the SSE2
+// kernel (XOR, min_epu8, sad_epu8; see partition_kernels.h), in one of two
+// shapes by record length:
 //   - up to 16 bytes, two records per register, one 16-byte load each;
 //   - longer records, one 32-byte window per record: the whole record in one
 //     load, the bytes past it neutral in both patterns, so the next record's
 //     bytes (or the table padding) add nothing. One load instead of a head
 //     and an overlapping tail per record.
-// Only these functions carry the target attribute, so nothing compiled for
-// AVX2 can leak into code that runs on other processors.
 #pragma once
 
-#include "evaluation/vector_paths.h"
+#include "simd/vector_paths.h"
 
 #if defined(VOREL_HAVE_AVX2)
 
@@ -19,9 +18,7 @@
 #include <cstdint>
 
 #include "evaluation/partition_evaluation.h"
-#include "evaluation/split_guess_pattern.h"
-
-#define VOREL_AVX2 __attribute__((target("avx2")))
+#include "simd/split_guess_pattern.h"
 
 namespace vorel::avx2 {
 

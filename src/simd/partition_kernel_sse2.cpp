@@ -1,4 +1,4 @@
-// SSE2 kernel: the baseline of the 32-bit Windows build.
+// SSE2 partition kernel of evaluation/: the baseline of the 32-bit Windows build.
 //
 // One record is one or two unaligned 16-byte loads; XOR with the digit
 // pattern, min_epu8 with the count pattern and sad_epu8 give its cell index
@@ -13,7 +13,7 @@
 
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partial_partition.h"
-#include "evaluation/split_guess_pattern.h"
+#include "simd/split_guess_pattern.h"
 
 namespace vorel {
 namespace {

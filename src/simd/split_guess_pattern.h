@@ -1,5 +1,5 @@
-// The guess pattern in the form the vector kernels compare records with,
-// built in a few vector operations (it is made once per guess, and small
+// The guess pattern in the form the vector partition kernels of evaluation/
+// compare records with, built in a few vector operations (it is made once per guess, and small
 // candidate sets make that cost count).
 //
 // First load, record bytes 0..15: `digit` holds the guess's digits at the
@@ -9,7 +9,7 @@
 // under the bytes the first load already counted.
 #pragma once
 
-#include "evaluation/vector_paths.h"
+#include "simd/vector_paths.h"
 
 #if defined(VOREL_HAVE_SSE2)
 

@@ -1,5 +1,7 @@
 // Guess patterns, and the evaluation in a caller's scratch: the parts of the
-// evaluation that use no engine state, shared with the strategy library.
+// evaluation (partition_evaluation.h) that use no engine state, shared with
+// the strategy library. The engine's own scratch is used in
+// partition_evaluation_engine.cpp.
 #include <cstring>
 
 #include "engine/state_capacities.h"

@@ -1,6 +1,6 @@
-// AVX2 kernel: eight records per round into four partial tables (the
-// record shapes are in avx2_cells.h). Available on 64-bit builds whose
-// processor has AVX2.
+// AVX2 partition kernel of evaluation/: eight records per round into four
+// partial tables (the record shapes are in partition_cells_avx2.h).
+// Available on 64-bit builds whose processor has AVX2.
 //
 // The eight cells leave the vector register through two 64-bit moves per
 // lane, two cells each, instead of a store and eight reloads: a reload of a
@@ -14,7 +14,7 @@
 
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partial_partition.h"
-#include "evaluation/x86/avx2_cells.h"
+#include "simd/partition_cells_avx2.h"
 
 namespace vorel {
 namespace {

@@ -1,5 +1,7 @@
-// The engine's evaluation, in its own scratch, with the kernel choice kept
-// there (kernel_choice.h).
+// The engine's evaluation (partition_evaluation.h), in the engine state's
+// scratch, with the kernel choice kept there (kernel_choice.h). The only part
+// of the evaluation that uses engine state; the rest is shared with the
+// strategy library (partition_evaluation_shared.cpp).
 #include "evaluation/partition_evaluation.h"
 
 #include "evaluation/evaluation_scratch.h"

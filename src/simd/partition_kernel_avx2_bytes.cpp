@@ -1,6 +1,7 @@
-// AVX2 byte-counter kernel: the cells of 32 records packed into the bytes
-// of one register, and each answer counted by comparing the register with
-// that answer's cell, one byte counter per lane, no table in memory.
+// AVX2 byte-counter partition kernel of evaluation/: the cells of 32
+// records packed into the bytes of one register, and each answer counted by
+// comparing the register with that answer's cell, one byte counter per
+// lane, no table in memory.
 //
 // A round counts 128 records (four packed registers) into the counters of
 // all answers, (n + 1)(n + 2) / 2 compare-and-add steps per 32 records:
@@ -22,7 +23,7 @@
 
 #include "evaluation/kernel_scratch.h"
 #include "evaluation/partial_partition.h"
-#include "evaluation/x86/avx2_cells.h"
+#include "simd/partition_cells_avx2.h"
 
 namespace vorel {
 namespace {
