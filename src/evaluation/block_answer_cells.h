@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 
 namespace vorel {
 

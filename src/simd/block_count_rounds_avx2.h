@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "engine/limits.h"
+#include "engine/state_capacities.h"
 #include "evaluation/block_answer_cells.h"
 #include "evaluation/block_table.h"
 #include "evaluation/partial_partition.h"
