@@ -6,10 +6,13 @@
 //
 //   vorel_bench --benchmark_filter=Strategy          the heuristics, one core
 //   vorel_bench --benchmark_filter=StrategyOptimal   the 4x6 proof (seconds)
+//   vorel_bench --benchmark_filter=StrategyOpening   a game's openings found
+//                                                    as if it were not shipped
 #include <benchmark/benchmark.h>
 
 #include <thread>
 
+#include "strategy_library/best_opening.h"
 #include "vorel/strategy_library.hpp"
 
 namespace vorel::strategy_library {
@@ -48,6 +51,32 @@ void BM_StrategyOptimal_4x6(benchmark::State& state) {
     play(state, {4, 6, 4}, Strategy::optimal, static_cast<int32_t>(state.range(0)));
 }
 BENCHMARK(BM_StrategyOptimal_4x6)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// What a game outside the shipped table costs on first use: every
+// pattern's opening played with one heuristic. Counter: the best total.
+void find_opening(benchmark::State& state, GameShape shape, Strategy strategy) {
+    const detail::GameCodes codes(shape.positions, shape.colours, shape.max_repeat);
+    const detail::PartWeights weights(static_cast<int32_t>(codes.codes().size()));
+    const int32_t threads = state.range(0) > 0 ? static_cast<int32_t>(state.range(0))
+                                               : static_cast<int32_t>(std::thread::hardware_concurrency());
+    detail::OpeningSearch search;
+    for (auto _ : state) {
+        search = detail::search_opening(codes, weights, strategy, threads);
+        benchmark::DoNotOptimize(search.best);
+    }
+    for (const detail::OpeningTrial& trial : search.trials)
+        if (trial.rank == search.best) state.counters["total"] = static_cast<double>(trial.totals.total_guesses);
+    state.counters["patterns"] = static_cast<double>(search.trials.size());
+    state.counters["threads"] = threads;
+}
+
+#define VOREL_OPENING_BENCH(name, n, q, strategy)                                                                   \
+    void BM_StrategyOpening_##name(benchmark::State& state) { find_opening(state, {n, q, n}, Strategy::strategy); } \
+    BENCHMARK(BM_StrategyOpening_##name)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+
+VOREL_OPENING_BENCH(MostParts_5x8, 5, 8, most_parts);
+VOREL_OPENING_BENCH(Entropy_5x8, 5, 8, entropy);
+VOREL_OPENING_BENCH(ExpectedSize_5x8, 5, 8, expected_size);
 
 }  // namespace
 }  // namespace vorel::strategy_library

@@ -3,10 +3,11 @@
 //
 // The library is separate from the six C exports of vorel.h and shares no
 // state with them: it keeps nothing global, and every object below is
-// either immutable after construction (Game) or owned by one thread at a
-// time (Chooser). Several threads may use one Game at once, each with its
-// own Chooser. The whole-game drivers (evaluate_strategy, solve_optimal)
-// may start worker threads of their own when asked to.
+// either immutable after construction (Game, but for the openings it
+// settles on first use, see below) or owned by one thread at a time
+// (Chooser). Several threads may use one Game at once, each with its own
+// Chooser. The whole-game drivers (evaluate_strategy, solve_optimal,
+// opening_guess) may start worker threads of their own when asked to.
 //
 // Codes are numbered as by the engine: index = sum of colour(p) x colours^p,
 // position 0 the least significant digit. A code is admissible when no
@@ -30,6 +31,24 @@
 //                  least total s secrets could need when each guess finds
 //                  at most one secret and leaves at most A-1 parts, A the
 //                  number of answers), then the lowest index.
+//
+// Openings: a heuristic's rule looks one guess ahead, and the first guess
+// it rates best is often not the one after which it plays the whole game
+// best. So at the start of a game (every admissible code a candidate, no
+// history) a heuristic plays its best opening instead: of the lowest codes
+// of the repeat patterns (for 4 positions AAAA, AAAB, AABB, AABC and ABCD
+// read from the last position down: with 6 colours the codes 0, 1, 7, 8
+// and 51), the one after which the rule, choosing every later guess, needs
+// the fewest guesses in total over all secrets; ties go to the smaller
+// worst case, then to the lowest code index. The openings of common games
+// come with the library: every game of at most 65,536 admissible codes that
+// has more than one repeat pattern, whatever its repeat limit, and 6
+// positions of 9 colours. Any other Game finds a heuristic's opening the
+// first time it is asked for it, by playing the whole game once per pattern
+// (up to 22 times: from seconds to hours on the largest games), on the
+// workers of the call that asks (one for a Chooser; see opening_guess), and
+// keeps it; other threads asking meanwhile wait for it.
+//
 // Every strategy tries one code per family of codes that the renamings of
 // positions and colours keeping the history in place turn into each other
 // (the lowest of each family), which changes no result; colours that no
@@ -143,17 +162,19 @@ private:
 
 // A strategy played against every candidate as the secret.
 struct StrategyReport {
-    bool finished = false;       // false only when the optimal search hit its node limit
-    int64_t secrets = 0;         // candidates played
-    int64_t total_guesses = 0;   // over all secrets, the final correct guess included
-    int32_t worst_case = 0;      // most guesses any secret needed
+    bool finished = false;      // false only when the optimal search hit its node limit
+    int64_t secrets = 0;        // candidates played
+    int64_t total_guesses = 0;  // over all secrets, the final correct guess included
+    int32_t worst_case = 0;     // most guesses any secret needed
     // secrets_by_guesses[g]: how many secrets were found with the g-th guess (entry 0 unused).
     std::vector<int64_t> secrets_by_guesses;
-    int32_t first_guess = -1;    // the guess for the whole set
-    int64_t nodes = 0;           // choices made (heuristics) or positions searched (optimal)
-    double seconds = 0;          // wall-clock time of the call
+    int32_t first_guess = -1;  // the guess for the whole set
+    int64_t nodes = 0;         // choices made (heuristics) or positions searched (optimal)
+    double seconds = 0;        // wall-clock time of the call
 
-    double average() const { return secrets > 0 ? static_cast<double>(total_guesses) / static_cast<double>(secrets) : 0; }
+    double average() const {
+        return secrets > 0 ? static_cast<double>(total_guesses) / static_cast<double>(secrets) : 0;
+    }
 };
 
 struct RunOptions {
@@ -178,5 +199,13 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
 // strategy it found (ties broken as in the list above), and the positions
 // searched. Same as evaluate_strategy with Strategy::optimal.
 StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
+
+// The guess `strategy` makes at the start of a game, as Chooser::choose
+// with every admissible code and no history. For a heuristic its opening
+// (see above), found on `options.threads` workers when the Game has neither
+// shipped nor found it before: call this first to find a large game's
+// openings on more workers than a Chooser's one. For optimal, solve_optimal's
+// first guess (-1 when it hit its node limit).
+int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options = {});
 
 }  // namespace vorel::strategy_library

@@ -9,6 +9,7 @@
 
 #include "strategy_library/game_codes.h"
 #include "strategy_library/heuristic_choice.h"
+#include "strategy_library/opening_cache.h"
 #include "strategy_library/optimal_driver.h"
 #include "strategy_library/optimal_search.h"
 #include "strategy_library/partition_scores.h"
@@ -21,11 +22,20 @@ namespace detail {
 class GameData {
 public:
     explicit GameData(GameShape s)
-        : shape(s), codes(s.positions, s.colours, s.max_repeat),
-          weights(static_cast<int32_t>(codes.codes().size())) {}
+        : shape(s), codes(s.positions, s.colours, s.max_repeat), weights(static_cast<int32_t>(codes.codes().size())) {}
     GameShape shape;
     GameCodes codes;
     PartWeights weights;
+    OpeningCache openings;
+
+    // A new game: the whole admissible set and no guess yet, where a
+    // heuristic plays its opening.
+    bool is_start(std::span<const int32_t> set, std::span<const int32_t> guessed) const {
+        return guessed.empty() && set.size() == codes.codes().size();
+    }
+    int32_t opening_rank(Strategy strategy, int32_t threads) const {
+        return openings.rank(codes, weights, strategy, threads);
+    }
 
     // Ranks of ascending admissible codes; false for anything else.
     bool ranks_of(std::span<const int32_t> candidates, std::vector<int32_t>& ranks) const {
@@ -58,6 +68,9 @@ public:
             history.assign(guessed.begin(), guessed.end());
             return optimal->best_guess(set, history);
         }
+        // One thread: a Chooser starts none of its own (evaluate_strategy
+        // settles the opening on its workers before it walks).
+        if (game.is_start(set, guessed)) return game.opening_rank(strategy, 1);
         return choose_heuristic(game.codes, game.weights, strategy, set, guessed, scratch).rank;
     }
 };
@@ -201,6 +214,7 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
         first = proof.first_guess;
         report.finished = proof.finished;
     } else {
+        if (data.is_start(ranks, guessed)) data.opening_rank(strategy, threads);
         const auto make_chooser = [&data, strategy]() -> detail::ChooseGuess {
             auto chooser = std::make_shared<detail::ChooserData>(data, strategy);
             return [chooser](std::span<const int32_t> set, std::span<const int32_t> path) {
@@ -223,6 +237,13 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, const RunO
 
 StrategyReport solve_optimal(const Game& game, const RunOptions& options) {
     return evaluate_strategy(game, Strategy::optimal, options);
+}
+
+int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options) {
+    if (strategy == Strategy::optimal) return solve_optimal(game, options).first_guess;
+    const detail::GameData& data = game.data();
+    const int32_t rank = data.opening_rank(strategy, worker_count(options.threads));
+    return rank < 0 ? -1 : data.codes.codes()[static_cast<size_t>(rank)];
 }
 
 }  // namespace vorel::strategy_library

@@ -72,12 +72,76 @@ int32_t reference_choice(const Plain& plain, Strategy strategy, const std::vecto
             if (strategy == Strategy::entropy) rating -= s * std::log2(s);
         }
         const bool candidate = std::binary_search(set.begin(), set.end(), g);
-        const bool better = best < 0 || rating > best_rating + 1e-9 ||
-                            (rating > best_rating - 1e-9 && candidate && !best_candidate);
+        const bool better =
+            best < 0 || rating > best_rating + 1e-9 || (rating > best_rating - 1e-9 && candidate && !best_candidate);
         if (better) {
             best = g;
             best_rating = rating;
             best_candidate = candidate;
+        }
+    }
+    return best;
+}
+
+// The repeat pattern of a code: its colours' counts, largest first.
+std::vector<int32_t> repeat_pattern(const Plain& plain, int32_t code) {
+    std::vector<int32_t> counts(static_cast<size_t>(plain.q), 0);
+    for (const int32_t d : plain.digits(code)) ++counts[static_cast<size_t>(d)];
+    std::sort(counts.rbegin(), counts.rend());
+    while (!counts.empty() && counts.back() == 0) counts.pop_back();
+    return counts;
+}
+
+// The lowest admissible code of each repeat pattern, lowest first.
+std::vector<int32_t> reference_pattern_codes(const Plain& plain, const std::vector<int32_t>& admissible) {
+    std::vector<std::vector<int32_t>> seen;
+    std::vector<int32_t> codes;
+    for (const int32_t code : admissible) {
+        const std::vector<int32_t> pattern = repeat_pattern(plain, code);
+        if (std::find(seen.begin(), seen.end(), pattern) != seen.end()) continue;
+        seen.push_back(pattern);
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+struct Played {
+    int64_t total = 0;
+    int32_t worst = 0;
+};
+
+// The rule played against every secret of `set`, opening with `first` (the
+// rule's own choice when -1).
+void reference_play(const Plain& plain, Strategy strategy, const std::vector<int32_t>& admissible,
+                    const std::vector<int32_t>& set, int32_t depth, int32_t first, Played& played) {
+    if (set.size() == 1) {
+        played.total += depth + 1;
+        played.worst = std::max(played.worst, depth + 1);
+        return;
+    }
+    const int32_t guess = first >= 0 ? first : reference_choice(plain, strategy, admissible, set);
+    for (const auto& [answer, part] : plain.split(guess, set)) {
+        if (answer == 16 * plain.n) {
+            played.total += depth + 1;
+            played.worst = std::max(played.worst, depth + 1);
+        } else {
+            reference_play(plain, strategy, admissible, part, depth + 1, -1, played);
+        }
+    }
+}
+
+// The opening rule: of the patterns' lowest codes, the fewest guesses in all
+// after it, then the smaller worst case, then the lowest code.
+int32_t reference_opening(const Plain& plain, Strategy strategy, const std::vector<int32_t>& admissible) {
+    int32_t best = -1;
+    Played best_played;
+    for (const int32_t code : reference_pattern_codes(plain, admissible)) {
+        Played played;
+        reference_play(plain, strategy, admissible, admissible, 0, code, played);
+        if (best < 0 || played.total < best_played.total ||
+            (played.total == best_played.total && played.worst < best_played.worst)) {
+            best = code;
+            best_played = played;
         }
     }
     return best;
@@ -89,12 +153,15 @@ struct TinyGame {
 const TinyGame tiny_games[] = {{2, 2, 2}, {2, 3, 2}, {2, 4, 2}, {2, 4, 1}, {3, 2, 3},
                                {3, 3, 3}, {3, 4, 3}, {3, 4, 2}, {3, 4, 1}, {2, 1, 2}};
 
-// Walks the library's tree and checks each choice; returns the total of guesses.
+// Walks the library's tree and checks each choice, the opening first;
+// returns the total of guesses.
 int64_t check_tree(const Game& game, const Plain& plain, Chooser& chooser, const std::vector<int32_t>& set,
                    std::vector<Step>& history, int32_t depth) {
     if (set.size() == 1) return depth + 1;
     const int32_t guess = chooser.choose(set, history);
-    EXPECT_EQ(guess, reference_choice(plain, chooser.strategy(), game.admissible_codes(), set))
+    const std::vector<int32_t>& admissible = game.admissible_codes();
+    EXPECT_EQ(guess, depth == 0 ? reference_opening(plain, chooser.strategy(), admissible)
+                                : reference_choice(plain, chooser.strategy(), admissible, set))
         << "at depth " << depth << " with " << set.size() << " candidates";
     int64_t total = 0;
     for (const auto& [answer, part] : plain.split(guess, set)) {
@@ -263,16 +330,18 @@ TEST(StrategyLibrary, ChoicesDoNotDependOnEarlierCalls) {
 // Builds a T in memory left dirty by earlier use, as a new Chooser often is.
 template <class T, class... Args>
 T* build_on_dirty_memory(uint8_t fill, Args&&... args) {
-    void* raw = ::operator new(sizeof(T), std::align_val_t{alignof(T)});
+    void* raw = ::operator new (sizeof(T), std::align_val_t{alignof(T)});
     std::memset(raw, fill, sizeof(T));
     // Default-initialised, as a member of a class with a constructor of its own is.
-    if constexpr (sizeof...(Args) == 0) return new (raw) T;
-    else return new (raw) T(std::forward<Args>(args)...);
+    if constexpr (sizeof...(Args) == 0)
+        return new (raw) T;
+    else
+        return new (raw) T(std::forward<Args>(args)...);
 }
 template <class T>
 void release(T* object) {
     object->~T();
-    ::operator delete(object, std::align_val_t{alignof(T)});
+    ::operator delete (object, std::align_val_t{alignof(T)});
 }
 
 TEST(StrategyLibrary, WorkingStorageStartsClean) {
@@ -296,17 +365,6 @@ TEST(StrategyLibrary, WorkingStorageStartsClean) {
     auto* search = build_on_dirty_memory<detail::OptimalSearch>(0xA5, small, nullptr, 0);
     EXPECT_EQ(search->best_guess(left, after), left[0]);
     release(search);
-}
-
-TEST(StrategyLibrary, KnownFiguresOnFourBySix) {
-    // Totals over the 1,296 secrets; the first guesses are 1123 and 1234 in
-    // the usual notation (colours from 1, position 0 first).
-    const Game game({4, 6, 4});
-    EXPECT_EQ(evaluate_strategy(game, Strategy::most_parts).total_guesses, 5668);
-    EXPECT_EQ(evaluate_strategy(game, Strategy::expected_size).total_guesses, 5696);
-    const StrategyReport entropy = evaluate_strategy(game, Strategy::entropy);
-    EXPECT_EQ(entropy.first_guess, 3 + 2 * 6 + 1 * 36);
-    EXPECT_EQ(entropy.secrets_by_guesses[1], 1);
 }
 
 TEST(StrategyLibrary, RejectsWhatItCannotServe) {
