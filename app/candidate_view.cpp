@@ -45,10 +45,10 @@ std::string candidate_page_line(const EngineClient& engine, const CandidatePager
         codes += ' ';
         codes += format_code(shape, code, format);
     }
-    const std::string where =
-        engine.list_mode() && !page.empty()
-            ? fmt::format(" ({}-{})", grouped(pager.rank() + 1), grouped(pager.rank() + static_cast<int64_t>(page.size())))
-            : "";
+    const std::string where = engine.list_mode() && !page.empty()
+                                  ? fmt::format(" ({}-{})", grouped(pager.rank() + 1),
+                                                grouped(pager.rank() + static_cast<int64_t>(page.size())))
+                                  : "";
     return fmt::format("{}{}:{}", count_text(engine.report().count, "candidate"), where, codes);
 }
 
@@ -61,8 +61,7 @@ int32_t page_size_for(const EngineClient& engine, int32_t columns, int32_t code_
     return std::clamp(fit, 1, most);
 }
 
-std::string statistics_text(const Report& report, const GameShape& shape, const CodeFormat& format,
-                            bool bounds_known) {
+std::string statistics_text(const Report& report, const GameShape& shape, const CodeFormat& format, bool bounds_known) {
     const auto symbol = [&](int32_t colour) { return std::string(1, colour_symbol(format.style, colour)); };
     std::string out;
     for (int32_t p = 0; p < shape.positions; ++p) {

@@ -53,8 +53,7 @@ int32_t page_size_for(const EngineClient& engine, int32_t columns, int32_t code_
 
 // The colours still possible at each position ("position 1: ABCD  (fixed: A)"),
 // and each colour's fewest and most occurrences when they are known.
-std::string statistics_text(const Report& report, const GameShape& shape, const CodeFormat& format,
-                            bool bounds_known);
+std::string statistics_text(const Report& report, const GameShape& shape, const CodeFormat& format, bool bounds_known);
 
 // Every candidate, lowest first, when there are at most `most`; nothing otherwise.
 std::optional<std::vector<int32_t>> all_candidates(EngineClient& engine, int32_t most);

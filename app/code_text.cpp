@@ -81,9 +81,10 @@ std::string printable(std::string_view text, size_t most) {
 std::string quoted_input(std::string_view text) { return fmt::format("'{}'", printable(text, 40)); }
 
 std::string game_title(const GameShape& shape) {
-    const std::string repeat =
-        shape.max_repeat >= shape.positions ? std::string("no repeat limit") : fmt::format("repeat limit {}", shape.max_repeat);
-    return fmt::format("{}, {}, {}", count_text(shape.positions, "position"), count_text(shape.colours, "colour"), repeat);
+    const std::string repeat = shape.max_repeat >= shape.positions ? std::string("no repeat limit")
+                                                                   : fmt::format("repeat limit {}", shape.max_repeat);
+    return fmt::format("{}, {}, {}", count_text(shape.positions, "position"), count_text(shape.colours, "colour"),
+                       repeat);
 }
 
 std::string guesses_text(int64_t guesses) { return count_text(guesses, "guess", "guesses"); }

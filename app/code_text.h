@@ -24,7 +24,7 @@ std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& 
 std::string format_answer(Answer answer);  // "2 exact, 1 colour"
 // "4 positions, 6 colours, no repeat limit", "5 positions, 8 colours, repeat limit 1"
 std::string game_title(const GameShape& shape);
-std::string guesses_text(int64_t guesses);       // "1 guess", "5 guesses"
+std::string guesses_text(int64_t guesses);  // "1 guess", "5 guesses"
 // A number with a comma between groups of three digits: "1,296".
 std::string grouped(int64_t number);
 // A count and its noun, plural unless the count is 1 ("1 candidate",

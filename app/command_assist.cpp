@@ -36,9 +36,7 @@ const char* const help_text =
 
 class Assistant {
 public:
-    explicit Assistant(const AssistOptions& options)
-        : options_(options),
-          game_(options.common, 0) {
+    explicit Assistant(const AssistOptions& options) : options_(options), game_(options.common, 0) {
         game_.session.start();
         reset_pager();
     }
@@ -123,8 +121,8 @@ private:
     // Why an answer was refused: the answers the candidates do give, when
     // they are few enough to score.
     std::string refusal(const Turn& turn) {
-        std::string why = fmt::format("no candidate gives {} the answer {}", code_text(turn.guess),
-                                      format_answer(turn.answer));
+        std::string why =
+            fmt::format("no candidate gives {} the answer {}", code_text(turn.guess), format_answer(turn.answer));
         const auto candidates = all_candidates(game_.engine, answer_list_most);
         if (!candidates) return why;
         std::set<Answer> possible;
@@ -148,9 +146,10 @@ std::string Assistant::json() {
     std::string history;
     for (size_t i = 0; i < game_.session.turns().size(); ++i) {
         const Turn& turn = game_.session.turns()[i];
-        history += fmt::format("{}{{\"guess\": \"{}\", \"code\": {}, \"exact\": {}, \"colour\": {}, \"candidates\": {}}}",
-                               i == 0 ? "" : ", ", json_code(s, turn.guess), turn.guess, turn.answer.exact_hits,
-                               turn.answer.colour_hits(), counts_[i]);
+        history +=
+            fmt::format("{}{{\"guess\": \"{}\", \"code\": {}, \"exact\": {}, \"colour\": {}, \"candidates\": {}}}",
+                        i == 0 ? "" : ", ", json_code(s, turn.guess), turn.guess, turn.answer.exact_hits,
+                        turn.answer.colour_hits(), counts_[i]);
     }
     reset_pager();
     std::string listed;
@@ -163,18 +162,17 @@ std::string Assistant::json() {
             if (report().cells[static_cast<size_t>(p)][static_cast<size_t>(c)] > 0)
                 colours += colour_symbol(PegStyle::letters, c);
         const int32_t fixed = report().fixed_colour[static_cast<size_t>(p)];
-        possible += fmt::format("{}{{\"position\": {}, \"colours\": \"{}\", \"fixed\": {}}}", p == 0 ? "" : ", ", p + 1,
-                                colours,
-                                fixed == s.colours ? std::string("null")
-                                                   : fmt::format("\"{}\"", colour_symbol(PegStyle::letters, fixed)));
+        possible += fmt::format(
+            "{}{{\"position\": {}, \"colours\": \"{}\", \"fixed\": {}}}", p == 0 ? "" : ", ", p + 1, colours,
+            fixed == s.colours ? std::string("null") : fmt::format("\"{}\"", colour_symbol(PegStyle::letters, fixed)));
     }
     std::string bounds = "null";
     if (bounds_known()) {
         bounds.clear();
         for (int32_t c = 0; c < s.colours; ++c)
-            bounds += fmt::format("{}\"{}\": [{}, {}]", c == 0 ? "{" : ", ", colour_symbol(PegStyle::letters, c),
-                                  report().colour_min[static_cast<size_t>(c)],
-                                  report().colour_max[static_cast<size_t>(c)]);
+            bounds +=
+                fmt::format("{}\"{}\": [{}, {}]", c == 0 ? "{" : ", ", colour_symbol(PegStyle::letters, c),
+                            report().colour_min[static_cast<size_t>(c)], report().colour_max[static_cast<size_t>(c)]);
         bounds += "}";
     }
     std::string suggestion = "null";
@@ -201,7 +199,8 @@ int assist_from_arguments(Assistant& assistant, const AssistOptions& options) {
     for (const std::string& text : options.history) {
         const Parsed<Turn> entry = parse_entry(assistant.shape(), text);
         if (!entry.value) throw UsageError(entry.error);
-        if (assistant.solved()) throw BadInput(fmt::format("{}: the game was solved by the entry before", quoted_input(text)));
+        if (assistant.solved())
+            throw BadInput(fmt::format("{}: the game was solved by the entry before", quoted_input(text)));
         if (const std::string refused = assistant.add(*entry.value); !refused.empty())
             throw BadInput(fmt::format("{}: {}", quoted_input(text), refused));
         assistant.record_count();

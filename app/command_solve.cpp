@@ -13,12 +13,11 @@
 namespace vorel::app {
 namespace {
 
-
 void print_turn(const Prepared& prepared, int32_t number, const Proposal& proposal, Answer answer,
                 const Report& report) {
-    fmt::print("{:>3}  {}  {:<18} {:>9} left   ({})\n", number, format_code(prepared.session.shape, proposal.code,
-                                                                          prepared.format),
-               format_answer(answer), grouped(report.count), proposal_source(proposal));
+    fmt::print("{:>3}  {}  {:<18} {:>9} left   ({})\n", number,
+               format_code(prepared.session.shape, proposal.code, prepared.format), format_answer(answer),
+               grouped(report.count), proposal_source(proposal));
 }
 
 struct Reply {
@@ -42,9 +41,10 @@ Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) 
         if (*line == "back") return {Reply::Kind::back, {}};
         if (*line == "quit" || *line == "q" || *line == "exit") return {Reply::Kind::quit, {}};
         if (*line == "help" || *line == "?") {
-            fmt::print("Type the answer to the guess: its exact hits (right colour, right position), then its\n"
-                       "colour hits (right colour, other position), like '1 2' or '12'; 'back' takes the\n"
-                       "last answer back, 'quit' (q, exit) ends the game.\n");
+            fmt::print(
+                "Type the answer to the guess: its exact hits (right colour, right position), then its\n"
+                "colour hits (right colour, other position), like '1 2' or '12'; 'back' takes the\n"
+                "last answer back, 'quit' (q, exit) ends the game.\n");
             continue;
         }
         const Parsed<Answer> parsed = parse_answer(shape, *line);

@@ -16,7 +16,7 @@ class CommandLine;
 
 struct CommonOptions {
     GameShape shape;
-    bool repeat_given = false;  // otherwise the limit is the number of positions (no limit)
+    bool repeat_given = false;   // otherwise the limit is the number of positions (no limit)
     std::string build = "code";  // build method: code sweep or subset sweep
     bool track_colour_bounds = false;
     bool digits = false;
@@ -60,7 +60,7 @@ struct EvaluateOptions {
     int64_t sample = 0;
     int32_t jobs = 0;  // 0: one per core, at most max_jobs
     bool json = false;
-    std::optional<std::string> tree;  // "-": standard output
+    std::optional<std::string> tree;   // "-": standard output
     std::string tree_format = "json";  // what --tree - writes
     int32_t tree_depth = 0;            // levels drawn in the DOT file; 0: all
     bool quiet = false;

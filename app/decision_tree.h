@@ -54,9 +54,9 @@ struct PendingNode {
 
 struct WalkOptions {
     GameShape shape;
-    int32_t limit = 10;     // most guesses per game
-    bool complete = true;   // the secrets are every admissible code
-    std::function<void(int64_t)> on_done;     // secrets finished (solved or given up)
+    int32_t limit = 10;                    // most guesses per game
+    bool complete = true;                  // the secrets are every admissible code
+    std::function<void(int64_t)> on_done;  // secrets finished (solved or given up)
     std::function<bool()> stop_requested;
 };
 

@@ -56,8 +56,8 @@ void EngineClient::tick() {
 
 std::string_view call_kind_name(CallKind kind) {
     static constexpr std::array<std::string_view, call_kinds> names = {
-        "game start", "fill", "build", "filter start", "filter", "list filter",
-        "navigate",   "skip", "prepare", "search",     "random settings"};
+        "game start", "fill", "build",   "filter start", "filter",         "list filter",
+        "navigate",   "skip", "prepare", "search",       "random settings"};
     return names[static_cast<size_t>(kind)];
 }
 
@@ -149,7 +149,8 @@ const Report& EngineClient::new_game(const GameShape& shape, SetupFlags flags) {
     run_marker_pass("fill pass", budgets_.fill_bytes, calls_for(bitset_bytes, budgets_.fill_bytes),
                     [&] { call1(CallKind::fill, VOREL_SETUP_FILL, 0, 0); });
     if (word(VOREL_STATUS_RESULT) != 0)
-        throw EngineError(fmt::format("the engine ended the fill pass with {} instead of 0", word(VOREL_STATUS_RESULT)));
+        throw EngineError(
+            fmt::format("the engine ended the fill pass with {} instead of 0", word(VOREL_STATUS_RESULT)));
 
     if (flags.subset_sweep) {
         // One family of codes is struck out per call, whatever the budget.
@@ -168,8 +169,7 @@ const Report& EngineClient::apply_answer(int32_t guess, Answer answer) {
     word(VOREL_STATUS_RESULT) = VOREL_FILTER_START;
     call2(CallKind::filter_start, guess, answer.exact_hits, answer.total_hits);
     const CallKind kind = list_mode_ ? CallKind::list_filter : CallKind::filter;
-    run_counted_pass(length, list_mode_ ? budgets_.list_entries : budgets_.sweep_codes,
-                     [&] { call2(kind, 0, 0, 0); });
+    run_counted_pass(length, list_mode_ ? budgets_.list_entries : budgets_.sweep_codes, [&] { call2(kind, 0, 0, 0); });
     read_report("applying an answer");
     filtered_ = true;
     return report_;
@@ -177,8 +177,8 @@ const Report& EngineClient::apply_answer(int32_t guess, Answer answer) {
 
 void EngineClient::enter_list_mode() {
     if (!list_mode_allowed())
-        throw EngineError(fmt::format("list mode needs a filter pass that left at most {} candidates",
-                                      VOREL_LIST_CAPACITY));
+        throw EngineError(
+            fmt::format("list mode needs a filter pass that left at most {} candidates", VOREL_LIST_CAPACITY));
     if (list_mode_) return;
     call3(CallKind::navigate, 0, 0, VOREL_NAV_ENTER_LIST);
     list_mode_ = true;

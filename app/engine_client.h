@@ -55,12 +55,12 @@ struct SetupFlags {
 // work is split into calls, never the result.
 struct Budgets {
     int32_t fill_bytes = 1 << 16;
-    int32_t sweep_codes = 1 << 16;            // build pass (code sweep), bitset filter
-    int32_t list_entries = 1 << 14;           // list-mode filter
-    int32_t skip_bytes = 1 << 16;             // navigation skip calls
-    int32_t candidate_guesses = 1 << 24;      // type 2: the most guesses a call
-    int32_t code_space_codes = 1 << 24;       // type 3: the most codes a call
-    int32_t frequency_codes = 1 << 16;        // type 4
+    int32_t sweep_codes = 1 << 16;        // build pass (code sweep), bitset filter
+    int32_t list_entries = 1 << 14;       // list-mode filter
+    int32_t skip_bytes = 1 << 16;         // navigation skip calls
+    int32_t candidate_guesses = 1 << 24;  // type 2: the most guesses a call
+    int32_t code_space_codes = 1 << 24;   // type 3: the most codes a call
+    int32_t frequency_codes = 1 << 16;    // type 4
     // About 9 ms natively at the 1.4 ns a pair that type 2 takes on 8x10.
     int64_t candidate_pairs = int64_t{3} << 21;
     // About 8-11 ms at the 0.9-1.3 ns a pair measured for type 3 on 8x10.
@@ -117,16 +117,16 @@ protected:
 
 // What one engine call does, for timing calls by their kind.
 enum class CallKind {
-    game_start,     // tav1 start call
-    fill,           // fill pass
-    build,          // build pass (code sweep or subset sweep)
-    filter_start,   // tav2 start call
-    filter,         // filter continuation, bitset mode
-    list_filter,    // filter continuation, list mode
-    navigate,       // tav3: step call, list move, list switch or pick
-    skip,           // tav3 skip call
-    prepare,        // tav4 preparation of a guess search, or a constructed guess
-    search,         // tav4 continuation of a guess search
+    game_start,    // tav1 start call
+    fill,          // fill pass
+    build,         // build pass (code sweep or subset sweep)
+    filter_start,  // tav2 start call
+    filter,        // filter continuation, bitset mode
+    list_filter,   // filter continuation, list mode
+    navigate,      // tav3: step call, list move, list switch or pick
+    skip,          // tav3 skip call
+    prepare,       // tav4 preparation of a guess search, or a constructed guess
+    search,        // tav4 continuation of a guess search
     random_settings,
 };
 inline constexpr int call_kinds = static_cast<int>(CallKind::random_settings) + 1;
@@ -134,8 +134,8 @@ std::string_view call_kind_name(CallKind kind);
 
 struct EngineCall {
     CallKind kind = CallKind::game_start;
-    int32_t type = -1;  // the strategy type of a tav4 call, else -1
-    int32_t budget = 0; // word 0 on entry
+    int32_t type = -1;   // the strategy type of a tav4 call, else -1
+    int32_t budget = 0;  // word 0 on entry
     int64_t nanoseconds = 0;
 };
 

@@ -75,11 +75,11 @@ int32_t EngineOracle::operator()(const NodeView& node) {
     const Report& report = session_.replay(node.history);
     const auto expected = static_cast<int64_t>(node.secrets.size());
     if (node.complete ? report.count != expected : report.count < expected)
-        throw EngineError(fmt::format("the engine counts {} candidates where {} secrets fit the answers", report.count,
-                                      expected));
+        throw EngineError(
+            fmt::format("the engine counts {} candidates where {} secrets fit the answers", report.count, expected));
     if (node.complete && report.count > 0 && report.lowest != node.secrets.front())
-        throw EngineError(fmt::format("the engine reports {} as the lowest candidate, not {}", report.lowest,
-                                      node.secrets.front()));
+        throw EngineError(
+            fmt::format("the engine reports {} as the lowest candidate, not {}", report.lowest, node.secrets.front()));
     return session_.propose(strategy_).code;
 }
 

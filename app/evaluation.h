@@ -20,8 +20,8 @@ struct EvaluationOptions {
     std::optional<int32_t> seed;  // engine seed (type 10)
     int32_t jobs = 1;             // worker processes for the tree walk
     bool keep_tree = false;
-    bool complete = true;         // the secrets are every admissible code (no sample)
-    bool one_by_one = false;      // play each game in turn even when the tree walk could be used
+    bool complete = true;                  // the secrets are every admissible code (no sample)
+    bool one_by_one = false;               // play each game in turn even when the tree walk could be used
     std::function<void(int64_t)> on_done;  // secrets finished
 };
 

@@ -61,9 +61,8 @@ std::string summary_text(const EvaluationSummary& s) {
                                   s.randomize ? " (random)" : "", seeded ? fmt::format(", seed {}", s.seed) : "");
     out += fmt::format("secrets: {}{}{}\n", grouped(totals.evaluated()), s.sample > 0 ? " (sample)" : "",
                        totals.interrupted ? fmt::format(" of {} (interrupted)", grouped(s.result->secrets)) : "");
-    const int64_t most = totals.histogram.empty()
-                             ? 0
-                             : *std::max_element(totals.histogram.begin(), totals.histogram.end());
+    const int64_t most =
+        totals.histogram.empty() ? 0 : *std::max_element(totals.histogram.begin(), totals.histogram.end());
     constexpr int64_t bar_width = 50;
     for (size_t g = 1; g < totals.histogram.size(); ++g) {
         const int64_t count = totals.histogram[g];
@@ -71,7 +70,8 @@ std::string summary_text(const EvaluationSummary& s) {
         out += fmt::format("{:>3} {:<8} {:>9}  {}\n", g, g == 1 ? "guess:" : "guesses:", grouped(count),
                            std::string(bar, '#'));
     }
-    out += fmt::format("average: {:.4f} guesses{}\n", s.average(), totals.unsolved > 0 ? " (of the solved secrets)" : "");
+    out +=
+        fmt::format("average: {:.4f} guesses{}\n", s.average(), totals.unsolved > 0 ? " (of the solved secrets)" : "");
     // A secret cut off by the limit needs more guesses than any solved one.
     if (totals.unsolved > 0)
         out += fmt::format("worst case: more than {}\n", guesses_text(s.limit));
@@ -94,9 +94,9 @@ std::string summary_json(const EvaluationSummary& s) {
         "\"histogram\": {{{}}}, \"average\": {:.6f}, \"worst\": {}, \"interrupted\": {}, "
         "\"elapsed_seconds\": {:.3f}}}\n",
         s.shape.positions, s.shape.colours, s.shape.max_repeat, s.strategy, s.randomize, s.sample,
-        s.randomize || s.sample > 0 ? std::to_string(s.seed) : std::string("null"), s.limit,
-        s.result->secrets, totals.evaluated(), totals.solved(), totals.unsolved, histogram, s.average(), s.worst(),
-        totals.interrupted, s.seconds);
+        s.randomize || s.sample > 0 ? std::to_string(s.seed) : std::string("null"), s.limit, s.result->secrets,
+        totals.evaluated(), totals.solved(), totals.unsolved, histogram, s.average(), s.worst(), totals.interrupted,
+        s.seconds);
 }
 
 std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, const TreeDrawing& drawing) {
@@ -104,16 +104,19 @@ std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, 
     std::vector<int32_t> level_width;
     for (const TreeNode& node : tree) {
         if (!drawn(node)) continue;
-        if (static_cast<size_t>(node.depth) >= level_width.size()) level_width.resize(static_cast<size_t>(node.depth) + 1);
+        if (static_cast<size_t>(node.depth) >= level_width.size())
+            level_width.resize(static_cast<size_t>(node.depth) + 1);
         ++level_width[static_cast<size_t>(node.depth)];
     }
-    const bool wide = !level_width.empty() && *std::max_element(level_width.begin(), level_width.end()) > wide_tree_level;
+    const bool wide =
+        !level_width.empty() && *std::max_element(level_width.begin(), level_width.end()) > wide_tree_level;
     std::string out = "digraph decision_tree {\n";
     if (wide) out += "  rankdir=LR;\n";
     out += "  node [shape=box, fontname=monospace];\n";
-    out += "  legend [shape=note, fontname=sans, label=\"box: the guess, and how many secrets reach it\\n"
-           "edge: the answer to the guess above it, exact hits then colour hits\\n"
-           "dashed: deeper guesses not drawn\"];\n";
+    out +=
+        "  legend [shape=note, fontname=sans, label=\"box: the guess, and how many secrets reach it\\n"
+        "edge: the answer to the guess above it, exact hits then colour hits\\n"
+        "dashed: deeper guesses not drawn\"];\n";
     // Secrets below each node that is drawn but whose children are not.
     std::vector<int64_t> folded(tree.size(), 0);
     for (size_t i = 0; i < tree.size(); ++i) {

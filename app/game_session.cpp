@@ -61,8 +61,8 @@ const Report& GameSession::replay(const std::vector<Turn>& turns) {
     // A guess search leaves the candidates as they were, so when the game
     // played so far leads to the one asked for, only the turns past it are
     // applied (a decision-tree walk goes down one answer at a time).
-    const bool on_the_way = engine_follows_turns_ && kept.size() >= turns_.size() &&
-                            std::equal(turns_.begin(), turns_.end(), kept.begin());
+    const bool on_the_way =
+        engine_follows_turns_ && kept.size() >= turns_.size() && std::equal(turns_.begin(), turns_.end(), kept.begin());
     size_t next = turns_.size();
     if (!on_the_way) {
         SetupFlags flags = options_.flags;

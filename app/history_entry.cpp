@@ -59,8 +59,10 @@ Parsed<Turn> parse_entry(const GameShape& shape, std::string_view text) {
     // "CODE E C": the answer is the last two words when both are numbers
     // and the rest is a code; otherwise "CODE EC", "CODE E,C" or "CODE E/C".
     const size_t n = words.size();
-    if (n >= 3 && is_number(words[n - 2]) && is_number(words[n - 1]) && parse_code(shape, span_of(text, words, n - 2)).value)
-        return combine(shape, span_of(text, words, n - 2), text.substr(static_cast<size_t>(words[n - 2].data() - text.data())));
+    if (n >= 3 && is_number(words[n - 2]) && is_number(words[n - 1]) &&
+        parse_code(shape, span_of(text, words, n - 2)).value)
+        return combine(shape, span_of(text, words, n - 2),
+                       text.substr(static_cast<size_t>(words[n - 2].data() - text.data())));
     return combine(shape, span_of(text, words, n - 1), words[n - 1]);
 }
 

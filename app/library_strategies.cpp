@@ -22,8 +22,7 @@ strategy_library::GameShape library_shape(const GameShape& shape) {
 std::vector<strategy_library::Step> library_history(const std::vector<Turn>& history) {
     std::vector<strategy_library::Step> steps;
     steps.reserve(history.size());
-    for (const Turn& turn : history)
-        steps.push_back({turn.guess, {turn.answer.exact_hits, turn.answer.colour_hits()}});
+    for (const Turn& turn : history) steps.push_back({turn.guess, {turn.answer.exact_hits, turn.answer.colour_hits()}});
     return steps;
 }
 
@@ -51,9 +50,10 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
                            grouped(shape.code_space()));
     const int64_t codes = admissible_count(shape);
     if (strategy == LibraryStrategy::optimal && codes > optimal_most_codes)
-        return fmt::format("optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
-                           "this one has {}: try most-parts, entropy or expected-size",
-                           grouped(optimal_most_codes), grouped(codes));
+        return fmt::format(
+            "optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
+            "this one has {}: try most-parts, entropy or expected-size",
+            grouped(optimal_most_codes), grouped(codes));
     return {};
 }
 
@@ -76,8 +76,8 @@ int32_t LibraryAdvisor::choose(const std::vector<Turn>& history, std::span<const
     const std::vector<strategy_library::Step> steps = library_history(history);
     const int32_t guess = chooser_.choose(candidates, steps);
     if (guess < 0)
-        throw EngineError(fmt::format("{} made no guess for {} candidates", library_strategy_name(strategy_),
-                                      candidates.size()));
+        throw EngineError(
+            fmt::format("{} made no guess for {} candidates", library_strategy_name(strategy_), candidates.size()));
     return guess;
 }
 
@@ -96,14 +96,12 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
     };
 }
 
-EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit,
-                                       int32_t jobs) {
+EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs) {
     const strategy_library::Game game(library_shape(shape));
     strategy_library::RunOptions run;
     run.threads = jobs;
     const strategy_library::StrategyReport report = strategy_library::evaluate_strategy(game, strategy, run);
-    if (!report.finished)
-        throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
+    if (!report.finished) throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
     EvaluationResult result{{}, {}, report.secrets};
     for (size_t guesses = 1; guesses < report.secrets_by_guesses.size(); ++guesses) {
         const int64_t secrets = report.secrets_by_guesses[guesses];

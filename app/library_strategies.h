@@ -61,7 +61,6 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);
 
 // Every admissible code of the game played with the library's driver
 // (`jobs` threads); secrets beyond `limit` guesses count as not solved.
-EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit,
-                                       int32_t jobs);
+EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs);
 
 }  // namespace vorel::app

@@ -1,7 +1,6 @@
 // Command line of `vorel`: the commands, each defining its own options,
 // assembled on the parser. CLI11 is heavy to compile, so it lives in this
 // one file; the commands see it through command_line.h.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include "code_text.h"
@@ -107,8 +107,8 @@ int run_help(const CLI::App& app, const std::string& topic) {
             return exit_ok;
         }
     const auto near = closest_name(topic, command_names(app));
-    throw UsageError(fmt::format("no help on {}{}", quoted_input(topic),
-                                 near ? fmt::format("; did you mean '{}'?", *near) : ""));
+    throw UsageError(
+        fmt::format("no help on {}{}", quoted_input(topic), near ? fmt::format("; did you mean '{}'?", *near) : ""));
 }
 
 // Parses the command line and runs the command it names. Help and version

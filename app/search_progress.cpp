@@ -10,7 +10,7 @@
 namespace vorel::app {
 namespace {
 
-constexpr auto quiet_start = std::chrono::seconds(1);     // shorter searches show nothing
+constexpr auto quiet_start = std::chrono::seconds(1);             // shorter searches show nothing
 constexpr auto redraw_interval = std::chrono::milliseconds(200);  // at most five lines a second
 constexpr size_t line_width = 72;
 

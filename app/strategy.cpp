@@ -16,13 +16,13 @@ struct NamedType {
 };
 
 constexpr std::array<NamedType, 8> named_types = {{{"auto", Strategy::auto_type},
-                                              {"patterns", VOREL_STRATEGY_PATTERNS_TABLE},
-                                              {"patterns-sweep", VOREL_STRATEGY_PATTERNS_SWEEP},
-                                              {"candidates", VOREL_STRATEGY_CANDIDATE_SCAN},
-                                              {"codes", VOREL_STRATEGY_CODE_SPACE_SCAN},
-                                              {"frequency", VOREL_STRATEGY_FREQUENCY},
-                                              {"opening", VOREL_STRATEGY_OPENING},
-                                              {"last-position", VOREL_STRATEGY_LAST_POSITION}}};
+                                                   {"patterns", VOREL_STRATEGY_PATTERNS_TABLE},
+                                                   {"patterns-sweep", VOREL_STRATEGY_PATTERNS_SWEEP},
+                                                   {"candidates", VOREL_STRATEGY_CANDIDATE_SCAN},
+                                                   {"codes", VOREL_STRATEGY_CODE_SPACE_SCAN},
+                                                   {"frequency", VOREL_STRATEGY_FREQUENCY},
+                                                   {"opening", VOREL_STRATEGY_OPENING},
+                                                   {"last-position", VOREL_STRATEGY_LAST_POSITION}}};
 
 std::string type_name(int32_t type) { return Strategy{type}.name(); }
 
@@ -64,8 +64,7 @@ Proposal explicit_proposal(EngineClient& engine, int32_t type) {
     const int32_t fallback_type =
         type == VOREL_STRATEGY_PATTERNS_TABLE ? VOREL_STRATEGY_PATTERNS_SWEEP : VOREL_STRATEGY_FREQUENCY;
     auto fallback = engine_proposal(engine, fallback_type);
-    if (!fallback)
-        throw EngineError(fmt::format("the engine made no guess with {} either", type_name(fallback_type)));
+    if (!fallback) throw EngineError(fmt::format("the engine made no guess with {} either", type_name(fallback_type)));
     const bool constructed = type == VOREL_STRATEGY_OPENING || type == VOREL_STRATEGY_LAST_POSITION;
     fallback->why = fmt::format("{} {}", type_name(type), constructed ? "does not apply" : "refused");
     return *fallback;
@@ -111,7 +110,8 @@ Proposal propose_guess(EngineClient& engine, Strategy strategy, std::span<const 
     // Of two candidates one is the secret: guessing one of them ends the game
     // in one or two guesses, which no other guess can beat.
     if (strategy.is_auto() && report.count == 2) return {report.lowest, -1, "one of the last two"};
-    Proposal proposal = strategy.is_auto() ? auto_proposal(engine, played.empty()) : explicit_proposal(engine, strategy.type);
+    Proposal proposal =
+        strategy.is_auto() ? auto_proposal(engine, played.empty()) : explicit_proposal(engine, strategy.type);
     if (std::find(played.begin(), played.end(), proposal.code) != played.end())
         return {report.lowest, -1, fmt::format("{} repeated a guess", type_name(proposal.type))};
     return proposal;

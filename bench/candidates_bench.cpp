@@ -100,24 +100,28 @@ std::vector<uint8_t>& saved_bits() {
 
 void BM_PlainScan(benchmark::State& state) {
     new_game(8);
-    timed(state, [] {}, [] { benchmark::DoNotOptimize(scan_bitset()); }, bytes);
+    timed(
+        state, [] {}, [] { benchmark::DoNotOptimize(scan_bitset()); }, bytes);
 }
 
 // Reference: the sweep of the engine, one code at a time, testing the repeat limit.
 void BM_OdometerCodeByCode(benchmark::State& state) {
     new_game(8);
     const int32_t limit = static_cast<int32_t>(state.range(0));
-    timed(state, [] {}, [limit] {
-        int32_t digits[vorel::digit_slots], tally[vorel::max_colours], counter = 0, admissible = 0;
-        vorel::sweep_start(digits, tally, counter);
-        while (counter > 0) {
-            vorel::sweep_step(digits, tally, counter);
-            bool ok = true;
-            for (int32_t c = 0; c < colours; ++c) ok &= tally[c] <= limit;
-            admissible += ok;
-        }
-        benchmark::DoNotOptimize(admissible);
-    }, space);
+    timed(
+        state, [] {},
+        [limit] {
+            int32_t digits[vorel::digit_slots], tally[vorel::max_colours], counter = 0, admissible = 0;
+            vorel::sweep_start(digits, tally, counter);
+            while (counter > 0) {
+                vorel::sweep_step(digits, tally, counter);
+                bool ok = true;
+                for (int32_t c = 0; c < colours; ++c) ok &= tally[c] <= limit;
+                admissible += ok;
+            }
+            benchmark::DoNotOptimize(admissible);
+        },
+        space);
 }
 
 // Reference: a tight odometer that handles position 0 in blocks of `colours`
@@ -125,46 +129,61 @@ void BM_OdometerCodeByCode(benchmark::State& state) {
 // the number with room for position 0.
 void BM_OdometerBlocked(benchmark::State& state) {
     const int32_t limit = static_cast<int32_t>(state.range(0));
-    timed(state, [] {}, [limit] {
-        int32_t digit[positions] = {}, tally[colours] = {};
-        for (int32_t p = 1; p < positions; ++p) digit[p] = colours - 1;
-        tally[colours - 1] = positions - 1;
-        int32_t over = 0, room = 0;
-        for (int32_t c = 0; c < colours; ++c) over += tally[c] > limit, room += tally[c] < limit;
-        auto leave = [&](int32_t c) { --tally[c]; over -= tally[c] == limit; room += tally[c] == limit - 1; };
-        auto enter = [&](int32_t c) { ++tally[c]; over += tally[c] == limit + 1; room -= tally[c] == limit; };
-        int64_t admissible = 0;
-        for (int32_t block = space / colours - 1;; --block) {
-            if (over == 0) admissible += room;
-            if (block == 0) break;
-            for (int32_t p = 1; p < positions; ++p) {
-                const int32_t d = digit[p];
-                leave(d);
-                if (d != 0) {
-                    digit[p] = d - 1;
-                    enter(d - 1);
-                    break;
+    timed(
+        state, [] {},
+        [limit] {
+            int32_t digit[positions] = {}, tally[colours] = {};
+            for (int32_t p = 1; p < positions; ++p) digit[p] = colours - 1;
+            tally[colours - 1] = positions - 1;
+            int32_t over = 0, room = 0;
+            for (int32_t c = 0; c < colours; ++c) over += tally[c] > limit, room += tally[c] < limit;
+            auto leave = [&](int32_t c) {
+                --tally[c];
+                over -= tally[c] == limit;
+                room += tally[c] == limit - 1;
+            };
+            auto enter = [&](int32_t c) {
+                ++tally[c];
+                over += tally[c] == limit + 1;
+                room -= tally[c] == limit;
+            };
+            int64_t admissible = 0;
+            for (int32_t block = space / colours - 1;; --block) {
+                if (over == 0) admissible += room;
+                if (block == 0) break;
+                for (int32_t p = 1; p < positions; ++p) {
+                    const int32_t d = digit[p];
+                    leave(d);
+                    if (d != 0) {
+                        digit[p] = d - 1;
+                        enter(d - 1);
+                        break;
+                    }
+                    digit[p] = colours - 1;
+                    enter(colours - 1);
                 }
-                digit[p] = colours - 1;
-                enter(colours - 1);
             }
-        }
-        benchmark::DoNotOptimize(admissible);
-    }, space);
+            benchmark::DoNotOptimize(admissible);
+        },
+        space);
 }
 
 void BM_CodeSweepBuild(benchmark::State& state) {
     const int32_t limit = static_cast<int32_t>(state.range(0));
     Status status;
-    timed(state, [&] {
-        status[0] = 0;
-        tav1(status.data(), positions, limit, colours);
-        status[0] = bytes;
-        tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
-    }, [&] {
-        status[0] = space;
-        tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
-    }, space);
+    timed(
+        state,
+        [&] {
+            status[0] = 0;
+            tav1(status.data(), positions, limit, colours);
+            status[0] = bytes;
+            tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
+        },
+        [&] {
+            status[0] = space;
+            tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
+        },
+        space);
     state.counters["candidates"] = status[0];
 }
 
@@ -172,16 +191,20 @@ void BM_CodeSweepBuild(benchmark::State& state) {
 void BM_SubsetSweepBuild(benchmark::State& state) {
     const int32_t limit = static_cast<int32_t>(state.range(0));
     Status status;
-    timed(state, [&] {
-        status[0] = VOREL_SETUP_SUBSET_SWEEP;
-        tav1(status.data(), positions, limit, colours);
-        status[0] = bytes;
-        tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
-    }, [&] {
-        do {
-            tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
-        } while (status[0] == VOREL_PENDING);
-    }, space);
+    timed(
+        state,
+        [&] {
+            status[0] = VOREL_SETUP_SUBSET_SWEEP;
+            tav1(status.data(), positions, limit, colours);
+            status[0] = bytes;
+            tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
+        },
+        [&] {
+            do {
+                tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
+            } while (status[0] == VOREL_PENDING);
+        },
+        space);
     state.counters["candidates"] = status[0];
 }
 
@@ -190,8 +213,9 @@ void BM_SubsetSweepBuild(benchmark::State& state) {
 void BM_FilterDense(benchmark::State& state) {
     const int32_t exact = static_cast<int32_t>(state.range(0)), total = static_cast<int32_t>(state.range(1));
     new_game(8);
-    timed(state, [] { std::memset(vorel::candidate_bits(), 0xFF, bytes); }, [&] { filter_pass(first_guess, exact, total); },
-          space);
+    timed(
+        state, [] { std::memset(vorel::candidate_bits(), 0xFF, bytes); },
+        [&] { filter_pass(first_guess, exact, total); }, space);
     state.counters["candidates"] = engine.candidate_count;
 }
 
@@ -206,10 +230,13 @@ void BM_FilterSparse(benchmark::State& state) {
     std::memcpy(saved_bits().data(), vorel::candidate_bits(), bytes);
     const int32_t count = engine.candidate_count;
     const vorel::Answer answer = vorel::score_indexes(second_guess, engine.candidate_list[4321], positions, colours);
-    timed(state, [&] {
-        std::memcpy(vorel::candidate_bits(), saved_bits().data(), bytes);
-        engine.candidate_count = count;
-    }, [&] { filter_pass(second_guess, answer.exact_hits, answer.total_hits); }, space);
+    timed(
+        state,
+        [&] {
+            std::memcpy(vorel::candidate_bits(), saved_bits().data(), bytes);
+            engine.candidate_count = count;
+        },
+        [&] { filter_pass(second_guess, answer.exact_hits, answer.total_hits); }, space);
     state.counters["candidates"] = engine.candidate_count;
 }
 
@@ -237,12 +264,14 @@ void BM_FilterList(benchmark::State& state) {
     list.assign(engine.candidate_list, engine.candidate_list + entries);
     engine.list_mode = 1;
     const vorel::Answer answer = vorel::score_indexes(second, list[4321 % entries], n, q);
-    timed(state, [entries] {
-        std::copy(list.begin(), list.end(), engine.candidate_list);
-        engine.candidate_count = entries;
-    }, [&] {
-        vorel::testing::apply_answer(status, second, answer.exact_hits, answer.total_hits, entries, budget);
-    }, entries);
+    timed(
+        state,
+        [entries] {
+            std::copy(list.begin(), list.end(), engine.candidate_list);
+            engine.candidate_count = entries;
+        },
+        [&] { vorel::testing::apply_answer(status, second, answer.exact_hits, answer.total_hits, entries, budget); },
+        entries);
     state.counters["entries"] = entries;
     state.counters["candidates"] = engine.candidate_count;
     state.counters["ns_per_entry"] = 1e3 / state.counters["M_units_per_s"];
@@ -254,12 +283,15 @@ void BM_SkipNavigation(benchmark::State& state) {
     new_game(8);
     filter_pass(first_guess, 8, 8);
     Status status;
-    timed(state, [] {}, [&] {
-        status[1] = first_guess;
-        tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
-        status[0] = bytes;
-        tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
-    }, bytes);
+    timed(
+        state, [] {},
+        [&] {
+            status[1] = first_guess;
+            tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_STEP, VOREL_NAV_MOVE);
+            status[0] = bytes;
+            tav3(status.data(), VOREL_NAV_UP, VOREL_NAV_SKIP, VOREL_NAV_MOVE);
+        },
+        bytes);
     state.counters["found"] = status[1] == first_guess;
 }
 
@@ -304,15 +336,19 @@ void BM_FilterFresh(benchmark::State& state) {
     std::memcpy(saved_bits().data(), vorel::candidate_bits(), static_cast<size_t>(set_bytes));
     const int32_t count = engine.candidate_count;
     const vorel::Answer answer = vorel::score_indexes(ascending_guess(s), code_of_rank(count / 3, codes), s.n, s.q);
-    timed(state, [&] {
-        std::memcpy(vorel::candidate_bits(), saved_bits().data(), static_cast<size_t>(set_bytes));
-        engine.candidate_count = count;
-    }, [&] {
-        status[0] = VOREL_FILTER_START;
-        tav2(status.data(), ascending_guess(s), answer.exact_hits, answer.total_hits);
-        status[0] = codes;
-        tav2(status.data(), 0, 0, 0);
-    }, codes);
+    timed(
+        state,
+        [&] {
+            std::memcpy(vorel::candidate_bits(), saved_bits().data(), static_cast<size_t>(set_bytes));
+            engine.candidate_count = count;
+        },
+        [&] {
+            status[0] = VOREL_FILTER_START;
+            tav2(status.data(), ascending_guess(s), answer.exact_hits, answer.total_hits);
+            status[0] = codes;
+            tav2(status.data(), 0, 0, 0);
+        },
+        codes);
     state.counters["set"] = count;
     state.counters["exact"] = answer.exact_hits;
     state.counters["total"] = answer.total_hits;
@@ -333,17 +369,21 @@ void BM_FilterFreshNewAnswer(benchmark::State& state) {
     const int32_t guesses[2] = {ascending_guess(s), ascending_guess(s) + 1};
     const int32_t secret = code_of_rank(count / 3, codes);
     int32_t turn = 0;
-    timed(state, [&] {
-        std::memcpy(vorel::candidate_bits(), saved_bits().data(), static_cast<size_t>(set_bytes));
-        engine.candidate_count = count;
-        turn ^= 1;
-    }, [&] {
-        const vorel::Answer answer = vorel::score_indexes(guesses[turn], secret, s.n, s.q);
-        status[0] = VOREL_FILTER_START;
-        tav2(status.data(), guesses[turn], answer.exact_hits, answer.total_hits);
-        status[0] = codes;
-        tav2(status.data(), 0, 0, 0);
-    }, codes);
+    timed(
+        state,
+        [&] {
+            std::memcpy(vorel::candidate_bits(), saved_bits().data(), static_cast<size_t>(set_bytes));
+            engine.candidate_count = count;
+            turn ^= 1;
+        },
+        [&] {
+            const vorel::Answer answer = vorel::score_indexes(guesses[turn], secret, s.n, s.q);
+            status[0] = VOREL_FILTER_START;
+            tav2(status.data(), guesses[turn], answer.exact_hits, answer.total_hits);
+            status[0] = codes;
+            tav2(status.data(), 0, 0, 0);
+        },
+        codes);
     state.counters["set"] = count;
 }
 
@@ -353,15 +393,19 @@ void BM_CodeSweepBuildShape(benchmark::State& state) {
     const auto limit = static_cast<int32_t>(state.range(1));
     const int32_t codes = space_of(s);
     Status status;
-    timed(state, [&] {
-        status[0] = 0;
-        tav1(status.data(), s.n, limit, s.q);
-        status[0] = (codes + 7) / 8;
-        tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
-    }, [&] {
-        status[0] = codes;
-        tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
-    }, codes);
+    timed(
+        state,
+        [&] {
+            status[0] = 0;
+            tav1(status.data(), s.n, limit, s.q);
+            status[0] = (codes + 7) / 8;
+            tav1(status.data(), VOREL_SETUP_FILL, 0, 0);
+        },
+        [&] {
+            status[0] = codes;
+            tav1(status.data(), VOREL_SETUP_BUILD, 0, 0);
+        },
+        codes);
     state.counters["candidates"] = status[0];
 }
 
@@ -381,17 +425,32 @@ BENCHMARK(BM_SubsetSweepBuild)->Arg(1)->Arg(7)->Apply(configure);
 BENCHMARK(BM_FilterDense)->Args({1, 4})->Args({0, 2})->Apply(configure);
 BENCHMARK(BM_FilterSparse)->Args({0, 2})->Args({2, 6})->Apply(configure);
 BENCHMARK(BM_FilterList)
-    ->Args({5, 8, 0})->Args({6, 9, 0})->Args({8, 10, 0})->Args({6, 9, 16384})->Args({8, 10, 16384})
+    ->Args({5, 8, 0})
+    ->Args({6, 9, 0})
+    ->Args({8, 10, 0})
+    ->Args({6, 9, 16384})
+    ->Args({8, 10, 16384})
     ->Apply(configure);
 // 5x8, 6x9, 8x10, each with every code admissible and with repeat limits 1 and 2.
 BENCHMARK(BM_FilterFresh)
-    ->Args({0, 5})->Args({0, 1})->Args({0, 2})
-    ->Args({1, 6})->Args({1, 1})->Args({1, 2})
-    ->Args({2, 8})->Args({2, 1})->Args({2, 2})
+    ->Args({0, 5})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 6})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({2, 8})
+    ->Args({2, 1})
+    ->Args({2, 2})
     ->Apply(configure);
 BENCHMARK(BM_FilterFreshNewAnswer)->Args({0, 5})->Args({1, 6})->Args({2, 8})->Apply(configure);
 BENCHMARK(BM_CodeSweepBuildShape)
-    ->Args({0, 5})->Args({0, 1})->Args({0, 2})->Args({1, 6})->Args({1, 1})->Args({1, 2})
+    ->Args({0, 5})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 6})
+    ->Args({1, 1})
+    ->Args({1, 2})
     ->Apply(configure);
 BENCHMARK(BM_SkipNavigation)->Apply(configure);
 

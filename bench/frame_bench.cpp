@@ -77,8 +77,8 @@ Budgets fixed_budgets() {
 
 double ms(int64_t nanoseconds) { return static_cast<double>(nanoseconds) / 1e6; }
 
-void print_row(const std::string& shape_name, const std::string& strategy_name, const CallTimes& times,
-               double seconds, int64_t guesses, uint32_t played) {
+void print_row(const std::string& shape_name, const std::string& strategy_name, const CallTimes& times, double seconds,
+               int64_t guesses, uint32_t played) {
     int64_t longest = 0;
     for (const Longest& kind : times.by_kind) longest = std::max(longest, kind.nanoseconds);
     std::printf("%-5s %-9s longest %7.2f ms  calls %9lld  engine %8.3f s  wall %8.3f s  guesses %lld (%08x)\n",
@@ -117,8 +117,10 @@ int run(int argc, char** argv) {
         } else if (arg == "--fixed-budgets") {
             fixed = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--games N] [--shapes 6x9,8x10] [--strategies auto,0,...] [--seed S] "
-                                 "[--seconds S] [--fixed-budgets]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--games N] [--shapes 6x9,8x10] [--strategies auto,0,...] [--seed S] "
+                         "[--seconds S] [--fixed-budgets]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -154,8 +156,8 @@ int run(int argc, char** argv) {
             };
             try {
                 for (int g = 0; g < games; ++g) {
-                    const auto secret = static_cast<int32_t>(
-                        std::uniform_int_distribution<int32_t>(0, shape.code_space() - 1)(draw));
+                    const auto secret =
+                        static_cast<int32_t>(std::uniform_int_distribution<int32_t>(0, shape.code_space() - 1)(draw));
                     guesses += play_against(session, *strategy, secret, 40, on_turn).value_or(0);
                 }
             } catch (const Stop&) {

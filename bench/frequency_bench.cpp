@@ -70,8 +70,7 @@ void BM_PlainBitsetScan(benchmark::State& state) {
 double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 void configure(benchmark::internal::Benchmark* b) {
-    b->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min",
-                                                                                                       fastest);
+    b->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("min", fastest);
 }
 
 BENCHMARK(BM_PlainBitsetScan)->Apply(configure);

@@ -71,8 +71,8 @@ STORED_AVX2 inline __m256i four_cells(const uint8_t* r, int32_t record_bytes, co
 }
 
 template <bool kTail>
-STORED_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                 int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
+STORED_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                                 int32_t* partition, KernelScratch& scratch) {
     const int32_t n = guess.positions, record_bytes = guess.record_bytes;
     const Pattern g = wide(guess);
     PartialTables& tables = scratch.partial_tables;
@@ -82,8 +82,9 @@ STORED_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* recor
     int32_t i = 0;
     alignas(32) uint32_t cells[8];
     for (; i + 8 <= count; i += 8, r += 8 * record_bytes) {
-        const __m256i merged = _mm256_or_si256(four_cells<kTail>(r, record_bytes, g),
-                                               _mm256_slli_epi64(four_cells<kTail>(r + 4 * record_bytes, record_bytes, g), 32));
+        const __m256i merged =
+            _mm256_or_si256(four_cells<kTail>(r, record_bytes, g),
+                            _mm256_slli_epi64(four_cells<kTail>(r + 4 * record_bytes, record_bytes, g), 32));
         _mm256_store_si256(reinterpret_cast<__m256i*>(cells), _mm256_min_epu32(merged, _mm256_set1_epi32(0xFF)));
         for (int32_t k = 0; k < 8; ++k) ++tables.cell[k & 3][cells[k]];
         if (watch.due(i + 8) && watch.check(tables, n, i + 8)) return {0, 0, true};
@@ -188,14 +189,15 @@ void kernels_side_by_side(benchmark::State& state, int32_t n, int32_t q, int32_t
     double best = 1e30, dispatched_ns = 0;
     for (size_t k = 0; k < kernels.size(); ++k) {
         state.counters[std::string(kernels[k].name) + "_ns"] = least[k];
-        if (kernels[k].kernel == dispatched) dispatched_ns = least[k];
-        else best = std::min(best, least[k]);
+        if (kernels[k].kernel == dispatched)
+            dispatched_ns = least[k];
+        else
+            best = std::min(best, least[k]);
     }
     state.counters["best_ns"] = best;
     state.counters["x_best"] = dispatched_ns / best;
-    state.counters["picked"] = count <= small_set_records
-                                   ? 0
-                                   : evaluation_scratch().kernel.large_set_kernel[size_class(count)][record_bytes];
+    state.counters["picked"] =
+        count <= small_set_records ? 0 : evaluation_scratch().kernel.large_set_kernel[size_class(count)][record_bytes];
 }
 
 // Shapes by record length: the types 2 and 3 tables (m = q) of the common
@@ -208,7 +210,9 @@ BENCHMARK_CAPTURE(kernels_side_by_side, 5x8_L13, 5, 8, 8, 20000)->Iterations(30)
 BENCHMARK_CAPTURE(kernels_side_by_side, 6x9_L15, 6, 9, 9, 20000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels_side_by_side, 7x10_L17, 7, 10, 10, 20000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels_side_by_side, 8x10_L18, 8, 10, 10, 20000)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(kernels_side_by_side, 8x10_L18_large, 8, 10, 10, 100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(kernels_side_by_side, 8x10_L18_large, 8, 10, 10, 100000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels_side_by_side, 8x20_L28, 8, 20, 20, 20000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels_side_by_side, 5x8_16_records, 5, 8, 8, 16)->Iterations(30)->Unit(benchmark::kMillisecond);
 

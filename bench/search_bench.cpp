@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "evaluation/evaluation_scratch.h"
 #include "engine/scoring.h"
-#include "search/code_table.h"
 #include "evaluation/block_evaluation.h"
+#include "evaluation/evaluation_scratch.h"
 #include "evaluation/partition_kernels.h"
-#include "simd/vector_paths.h"
+#include "search/code_table.h"
 #include "search/search_preparation.h"
-#include "support/game_driver.h"
+#include "simd/vector_paths.h"
 #include "support/candidate_set.h"
+#include "support/game_driver.h"
 #include "vorel.h"
 
 namespace vorel {
@@ -124,11 +124,11 @@ void kernel_bench(benchmark::State& state, Kernel kernel, int32_t n, int32_t q, 
     clock.report(state, static_cast<double>(guesses) * count, bare);
 }
 
-#define KERNEL_BENCHES(NAME, KERNEL)                                                                           \
-    BENCHMARK_CAPTURE(kernel_bench, NAME##_4x6, KERNEL, 4, 6, 1296, 1296)->Unit(benchmark::kMillisecond);      \
-    BENCHMARK_CAPTURE(kernel_bench, NAME##_5x8, KERNEL, 5, 8, 20000, 100)->Unit(benchmark::kMillisecond);      \
-    BENCHMARK_CAPTURE(kernel_bench, NAME##_8x8, KERNEL, 8, 8, 100000, 20)->Unit(benchmark::kMillisecond);      \
-    BENCHMARK_CAPTURE(kernel_bench, NAME##_8x10, KERNEL, 8, 10, 100000, 20)->Unit(benchmark::kMillisecond);    \
+#define KERNEL_BENCHES(NAME, KERNEL)                                                                        \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_4x6, KERNEL, 4, 6, 1296, 1296)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_5x8, KERNEL, 5, 8, 20000, 100)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_8x8, KERNEL, 8, 8, 100000, 20)->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(kernel_bench, NAME##_8x10, KERNEL, 8, 10, 100000, 20)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(kernel_bench, NAME##_8x20, KERNEL, 8, 20, 100000, 20)->Unit(benchmark::kMillisecond);
 
 KERNEL_BENCHES(scalar, evaluate_guess_scalar)
@@ -208,9 +208,9 @@ void block_counting_bench(benchmark::State& state, int32_t n, int32_t q, int32_t
     state.counters["tables_ns"] = tables;
     state.counters["x_tables"] = ns / tables;
 }
-#define BLOCK_COUNTING_BENCHES(NAME, COUNTING)                                                                   \
-    BENCHMARK_CAPTURE(block_counting_bench, NAME##_5x8, 5, 8, 2000, COUNTING)->Unit(benchmark::kMillisecond);   \
-    BENCHMARK_CAPTURE(block_counting_bench, NAME##_6x9, 6, 9, 10000, COUNTING)->Unit(benchmark::kMillisecond);  \
+#define BLOCK_COUNTING_BENCHES(NAME, COUNTING)                                                                 \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_5x8, 5, 8, 2000, COUNTING)->Unit(benchmark::kMillisecond);  \
+    BENCHMARK_CAPTURE(block_counting_bench, NAME##_6x9, 6, 9, 10000, COUNTING)->Unit(benchmark::kMillisecond); \
     BENCHMARK_CAPTURE(block_counting_bench, NAME##_8x10, 8, 10, 20000, COUNTING)->Unit(benchmark::kMillisecond);
 // Without the vector paths both lane countings fall back to the tables.
 #if defined(VOREL_HAVE_SSE2)
@@ -244,10 +244,12 @@ double full_evaluation_us(const uint8_t* records, int32_t count, int32_t record_
         const auto start = std::chrono::steady_clock::now();
         for (int32_t g = 0; g < count; ++g) {
             GuessPattern guess;
-            pattern_from_record(records + static_cast<int64_t>(g) * record_bytes, engine.positions, record_bytes, guess);
+            pattern_from_record(records + static_cast<int64_t>(g) * record_bytes, engine.positions, record_bytes,
+                                guess);
             benchmark::DoNotOptimize(evaluate_guess(guess, records, count, count + 1, cells));
         }
-        best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -269,7 +271,8 @@ BENCHMARK(type3_4x6_all)->Unit(benchmark::kMicrosecond);
 
 void type3_5x8_after_answer(benchmark::State& state) {
     set_all_admissible(5, 5, 8);
-    answer_candidates(0 + 0 * 8 + 1 * 64 + 1 * 512 + 2 * 4096, 1, 2);  // first guess 0 0 1 1 2, one exact, one colour hit
+    answer_candidates(0 + 0 * 8 + 1 * 64 + 1 * 512 + 2 * 4096, 1,
+                      2);  // first guess 0 0 1 1 2, one exact, one colour hit
     const int32_t count = engine.candidate_count;
     Status status;
     tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CODE_SPACE_SCAN, 0);
@@ -299,8 +302,13 @@ void type3_6x9(benchmark::State& state) {
     state.counters["candidates"] = count;
     state.counters["result"] = status[1];
 }
-BENCHMARK(type3_6x9)->Args({1, 2, 0, 0})->Args({0, 2, 0, 0})->Args({1, 2, 1, 2})->Args({0, 2, 0, 3})
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(type3_6x9)
+    ->Args({1, 2, 0, 0})
+    ->Args({0, 2, 0, 0})
+    ->Args({1, 2, 1, 2})
+    ->Args({0, 2, 0, 3})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Type 3 late in a game: the whole lap of 32,768 codes against a small set,
 // the sets a decision-tree walk meets by the thousand. Answers to a fixed
@@ -336,7 +344,16 @@ void type3_5x8_small_set(benchmark::State& state) {
     state.counters["ns_per_code"] = benchmark::Counter(32768.0 * static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(type3_5x8_small_set)->Arg(6)->Arg(8)->Arg(12)->Arg(24)->Arg(48)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(type3_5x8_small_set)
+    ->Arg(6)
+    ->Arg(8)
+    ->Arg(12)
+    ->Arg(24)
+    ->Arg(48)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMillisecond);
 
 void type1_6x9_all(benchmark::State& state) {
     set_all_admissible(6, 6, 9);
@@ -382,7 +399,8 @@ void preparation_7x8_near_limit(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         std::memset(engine.work_area + engine.bitset_bytes, rep, static_cast<size_t>(count) * 15);
         benchmark::ClobberMemory();
-        bare = std::min(bare, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count);
+        bare = std::min(
+            bare, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count);
     }
     Status status;
     const PairClock clock;

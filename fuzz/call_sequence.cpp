@@ -24,8 +24,10 @@ public:
     // Mostly values that sit on an edge, sometimes any 32-bit value.
     int32_t value() {
         static constexpr int32_t edges[] = {
-            0, 1, -1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 20, 21, 100, 255, 256, 1000, 1295, 1296, 4096,
-            65535, 500'000, 12'500'000, 100'000'000, 100'000'001, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, -2, -7, 32768};
+            0,       1,       -1,          2,           3,     4,       5,          6,           7,
+            8,       9,       10,          16,          20,    21,      100,        255,         256,
+            1000,    1295,    1296,        4096,        65535, 500'000, 12'500'000, 100'000'000, 100'000'001,
+            INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1, -2,    -7,      32768};
         const uint8_t b = byte();
         if (b < 224) return edges[b % (sizeof edges / sizeof edges[0])];
         return raw32();
@@ -120,9 +122,9 @@ private:
             checked(name, writes, call);
             if (status_[0] != VOREL_PENDING) return;
         }
-        fail(std::string(name) + " did not end (budget " + std::to_string(budget) + ", " +
-             std::to_string(limit) + " calls, game " + std::to_string(engine.positions) + "x" +
-             std::to_string(engine.colours) + ", " + std::to_string(engine.candidate_count) + " candidates)");
+        fail(std::string(name) + " did not end (budget " + std::to_string(budget) + ", " + std::to_string(limit) +
+             " calls, game " + std::to_string(engine.positions) + "x" + std::to_string(engine.colours) + ", " +
+             std::to_string(engine.candidate_count) + " candidates)");
     }
 
     void drive_counted(const char* name, int32_t budget, int64_t length, Writes writes,
@@ -166,8 +168,8 @@ private:
 
     void drive_search(Reader& in) {
         static constexpr int32_t types[] = {VOREL_STRATEGY_PATTERNS_TABLE, VOREL_STRATEGY_PATTERNS_SWEEP,
-                                             VOREL_STRATEGY_CANDIDATE_SCAN, VOREL_STRATEGY_CODE_SPACE_SCAN,
-                                             VOREL_STRATEGY_FREQUENCY};
+                                            VOREL_STRATEGY_CANDIDATE_SCAN, VOREL_STRATEGY_CODE_SPACE_SCAN,
+                                            VOREL_STRATEGY_FREQUENCY};
         const int32_t type = types[in.byte() % 5];
         const int32_t budget = in.budget();
         // Sometimes the continuation loop runs with no preparation at all: it must still end.
@@ -175,8 +177,9 @@ private:
             checked("tav4 prepare", words_zero_one, [&] { return tav4(status_, VOREL_SEARCH_PREPARE, type, 0); });
             if (type != VOREL_STRATEGY_FREQUENCY && status_[0] == VOREL_PENDING) return;  // refused
         }
-        const int64_t units =
-            type <= VOREL_STRATEGY_PATTERNS_SWEEP ? 260 : (type == VOREL_STRATEGY_CANDIDATE_SCAN ? 500'000 : code_space());
+        const int64_t units = type <= VOREL_STRATEGY_PATTERNS_SWEEP
+                                  ? 260
+                                  : (type == VOREL_STRATEGY_CANDIDATE_SCAN ? 500'000 : code_space());
         drive_marker("tav4 search", budget, units / budget + 260, words_zero_one,
                      [&] { return tav4(status_, VOREL_SEARCH_CONTINUE, type, 0); });
     }

@@ -70,7 +70,7 @@ TEST_F(EngineClientTest, AnEmptyListStillGetsOneContinuationCall) {
 }
 
 TEST_F(EngineClientTest, SearchBudgetsFollowTheWork) {
-    EXPECT_EQ(repeat_pattern_count(shape), 5);  // 4, 31, 22, 211, 1111
+    EXPECT_EQ(repeat_pattern_count(shape), 5);               // 4, 31, 22, 211, 1111
     EXPECT_EQ(repeat_pattern_count(GameShape{4, 2, 2}), 1);  // 22 only
     EXPECT_EQ(repeat_pattern_count(GameShape{8, 20, 8}), 22);
     Budgets b;

@@ -114,10 +114,10 @@ TEST(CodeText, QuotedInputIsShortAndPrintable) {
 
 TEST(CommandNames, TyposFindTheCommandMeant) {
     const std::vector<std::string> commands{"solve", "play", "evaluate", "assist", "help"};
-    EXPECT_EQ(closest_name("slove", commands), "solve");     // two letters swapped
+    EXPECT_EQ(closest_name("slove", commands), "solve");  // two letters swapped
     EXPECT_EQ(closest_name("evalute", commands), "evaluate");
     EXPECT_EQ(closest_name("asist", commands), "assist");
-    EXPECT_EQ(closest_name("pla", commands), "play");        // the start of one command
+    EXPECT_EQ(closest_name("pla", commands), "play");  // the start of one command
     EXPECT_EQ(closest_name("Play", commands), "play");
     EXPECT_EQ(closest_name("xyzzy", commands), std::nullopt);
     EXPECT_EQ(closest_name("", commands), std::nullopt);

@@ -114,9 +114,7 @@ int32_t VOREL_CALL tav4(int32_t* status, int32_t a, int32_t type, int32_t) {
         status[0] = VOREL_PENDING;
         if (table && g_script.refuse_tables) return 0;
         status[0] = patterns ? 0 : g_pass.count;
-        g_pass.search_left = type == VOREL_STRATEGY_CODE_SPACE_SCAN ? g_pass.code_space
-                             : patterns                             ? 3
-                                                                    : g_pass.count;
+        g_pass.search_left = type == VOREL_STRATEGY_CODE_SPACE_SCAN ? g_pass.code_space : patterns ? 3 : g_pass.count;
         return 0;
     }
     ++g_script.search_calls;

@@ -15,10 +15,10 @@ struct Script {
     int32_t count_after_filter = 17;
     int32_t lowest = 3;
     int32_t guess = 42;
-    int32_t skip_calls_before_found = 2;  // navigation: skip calls that find nothing
-    bool stuck = false;                   // marker passes never end
-    bool refuse_tables = false;           // type 0, 2, 3 preparations are refused
-    bool fill_never_reports_zero = false; // the fill pass ends with a wrong result
+    int32_t skip_calls_before_found = 2;   // navigation: skip calls that find nothing
+    bool stuck = false;                    // marker passes never end
+    bool refuse_tables = false;            // type 0, 2, 3 preparations are refused
+    bool fill_never_reports_zero = false;  // the fill pass ends with a wrong result
 
     // What the client did.
     std::vector<int32_t> build_budgets;

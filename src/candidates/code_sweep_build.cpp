@@ -26,11 +26,11 @@ namespace {
 
 // What the repeat limit leaves open, given positions 2..n-1.
 struct RepeatWatch : BlockDigits {
-    int32_t limit = 0;        // max_repeat
-    int32_t over = 0;         // colours held more than `limit` times
-    uint32_t room = 0;        // bit c: colour c held fewer than `limit` times
-    uint32_t at_limit = 0;    // bit c: held exactly `limit` times
-    uint32_t below_one = 0;   // bit c: held exactly `limit` - 1 times
+    int32_t limit = 0;       // max_repeat
+    int32_t over = 0;        // colours held more than `limit` times
+    uint32_t room = 0;       // bit c: colour c held fewer than `limit` times
+    uint32_t at_limit = 0;   // bit c: held exactly `limit` times
+    uint32_t below_one = 0;  // bit c: held exactly `limit` - 1 times
 
     void move(int32_t position, int32_t from, int32_t to) {
         over -= tally[from] > limit;
@@ -76,8 +76,8 @@ public:
     // The colours position 0 may take in the current block. Branch-free: with
     // limits of 1 or 2 whether a block is open changes from block to block.
     uint32_t admissible() const {
-        const uint32_t open = static_cast<uint32_t>(watch_.over == 0) &
-                              static_cast<uint32_t>((watch_.at_limit & second_bit_) == 0);
+        const uint32_t open =
+            static_cast<uint32_t>(watch_.over == 0) & static_cast<uint32_t>((watch_.at_limit & second_bit_) == 0);
         return watch_.room & ~(watch_.below_one & second_bit_) & (0u - open);
     }
 
@@ -94,9 +94,9 @@ public:
     }
 
 private:
-    RepeatWatch watch_;         // positions 2..n-1
-    int32_t second_ = 0;        // the colour at position 1
-    uint32_t second_bit_ = 0;   // as a bit; 0 when the game has no position 1
+    RepeatWatch watch_;        // positions 2..n-1
+    int32_t second_ = 0;       // the colour at position 1
+    uint32_t second_bit_ = 0;  // as a bit; 0 when the game has no position 1
 };
 
 // With a repeat limit of at least the number of positions every code is

@@ -18,9 +18,7 @@ public:
     explicit ColourDivider(int32_t colours) : magic_(magic_for(colours < 1 ? 1 : colours)) {}
 
     // x must lie in 0 .. 2^27 - 1.
-    int32_t quotient(int32_t x) const {
-        return static_cast<int32_t>((static_cast<uint64_t>(x) * magic_) >> 36);
-    }
+    int32_t quotient(int32_t x) const { return static_cast<int32_t>((static_cast<uint64_t>(x) * magic_) >> 36); }
 
 private:
     static uint64_t magic_for(int32_t colours) {

@@ -39,9 +39,9 @@ namespace {
 struct ConsistencyWatch : BlockDigits {
     int32_t guess_digit[digit_slots] = {};
     int32_t guess_tally[max_colours] = {};
-    int32_t exact_rest = 0;  // exact hits of positions 2..n-1
-    int32_t total_rest = 0;  // total hits of positions 2..n-1
-    uint32_t bonus = 0;      // bit c: one more of colour c adds a total hit
+    int32_t exact_rest = 0;    // exact hits of positions 2..n-1
+    int32_t total_rest = 0;    // total hits of positions 2..n-1
+    uint32_t bonus = 0;        // bit c: one more of colour c adds a total hit
     uint32_t bonus_twice = 0;  // bit c: two more of colour c add two
 
     void move(int32_t position, int32_t from, int32_t to) {
@@ -103,7 +103,9 @@ struct BitCountTable {
 constexpr BitCountTable bit_counts;
 
 // A block's bits (at most 20).
-inline int32_t count_block_bits(uint32_t bits) { return bit_counts.count[bits & 1023u] + bit_counts.count[bits >> 10 & 1023u]; }
+inline int32_t count_block_bits(uint32_t bits) {
+    return bit_counts.count[bits & 1023u] + bit_counts.count[bits >> 10 & 1023u];
+}
 
 inline int32_t count_word_bits(uint64_t bits) {
     bits -= (bits >> 1) & 0x5555555555555555u;
@@ -129,14 +131,14 @@ inline uint64_t pattern_bits_from(const uint64_t (&bits)[kWords], int32_t offset
 constexpr int32_t pattern_words = (max_colours * max_colours + 63) / 64 + 2;  // a zero word either side
 
 struct SuperblockPattern {
-    uint64_t key = 0;                    // 0: an empty slot
-    uint64_t bits[pattern_words] = {};   // bit 64 + s*q + d: colour d at position 0, s at position 1
-    int32_t found = 0;                   // survivors
-    int32_t uses = 0;                    // superblocks taken from it whose cells are not yet added
+    uint64_t key = 0;                        // 0: an empty slot
+    uint64_t bits[pattern_words] = {};       // bit 64 + s*q + d: colour d at position 0, s at position 1
+    int32_t found = 0;                       // survivors
+    int32_t uses = 0;                        // superblocks taken from it whose cells are not yet added
     uint8_t first_cells[max_colours] = {};   // survivors by colour at position 0
     uint8_t second_cells[max_colours] = {};  // and at position 1
-    int8_t fewest[max_colours] = {};     // the fewest and most occurrences of colour c
-    int8_t most[max_colours] = {};       // at positions 0 and 1 among the survivors (tracked bounds only)
+    int8_t fewest[max_colours] = {};         // the fewest and most occurrences of colour c
+    int8_t most[max_colours] = {};           // at positions 0 and 1 among the survivors (tracked bounds only)
 
     // The 64 pattern bits from superblock bit `offset` (-63 .. q*q-1) up.
     uint64_t bits_from(int32_t offset) const { return pattern_bits_from(bits, offset); }
@@ -180,7 +182,7 @@ constexpr int32_t hyper_words = (hyper_colours * hyper_colours * hyper_colours +
 
 struct HyperblockPattern {
     uint64_t key = 0;
-    uint64_t bits[hyper_words] = {};   // bit 64 + (r*q + s)*q + d: colours d, s, r at positions 0, 1, 2
+    uint64_t bits[hyper_words] = {};  // bit 64 + (r*q + s)*q + d: colours d, s, r at positions 0, 1, 2
     int32_t found = 0;
     int32_t uses = 0;
     int32_t cells[3][hyper_colours] = {};  // survivors by colour at positions 0, 1 and 2
@@ -573,7 +575,8 @@ private:
             if (!record_.track_bounds) continue;
             for (int32_t c = 0; c < q_; ++c) {
                 const int32_t here = c == r;
-                if (part.fewest[c] + here < pattern.fewest[c]) pattern.fewest[c] = static_cast<int8_t>(part.fewest[c] + here);
+                if (part.fewest[c] + here < pattern.fewest[c])
+                    pattern.fewest[c] = static_cast<int8_t>(part.fewest[c] + here);
                 if (part.most[c] + here > pattern.most[c]) pattern.most[c] = static_cast<int8_t>(part.most[c] + here);
             }
         }
@@ -682,8 +685,8 @@ private:
         uint64_t bits = load_bit_word(word) & (~uint64_t{0} >> (63 - (below & 63)));
         while (bits == 0) {
             if (--word < lo_word_) return -1;
-            while (word - 3 > lo_word_ &&
-                   (load_bit_word(word) | load_bit_word(word - 1) | load_bit_word(word - 2) | load_bit_word(word - 3)) == 0)
+            while (word - 3 > lo_word_ && (load_bit_word(word) | load_bit_word(word - 1) | load_bit_word(word - 2) |
+                                           load_bit_word(word - 3)) == 0)
                 word -= 4;
             bits = load_bit_word(word);
         }
@@ -741,7 +744,8 @@ private:
 
     void add_lanes(uint64_t lane0, uint64_t lane1, uint64_t lane2) {
         const uint64_t lane[3] = {lane0, lane1, lane2};
-        for (int32_t d = 0; d < q_; ++d) record_.cells[d][0] += static_cast<int32_t>((lane[d >> 3] >> (8 * (d & 7))) & 255u);
+        for (int32_t d = 0; d < q_; ++d)
+            record_.cells[d][0] += static_cast<int32_t>((lane[d >> 3] >> (8 * (d & 7))) & 255u);
     }
 
     void flush_lanes() {
@@ -848,7 +852,7 @@ private:
         for (int32_t with = 0; with < 2; ++with) {
             exact_keep_[with] = answer_.exact_hits == e + with       ? full_ & ~guess_first_
                                 : answer_.exact_hits == e + with + 1 ? guess_first_
-                                                                : 0u;
+                                                                     : 0u;
             const int32_t t = watch_.total_rest + with;
             if (!answer_.test_total) {
                 with_bonus_[with] = without_bonus_[with] = full_;
@@ -897,33 +901,33 @@ private:
     ColourDivider divider_;
     const int32_t q_;
     const int32_t n_;
-    ConsistencyWatch watch_;    // positions 2..n-1
-    uint32_t full_ = 0;         // the q bits of a block
-    uint32_t guess_first_ = 0;  // the guess's colour at position 0, as a block bit
-    int32_t guess_second_ = -1; // the guess's colour at position 1
+    ConsistencyWatch watch_;        // positions 2..n-1
+    uint32_t full_ = 0;             // the q bits of a block
+    uint32_t guess_first_ = 0;      // the guess's colour at position 0, as a block bit
+    int32_t guess_second_ = -1;     // the guess's colour at position 1
     int32_t superblock_codes_ = 0;  // q*q
     int32_t hyper_codes_ = 0;       // q^3, or 0 where hyperblocks are not taken whole
 
     int32_t lo_ = 0, hi_ = 0, lo_word_ = 0, hi_word_ = 0;  // the codes of this call and their words
-    int32_t block_ = 0;         // the current block of q codes
-    int32_t base_ = 0;          // its first code
-    int32_t second_ = 0;        // its colour at position 1
+    int32_t block_ = 0;                                    // the current block of q codes
+    int32_t base_ = 0;                                     // its first code
+    int32_t second_ = 0;                                   // its colour at position 1
 
-    uint32_t exact_keep_[2] = {};     // by position 1 giving an exact hit
-    uint32_t with_bonus_[2] = {};     // by position 1 giving a total hit: colours that add one
-    uint32_t without_bonus_[2] = {};  // and colours that add none
-    bool dead_ = false;               // no block of the superblock can survive
+    uint32_t exact_keep_[2] = {};            // by position 1 giving an exact hit
+    uint32_t with_bonus_[2] = {};            // by position 1 giving a total hit: colours that add one
+    uint32_t without_bonus_[2] = {};         // and colours that add none
+    bool dead_ = false;                      // no block of the superblock can survive
     uint32_t keep_table_[max_colours] = {};  // by the colour at position 1; filled when first needed
     bool keep_stale_ = true;
 
-    int32_t word_ = 0;             // the higher of the two pending words
-    uint64_t pending_high_ = 0;    // survivors gathered in word_
-    uint64_t pending_low_ = 0;     // and in word_ - 1
+    int32_t word_ = 0;           // the higher of the two pending words
+    uint64_t pending_high_ = 0;  // survivors gathered in word_
+    uint64_t pending_low_ = 0;   // and in word_ - 1
 
-    uint64_t lanes_[3] = {};       // position 0 counts, colour d in byte d % 8 of lane d / 8
+    uint64_t lanes_[3] = {};  // position 0 counts, colour d in byte d % 8 of lane d / 8
     int32_t lane_room_ = lane_capacity;
-    int32_t rest_found_ = 0;       // survivors under the current digits of positions 2..n-1
-    int32_t lowest_ = -1;          // the last survivor recorded in this call
+    int32_t rest_found_ = 0;  // survivors under the current digits of positions 2..n-1
+    int32_t lowest_ = -1;     // the last survivor recorded in this call
 };
 
 }  // namespace

@@ -228,8 +228,7 @@ void table_walk_blocks(int32_t* list, int32_t next, int32_t end, const FilterAns
 // in every pass: 160 entries on 5x8 (576 half values), 200 on 6x9 (1,458),
 // 1,900 on 8x10 (20,000).
 bool tables_worth_it(const FilterAnswer& answer, int32_t entries) {
-    if (answer.positions < 1 || answer.positions > max_positions || answer.colours < 1 ||
-        answer.colours > max_colours)
+    if (answer.positions < 1 || answer.positions > max_positions || answer.colours < 1 || answer.colours > max_colours)
         return false;
     const HalfSplit split = HalfSplit::of(answer.positions, answer.colours);
     if (int64_t{split.low_values} * split.high_values != engine.code_space) return false;

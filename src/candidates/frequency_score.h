@@ -12,9 +12,7 @@ namespace vorel {
 
 // Colours outside the table (only from data that is no code of the game) are
 // read as the last colour slot, so the sum never leaves cell_counts.
-inline int32_t bounded_colour(int32_t colour) {
-    return colour >= 0 && colour < max_colours ? colour : max_colours - 1;
-}
+inline int32_t bounded_colour(int32_t colour) { return colour >= 0 && colour < max_colours ? colour : max_colours - 1; }
 
 inline int32_t frequency_score(const int32_t* digits) {
     int32_t score = 0;

@@ -62,8 +62,8 @@ void fill_pass(int32_t* status) {
     status[VOREL_STATUS_RESULT] = VOREL_PENDING;
     // A fill call out of order (during a build pass) finds a cursor of another
     // meaning; bounded by the bytes this method fills, it refills from the top.
-    const int32_t fill_bytes = engine.subset_sweep && engine.bitset_bytes > 0 ? engine.bitset_bytes - 1
-                                                                              : engine.bitset_bytes;
+    const int32_t fill_bytes =
+        engine.subset_sweep && engine.bitset_bytes > 0 ? engine.bitset_bytes - 1 : engine.bitset_bytes;
     int32_t left = engine.cursor;
     if (left < 0 || left > fill_bytes) left = fill_bytes;
     const int32_t units = budget <= 0 ? 0 : (budget < left ? budget : left);

@@ -43,7 +43,8 @@ struct HalfSplit {
     static constexpr HalfSplit of(int32_t positions, int32_t colours) {
         HalfSplit split;
         split.low_digits = positions / 2;
-        for (int32_t p = 0; p < positions; ++p) (p < split.low_digits ? split.low_values : split.high_values) *= colours;
+        for (int32_t p = 0; p < positions; ++p)
+            (p < split.low_digits ? split.low_values : split.high_values) *= colours;
         // Colour lanes plus the exact-hits byte: one 16-byte vector up to 15 colours, two above.
         split.record_bytes = colours < 16 ? 16 : 32;
         return split;

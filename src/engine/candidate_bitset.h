@@ -8,9 +8,7 @@
 
 namespace vorel {
 
-inline bool bit_test(int32_t index) {
-    return (candidate_bits()[index >> 3] >> (index & 7)) & 1u;
-}
+inline bool bit_test(int32_t index) { return (candidate_bits()[index >> 3] >> (index & 7)) & 1u; }
 
 inline void bit_set(int32_t index) {
     candidate_bits()[index >> 3] = static_cast<uint8_t>(candidate_bits()[index >> 3] | (1u << (index & 7)));

@@ -63,7 +63,7 @@ struct EngineState {
     int32_t best_is_candidate;
     int32_t best_score;
     int32_t best_distance;
-    int32_t tie_end;     // next free entry of tie_list
+    int32_t tie_end;  // next free entry of tie_list
     int32_t tie_count;
     int32_t code_table;  // byte offset of the first record in work_area
     // 1 while work_area holds, from byte lap_columns_offset, the columns the

@@ -109,7 +109,8 @@ inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uin
     const uint8_t rest_x = b.rest_count[x];
     for (int32_t j = 0; j < lane_count; ++j) {
         const int32_t i = lane_count * group + j;
-        cells[j] = static_cast<uint8_t>(b.rest_cell()[i] + (colour_x[i] > rest_x ? count_scale : 0) - (first_digit[i] == x));
+        cells[j] =
+            static_cast<uint8_t>(b.rest_cell()[i] + (colour_x[i] > rest_x ? count_scale : 0) - (first_digit[i] == x));
     }
 #endif
 }
@@ -186,7 +187,6 @@ __attribute__((noinline)) PartitionOutcome count_in_bytes(BlockTable b, int32_t 
 // go that way.
 constexpr int32_t rest_bound_records = 255;
 
-
 void build_rest_histogram(BlockTable b) {
     RestHistogram& h = rest_histogram();
     // Back to zero where the last histogram counted, over the colours of its own table.
@@ -261,8 +261,7 @@ constexpr AnswerCellTable answer_cells = make_answer_cells();
 // the widest lanes, so byte counters hold them): added to the totals. False
 // when some record of the table fell in no answer cell (no code of the game,
 // outside the protocol).
-bool add_remaining_records(const BlockTable& b, int32_t x, int32_t done, const AnswerCells& cells,
-                           LaneTotals& totals) {
+bool add_remaining_records(const BlockTable& b, int32_t x, int32_t done, const AnswerCells& cells, LaneTotals& totals) {
     alignas(16) uint8_t rest[8 * lane_count];
     const int32_t first_group = done / lane_count;
     for (int32_t g = first_group; g * lane_count < b.count; ++g)
@@ -361,8 +360,7 @@ void attach_block_table(int32_t count, int32_t positions, int32_t colours, uint8
     block().colours = colours;
 }
 
-void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
-                            uint8_t* area) {
+void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours, uint8_t* area) {
     const int32_t record_bytes = positions + colours;
     attach_block_table(count, positions, colours, area);
     for (int32_t b = 0; b < record_bytes; ++b) {
@@ -419,8 +417,7 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
     }
 #endif
     // A part must have grown past the bound: an empty table, whose bound is 0, rejects nothing.
-    if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above)
-        return {0, 0, true};
+    if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above) return {0, 0, true};
     if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);
 #if defined(VOREL_HAVE_SSE2)
     if (b.count < lane_counting_records) return count_in_tables(b, x, reject_above, partition);

@@ -28,8 +28,7 @@ int64_t block_table_bytes(int32_t count, int32_t record_bytes);
 // Copies the records of a code table into columns in `area`, which must hold
 // block_table_bytes and be 16-byte aligned. The columns stay in use
 // until the next load.
-void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours,
-                            uint8_t* area);
+void load_block_table(const uint8_t* records, int32_t count, int32_t positions, int32_t colours, uint8_t* area);
 
 // Takes up columns that an earlier load of the same table left in `area` and
 // that nothing has written since, as a load would (without the copy).

@@ -44,9 +44,9 @@ struct BlockTable {
 struct RestHistogram {
     bool ready;  // for the current rest
     int32_t distinct;
-    int32_t colours;                         // of the table the histogram was made for
-    uint8_t cells[256];                      // the distinct rest cells, as met
-    uint16_t records[256];                   // records per rest cell
+    int32_t colours;                            // of the table the histogram was made for
+    uint8_t cells[256];                         // the distinct rest cells, as met
+    uint16_t records[256];                      // records per rest cell
     uint16_t by_first_digit[256][max_colours];  // ... split by their colour at position 0
 };
 

@@ -78,8 +78,7 @@ inline uint64_t ticks_of(LargeSetKernel kernel, const GuessPattern& guess, const
 // kernel into the caches; the least of two timed runs, taken in turn, sets
 // each point, so a disturbance of one run rarely decides. Classes above the
 // table's are measured on a table of their own size when one comes.
-inline void measure_fastest(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                            KernelScratch& scratch) {
+inline void measure_fastest(const GuessPattern& guess, const uint8_t* records, int32_t count, KernelScratch& scratch) {
     constexpr LargeSetKernel kernels[] = {LargeSetKernel::avx2, LargeSetKernel::avx2_bytes, LargeSetKernel::sse2};
     constexpr int32_t kernel_count = 3;
     const int32_t long_count = count < long_sample ? count : long_sample;
@@ -139,9 +138,10 @@ inline LargeSetKernel large_set_kernel(const GuessPattern& guess, const uint8_t*
 
 inline PartitionOutcome evaluate_with_choice(const GuessPattern& guess, const uint8_t* records, int32_t count,
                                              int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
-    if (count <= small_set_records) return evaluate_guess_small(guess, records, count, reject_above, partition, scratch);
+    if (count <= small_set_records)
+        return evaluate_guess_small(guess, records, count, reject_above, partition, scratch);
     return kernel_function(large_set_kernel(guess, records, count, scratch))(guess, records, count, reject_above,
-                                                                            partition, scratch);
+                                                                             partition, scratch);
 }
 
 }  // namespace

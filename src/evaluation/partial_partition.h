@@ -36,8 +36,7 @@ struct PartialTables {
     // Cells 0 .. 17n hold every answer of an n-position game.
     void clear(int32_t n, int32_t tables) {
         used = tables;
-        for (int32_t t = 0; t < used; ++t)
-            std::memset(cell[t], 0, sizeof(uint32_t) * static_cast<size_t>(17 * n + 1));
+        for (int32_t t = 0; t < used; ++t) std::memset(cell[t], 0, sizeof(uint32_t) * static_cast<size_t>(17 * n + 1));
     }
 
     // All tables in use is the common case: a fixed sum, which leaves the

@@ -21,9 +21,9 @@ struct GuessPattern {
 };
 
 struct PartitionOutcome {
-    int32_t worst;   // largest part (meaningful when not rejected)
-    int32_t parts;   // number of non-empty parts (meaningful when not rejected)
-    bool rejected;   // some part grew beyond the rejection bound
+    int32_t worst;  // largest part (meaningful when not rejected)
+    int32_t parts;  // number of non-empty parts (meaningful when not rejected)
+    bool rejected;  // some part grew beyond the rejection bound
     // Pads the outcome to 16 bytes, which GCC returns built in two registers;
     // at 12 bytes it goes through the stack and stalls the loads that read it back.
     int32_t unused = 0;
@@ -34,15 +34,15 @@ struct PartitionOutcome {
 // The guess is rejected as soon as a part exceeds `reject_above`; otherwise
 // the whole partition is left in `partition`. Records must be followed by
 // the table padding (code_table.h).
-PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition);
+PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                                int32_t* partition);
 
 // The same in the caller's working storage (kernel_scratch.h) instead of the
 // engine's: safe to call from several threads at once, each with a scratch
 // of its own. The kernel choice is measured and kept in that scratch.
 struct KernelScratch;
-PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition, KernelScratch& scratch);
+PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                                int32_t* partition, KernelScratch& scratch);
 
 // Builds a guess pattern from digits, with `colour_bytes` scaled counts.
 void pattern_from_digits(const int32_t* digits, int32_t positions, int32_t colour_bytes, GuessPattern& guess);

@@ -9,8 +9,8 @@
 
 namespace vorel {
 
-PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition) {
+PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                                int32_t* partition) {
     return evaluate_with_choice(guess, records, count, reject_above, partition, evaluation_scratch().kernel);
 }
 

@@ -31,8 +31,8 @@ void pattern_from_record(const uint8_t* record, int32_t positions, int32_t recor
     guess.record_bytes = record_bytes;
 }
 
-PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
+PartitionOutcome evaluate_guess(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                                int32_t* partition, KernelScratch& scratch) {
     return evaluate_with_choice(guess, records, count, reject_above, partition, scratch);
 }
 

@@ -2,14 +2,14 @@
 // worst case (smaller), part count (larger), frequency score (larger); the
 // guesses equal on all three are collected and one is drawn when
 // `randomize` is set. The budget of a continuation call is in guesses.
+#include "candidates/frequency_score.h"
 #include "engine/engine_state.h"
 #include "engine/state_capacities.h"
+#include "evaluation/partition_evaluation.h"
 #include "search/best_guess.h"
 #include "search/code_table.h"
 #include "search/colour_classes.h"
-#include "candidates/frequency_score.h"
 #include "search/guess_searches.h"
-#include "evaluation/partition_evaluation.h"
 #include "search/search_preparation.h"
 #include "search/search_scratch.h"
 #include "search/search_session.h"
@@ -93,7 +93,8 @@ void complete(int32_t* status) {
     // With no candidates nothing was taken; current_code is reported as it stands.
     if (best_guess_taken()) {
         const int32_t record = chosen_tie(search_session().record_count);
-        if (record >= 0 && record < search_session().record_count) engine.current_code = index_of_record(record_at(record));
+        if (record >= 0 && record < search_session().record_count)
+            engine.current_code = index_of_record(record_at(record));
     }
     status[VOREL_STATUS_RESULT] = engine.candidate_count;
     status[VOREL_STATUS_CODE] = engine.current_code;

@@ -24,15 +24,15 @@
 #include "engine/descending_list.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
+#include "engine/random_choice.h"
 #include "engine/state_capacities.h"
+#include "evaluation/block_evaluation.h"
+#include "evaluation/partition_evaluation.h"
 #include "search/best_guess.h"
 #include "search/code_space_lap.h"
 #include "search/code_table.h"
 #include "search/colour_classes.h"
-#include "evaluation/block_evaluation.h"
 #include "search/guess_searches.h"
-#include "evaluation/partition_evaluation.h"
-#include "engine/random_choice.h"
 #include "search/repeat_patterns.h"
 #include "search/search_preparation.h"
 #include "search/search_scratch.h"
@@ -196,8 +196,8 @@ int64_t lap_codes_to(int32_t code) {
 bool& candidate_bound_applies() { return lap().candidate_bound_applies; }
 
 void decide_candidate_bound(int32_t budget) {
-    candidate_bound_applies() = candidate_bound().known && (record_matches_candidate_bound() ||
-                                                            lap_codes_to(candidate_bound().first) <= budget);
+    candidate_bound_applies() = candidate_bound().known &&
+                                (record_matches_candidate_bound() || lap_codes_to(candidate_bound().first) <= budget);
 }
 
 // The rejection bound for a code, or -1 when it cannot win at all.
@@ -346,7 +346,8 @@ void take_block_codes(int32_t count) {
         if (call_uses_colour_classes()) colour_classes().start_block(engine.code_digits);
         for (int32_t k = 0; k < count; ++k) {
             const int32_t x = top - k;
-            if (rest.counts[x] + tally_unit <= limit) take_block_code(x, top_code - k, (candidates >> k & 1) != 0, rest);
+            if (rest.counts[x] + tally_unit <= limit)
+                take_block_code(x, top_code - k, (candidates >> k & 1) != 0, rest);
         }
     }
     end_block_codes(top, top_code, count);
@@ -366,8 +367,7 @@ void forget_lap_columns() { engine.lap_columns_loaded = 0; }
 
 bool load_block_columns() {
     const int64_t start = past_table_offset();
-    const int64_t columns_end =
-        start + block_table_bytes(search_session().record_count, search_session().record_bytes);
+    const int64_t columns_end = start + block_table_bytes(search_session().record_count, search_session().record_bytes);
     call_uses_colour_classes() = false;
     if (columns_end > work_area_bytes) return false;
     if (lap_columns_stand(start)) {
@@ -427,9 +427,7 @@ bool step_through_codes(int32_t budget) {
 // candidates: it moves from one to the next (in lap order) at once. Every code
 // passed over still takes its unit of the budget, and at the end of a call the
 // cursor, digits and tally stand exactly where the code-by-code lap would leave them.
-bool only_candidates_in_lap() {
-    return candidate_bound().known && candidate_bound().worst - 1 < least_worst();
-}
+bool only_candidates_in_lap() { return candidate_bound().known && candidate_bound().worst - 1 < least_worst(); }
 
 // The highest candidate below `code`, or -1.
 int32_t highest_candidate_below(int32_t code) {
@@ -613,8 +611,8 @@ bool take_block_backward(int32_t code, int32_t x, int32_t run, int32_t* digits, 
             digits[0] = x;
             GuessPattern guess;
             pattern_from_digits(digits, engine.positions, engine.colours, guess);
-            outcome = evaluate_guess(guess, table_records(), search_session().record_count, bound,
-                                     engine.partition_table);
+            outcome =
+                evaluate_guess(guess, table_records(), search_session().record_count, bound, engine.partition_table);
         }
         if (best.consider(code, outcome)) return true;
     }
@@ -699,7 +697,8 @@ void continue_lap(int32_t* status) {
         // The call ends before the bound's first candidate; the candidates on the way are all rejected.
         // That first candidate lies ahead in the lap, so the call ends short of the origin too. Should
         // the lap pass it without meeting it (a set the lap cannot evaluate), it still ends there.
-        lap_done = take_call_backward(budget, {false, candidate_bound().worst, most_parts_with_worst(candidate_bound().worst)});
+        lap_done = take_call_backward(budget,
+                                      {false, candidate_bound().worst, most_parts_with_worst(candidate_bound().worst)});
     }
     if (!lap_done) {
         keep_search_cursor();

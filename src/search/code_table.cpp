@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "candidates/colour_divider.h"
 #include "engine/code_numbering.h"
 #include "engine/downward_sweep.h"
 #include "engine/engine_state.h"
 #include "engine/state_capacities.h"
-#include "candidates/colour_divider.h"
 #include "search/candidate_blocks.h"
 
 namespace vorel {
@@ -57,9 +57,7 @@ inline void move_block_image(RecordImage& image, int32_t& at, int32_t target) {
     for (; at > target; --at) step_block_image(image, n, last);
 }
 
-void pad_table(int64_t end) {
-    std::memset(engine.work_area + end, 0, table_padding_bytes);
-}
+void pad_table(int64_t end) { std::memset(engine.work_area + end, 0, table_padding_bytes); }
 
 }  // namespace
 

@@ -150,8 +150,8 @@ bool swap_keeps_blocks(const uint8_t* bits, int32_t a, int32_t b) {
     for (int32_t block = 0; block < blocks; ++block) {
         const uint32_t own = block_bits(block);
         if (own != 0) {
-            const uint32_t moved = (own & ~(bit_a | bit_b)) | ((own & bit_a) != 0 ? bit_b : 0) |
-                                   ((own & bit_b) != 0 ? bit_a : 0);
+            const uint32_t moved =
+                (own & ~(bit_a | bit_b)) | ((own & bit_a) != 0 ? bit_b : 0) | ((own & bit_b) != 0 ? bit_a : 0);
             if ((moved & ~block_bits(image)) != 0) return false;
         }
         for (int32_t p = 1; p < n; ++p) {

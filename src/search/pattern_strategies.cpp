@@ -7,11 +7,11 @@
 // type 1 walks the list, so both give the same pattern as in bitset mode.
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
+#include "evaluation/partition_evaluation.h"
 #include "search/best_guess.h"
 #include "search/canonical_pattern.h"
 #include "search/code_table.h"
 #include "search/guess_searches.h"
-#include "evaluation/partition_evaluation.h"
 #include "search/pattern_sweep.h"
 #include "search/search_preparation.h"
 #include "search/search_scratch.h"

@@ -3,8 +3,8 @@
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/state_capacities.h"
-#include "search/candidate_blocks.h"
 #include "evaluation/partial_partition.h"
+#include "search/candidate_blocks.h"
 #include "search/search_scratch.h"
 
 namespace vorel {
@@ -139,8 +139,8 @@ PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& coun
 }
 
 PartitionOutcome walk_list(const CanonicalPattern& pattern, PartCounter& counter) {
-    const int32_t count = engine.candidate_count < candidate_list_capacity ? engine.candidate_count
-                                                                            : candidate_list_capacity;
+    const int32_t count =
+        engine.candidate_count < candidate_list_capacity ? engine.candidate_count : candidate_list_capacity;
     for (int32_t i = 0; i < count; ++i)
         if (!counter.add(cell_of_code(pattern, engine.candidate_list[i]))) break;
     return counter.outcome();

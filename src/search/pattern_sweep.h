@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "search/canonical_pattern.h"
 #include "evaluation/partition_evaluation.h"
+#include "search/canonical_pattern.h"
 
 namespace vorel {
 

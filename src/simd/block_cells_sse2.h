@@ -55,7 +55,8 @@ inline __attribute__((always_inline)) void compute_rest_cells_sse2(const BlockTa
     for (int32_t g = from; g < to; ++g) {
         // A match reads all ones (-1) in its byte: adding it takes one off n - exact.
         __m128i cell = splat(n);
-        for (int32_t p = 1; p < n; ++p) cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(digits[p])));
+        for (int32_t p = 1; p < n; ++p)
+            cell = _mm_add_epi8(cell, _mm_cmpeq_epi8(load_group(b.column(p), g), splat(digits[p])));
         for (int32_t k = 0; k < colour_count; ++k) {
             const int32_t c = colours[k];
             cell = _mm_add_epi8(cell, _mm_min_epu8(load_group(b.column(n + c), g), splat(b.rest_count[c])));

@@ -63,7 +63,8 @@ PartitionOutcome one_group_with(const BlockTable& b, int32_t x, int32_t reject_a
     const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i valid = _mm_cmplt_epi8(lane, splat(b.count));
     const __m128i cells = group_cells(b, x, 0);
-    const __m128i earlier = _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
+    const __m128i earlier =
+        _mm_and_si128(earlier_in_same_cell(cells, std::make_integer_sequence<int, shifts>{}), valid);
     // Most guesses are rejected: a record with at least `reject_above` earlier
     // ones in its cell settles that without the largest count. A part must have
     // grown past the bound, so an empty table rejects nothing.
@@ -73,7 +74,8 @@ PartitionOutcome one_group_with(const BlockTable& b, int32_t x, int32_t reject_a
         if (_mm_movemask_epi8(over) != 0) return {0, 0, true};
     }
     const int32_t worst = b.count > 0 ? largest_byte(earlier) + 1 : 0;
-    const int32_t parts = byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), splat(1)));
+    const int32_t parts =
+        byte_sum(_mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(earlier, _mm_setzero_si128()), valid), splat(1)));
     alignas(16) uint8_t bytes[block_lane_count];
     _mm_store_si128(reinterpret_cast<__m128i*>(bytes), cells);
     write_partition(bytes, b.count, b.positions, partition);

@@ -30,10 +30,12 @@ VOREL_AVX2 int32_t compute_rest_cells_avx2(const BlockTable& b, int32_t from, in
     for (; g + 2 <= to; g += 2) {
         __m256i cell = _mm256_set1_epi8(static_cast<char>(n));
         for (int32_t p = 1; p < n; ++p)
-            cell = _mm256_add_epi8(cell, _mm256_cmpeq_epi8(load(p, g), _mm256_set1_epi8(static_cast<char>(b.rest_digit[p]))));
+            cell = _mm256_add_epi8(cell,
+                                   _mm256_cmpeq_epi8(load(p, g), _mm256_set1_epi8(static_cast<char>(b.rest_digit[p]))));
         for (int32_t k = 0; k < b.held_count; ++k) {
             const int32_t c = b.held_colour[k];
-            cell = _mm256_add_epi8(cell, _mm256_min_epu8(load(n + c, g), _mm256_set1_epi8(static_cast<char>(b.rest_count[c]))));
+            cell = _mm256_add_epi8(
+                cell, _mm256_min_epu8(load(n + c, g), _mm256_set1_epi8(static_cast<char>(b.rest_count[c]))));
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.rest_cell() + block_lane_count * g), cell);
     }

@@ -35,8 +35,8 @@ VOREL_AVX2 inline WidePattern wide_pattern(const GuessPattern& guess) {
     // Digit bytes: the digit in `digit`, 1 in `count`; count bytes: 0 and the
     // scaled count; past the record: 0 and 0. The pattern's bytes are zero
     // from record_bytes on (partition_evaluation.h).
-    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                          22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
     const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(guess.bytes));
     const __m256i is_digit = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(guess.positions)), lane);
     return {_mm256_blendv_epi8(bytes, _mm256_set1_epi8(1), is_digit), _mm256_and_si256(bytes, is_digit)};
@@ -74,11 +74,13 @@ VOREL_AVX2 inline __m256i eight_cells(const uint8_t* r, int32_t record_bytes, co
         // register as dwords; then the windows' two halves (the lanes) added.
         const __m256i a = _mm256_or_si256(
             add_pairs(window_sums(r, g), window_sums(r + record_bytes, g)),
-            _mm256_slli_epi64(add_pairs(window_sums(r + 2 * record_bytes, g), window_sums(r + 3 * record_bytes, g)), 32));
+            _mm256_slli_epi64(add_pairs(window_sums(r + 2 * record_bytes, g), window_sums(r + 3 * record_bytes, g)),
+                              32));
         const uint8_t* h = r + 4 * record_bytes;
         const __m256i b = _mm256_or_si256(
             add_pairs(window_sums(h, g), window_sums(h + record_bytes, g)),
-            _mm256_slli_epi64(add_pairs(window_sums(h + 2 * record_bytes, g), window_sums(h + 3 * record_bytes, g)), 32));
+            _mm256_slli_epi64(add_pairs(window_sums(h + 2 * record_bytes, g), window_sums(h + 3 * record_bytes, g)),
+                              32));
         return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
     } else {
         // Records [0, 2 | 1, 3] as qwords, the next four as their high dwords.
@@ -94,7 +96,8 @@ VOREL_AVX2 inline __m256i eight_cells(const uint8_t* r, int32_t record_bytes, co
 inline uint32_t single_cell(const uint8_t* r, const GuessPattern& guess) {
     uint32_t cell = 0;
     for (int32_t p = 0; p < guess.positions; ++p) cell += r[p] != guess.bytes[p];
-    for (int32_t b = guess.positions; b < guess.record_bytes; ++b) cell += r[b] < guess.bytes[b] ? r[b] : guess.bytes[b];
+    for (int32_t b = guess.positions; b < guess.record_bytes; ++b)
+        cell += r[b] < guess.bytes[b] ? r[b] : guess.bytes[b];
     return cell < 0xFF ? cell : 0xFF;
 }
 

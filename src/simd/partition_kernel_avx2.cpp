@@ -32,8 +32,8 @@ inline void count_two(PartialTables& tables, int32_t first_table, uint64_t two_c
 // counted once, spread over the four tables; the rejection check runs only
 // when the watch says it could fire (partial_partition.h).
 template <bool kWindows>
-VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
+VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                                int32_t* partition, KernelScratch& scratch) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const WidePattern g = avx2::wide_pattern(guess);

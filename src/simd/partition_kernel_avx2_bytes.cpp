@@ -64,7 +64,8 @@ public:
     VOREL_AVX2 void count_round(const uint8_t* r, int32_t groups, int32_t record_bytes, const WidePattern& g) {
         __m256i cells[round_groups];
         for (int32_t k = 0; k < round_groups; ++k)
-            cells[k] = k < groups ? eight_cells<kWindows>(r + 8 * k * record_bytes, record_bytes, g) : _mm256_set1_epi32(0xFF);
+            cells[k] =
+                k < groups ? eight_cells<kWindows>(r + 8 * k * record_bytes, record_bytes, g) : _mm256_set1_epi32(0xFF);
         const __m256i p0 = pack_cells(cells[0], cells[1], cells[2], cells[3]);
         const __m256i p1 = pack_cells(cells[4], cells[5], cells[6], cells[7]);
         const __m256i p2 = pack_cells(cells[8], cells[9], cells[10], cells[11]);
@@ -74,8 +75,9 @@ public:
             __m256i want = _mm256_set1_epi8(static_cast<char>(16 * t + n_ - t));
             for (int32_t column = n_ - t; column <= n_; ++column, ++a) {
                 // A match is all ones (-1) in its byte: subtracting adds one.
-                const __m256i m = _mm256_add_epi8(_mm256_add_epi8(_mm256_cmpeq_epi8(p0, want), _mm256_cmpeq_epi8(p1, want)),
-                                                  _mm256_add_epi8(_mm256_cmpeq_epi8(p2, want), _mm256_cmpeq_epi8(p3, want)));
+                const __m256i m =
+                    _mm256_add_epi8(_mm256_add_epi8(_mm256_cmpeq_epi8(p0, want), _mm256_cmpeq_epi8(p1, want)),
+                                    _mm256_add_epi8(_mm256_cmpeq_epi8(p2, want), _mm256_cmpeq_epi8(p3, want)));
                 __m256i* lane = reinterpret_cast<__m256i*>(c_.lanes[a]);
                 _mm256_store_si256(lane, _mm256_sub_epi8(_mm256_load_si256(lane), m));
                 want = _mm256_add_epi8(want, _mm256_set1_epi8(1));
@@ -135,8 +137,8 @@ private:
 };
 
 template <bool kWindows>
-VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count,
-                                int32_t reject_above, int32_t* partition, KernelScratch& scratch) {
+VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* records, int32_t count, int32_t reject_above,
+                                int32_t* partition, KernelScratch& scratch) {
     const int32_t n = guess.positions;
     const int32_t record_bytes = guess.record_bytes;
     const WidePattern g = avx2::wide_pattern(guess);
@@ -159,8 +161,8 @@ VOREL_AVX2 PartitionOutcome run(const GuessPattern& guess, const uint8_t* record
 
 }  // namespace
 
-VOREL_AVX2 PartitionOutcome evaluate_guess_avx2_bytes(const GuessPattern& guess, const uint8_t* records,
-                                                      int32_t count, int32_t reject_above, int32_t* partition,
+VOREL_AVX2 PartitionOutcome evaluate_guess_avx2_bytes(const GuessPattern& guess, const uint8_t* records, int32_t count,
+                                                      int32_t reject_above, int32_t* partition,
                                                       KernelScratch& scratch) {
     if (guess.record_bytes > 16) return run<true>(guess, records, count, reject_above, partition, scratch);
     return run<false>(guess, records, count, reject_above, partition, scratch);

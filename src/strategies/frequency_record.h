@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/engine_state.h"
 #include "candidates/frequency_score.h"
+#include "engine/engine_state.h"
 
 namespace vorel {
 
@@ -41,7 +41,8 @@ struct FrequencyRanking {
         open = std::clamp(engine.open_positions, 0, max_positions);
         use_distance = engine.max_repeat > 1;
         // Clamped so that whatever another pass left in these arrays cannot overflow a sum.
-        for (int32_t j = 0; j <= open; ++j) base_bins[j] = std::clamp(engine.guess_digits[j], -value_bound, value_bound);
+        for (int32_t j = 0; j <= open; ++j)
+            base_bins[j] = std::clamp(engine.guess_digits[j], -value_bound, value_bound);
         for (int32_t c = 0; c < colours; ++c) {
             absent_count[c] = std::clamp(engine.fixed_count[c], -value_bound, value_bound);
             if (in_profile(absent_count[c])) ++base_bins[absent_count[c]];
@@ -82,9 +83,9 @@ struct FrequencyRanking {
     // each code that differs from it only at position 0 follows in a few
     // steps. The bitset scan keeps one for each block of such codes.
     struct UpperProfile {
-        int32_t held[max_colours];   // occurrences of each colour at positions 1 and up
-        int32_t bins[digit_slots];   // repeat profile of those positions minus the pattern profile
-        int32_t distance;            // sum of |bins|
+        int32_t held[max_colours];  // occurrences of each colour at positions 1 and up
+        int32_t bins[digit_slots];  // repeat profile of those positions minus the pattern profile
+        int32_t distance;           // sum of |bins|
     };
 
     void fill_upper_profile(const int32_t* digits, UpperProfile& upper) const {

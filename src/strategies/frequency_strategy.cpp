@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "engine/engine_state.h"
+#include "engine/random_choice.h"
 #include "strategies/frequency_scan.h"
 #include "strategies/knowledge_analysis.h"
 #include "strategies/opening_patterns.h"
-#include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
 #include "vorel.h"
 
@@ -50,7 +50,8 @@ void prepare() {
     if (!engine.list_mode) {
         engine.code_digits[positions] = 1;
         if (engine.randomize) engine.scan_origin = random_below(engine.code_space);
-        if (colours > 0) digits_of_index(static_cast<uint32_t>(engine.scan_origin), positions, colours, engine.code_digits);
+        if (colours > 0)
+            digits_of_index(static_cast<uint32_t>(engine.scan_origin), positions, colours, engine.code_digits);
     } else if (engine.randomize) {
         engine.scan_origin = random_below(engine.candidate_count);
     }
@@ -75,8 +76,8 @@ void continue_scan(int32_t* status) {
     const bool game_in_limits = engine.positions >= 1 && engine.positions <= max_positions && engine.colours >= 1 &&
                                 engine.colours <= max_colours;
     const int32_t length = game_in_limits ? scan_length() : 0;
-    const bool inside = engine.cursor >= 0 && engine.cursor < length && engine.scan_origin >= 0 &&
-                        engine.scan_origin < length;
+    const bool inside =
+        engine.cursor >= 0 && engine.cursor < length && engine.scan_origin >= 0 && engine.scan_origin < length;
     if (!inside) {
         // Nothing to visit (an empty list), or a continuation that no
         // preparation set up: end the pass at once rather than never, with

@@ -40,8 +40,8 @@ void find_live_colours(int32_t positions, int32_t colours) {
 // positions are all codes over the live colours there, and by symmetry each
 // live colour stands at each open position in the same number of them.
 bool spread_is_untouched(int32_t positions, int32_t colours) {
-    const int32_t even = count_admissible(engine.open_positions, engine.repeat_cap, engine.live_colours) /
-                         engine.live_colours;
+    const int32_t even =
+        count_admissible(engine.open_positions, engine.repeat_cap, engine.live_colours) / engine.live_colours;
     for (int32_t p = 0; p < positions; ++p) {
         if (engine.position_fixed[p]) continue;
         for (int32_t c = 0; c < colours; ++c) {

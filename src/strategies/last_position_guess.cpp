@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "engine/engine_state.h"
+#include "engine/random_choice.h"
 #include "strategies/constructed_guess.h"
 #include "strategies/knowledge_analysis.h"
-#include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
 #include "vorel.h"
 

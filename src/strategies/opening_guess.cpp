@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/engine_state.h"
+#include "engine/random_choice.h"
 #include "strategies/constructed_guess.h"
 #include "strategies/knowledge_analysis.h"
 #include "strategies/opening_patterns.h"
-#include "engine/random_choice.h"
 #include "strategies/strategy_calls.h"
 #include "vorel.h"
 

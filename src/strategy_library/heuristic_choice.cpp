@@ -25,8 +25,8 @@ namespace {
 // bounds that end it early.
 class ClassScan {
 public:
-    ClassScan(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t count,
-              NodeScratch& scratch, HeuristicChoice& best)
+    ClassScan(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t count, NodeScratch& scratch,
+              HeuristicChoice& best)
         : game_(game), weights_(weights), strategy_(strategy), count_(count), scratch_(scratch), best_(best) {
         for (int32_t size = 0; size <= count && size <= small_block_set; ++size) {
             // A part grows at most to the whole set.
@@ -290,15 +290,15 @@ private:
     };
 
     Lanes padding_[small_block_set / 16] = {};  // 255 in the lanes past the last candidate
-    Lanes answer_lanes_[45] = {};  // each answer's cell in every lane
+    Lanes answer_lanes_[45] = {};               // each answer's cell in every lane
     int32_t answer_count_ = 0;
     int64_t size_badness_[small_block_set + 1] = {};
     Lanes columns_[28][small_block_set / 16] = {};
     int32_t halves_ = 0;
-    int32_t reject_above_ = 0;        // the kernel's bound for the best badness below
+    int32_t reject_above_ = 0;  // the kernel's bound for the best badness below
     int64_t reject_for_ = INT64_MIN;
     uint16_t part_sizes_[256] = {};
-    int64_t step_[small_block_set + 1] = {};  // badness added by a part's growth from s to s + 1
+    int64_t step_[small_block_set + 1] = {};      // badness added by a part's growth from s to s + 1
     int64_t four_way_[small_block_set + 1] = {};  // the least badness of s candidates in four parts
     const GameCodes& game_;
     const PartWeights& weights_;

@@ -36,8 +36,7 @@ void HistorySymmetry::build(const GameCodes& game, std::span<const int32_t> gues
 
 // Chooses the target of position p and every earlier one by backtracking,
 // so that position permutations that move some guess stop early.
-void HistorySymmetry::extend(std::vector<uint8_t>& guess_digits, size_t guesses, int32_t p, Renaming& r,
-                             bool* taken) {
+void HistorySymmetry::extend(std::vector<uint8_t>& guess_digits, size_t guesses, int32_t p, Renaming& r, bool* taken) {
     if (p == positions_) {
         renamings_.push_back(r);
         return;

@@ -116,8 +116,8 @@ private:
     }
 
     struct Renaming {
-        uint8_t target[8];         // position p moves to target[p]
-        int8_t colour[20];         // used colours' new names; -1 for free colours
+        uint8_t target[8];  // position p moves to target[p]
+        int8_t colour[20];  // used colours' new names; -1 for free colours
     };
     bool canonical_without_history(const uint8_t* digits) const;
     bool beaten_by(const Renaming& r, const uint8_t* digits) const;

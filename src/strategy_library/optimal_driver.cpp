@@ -48,8 +48,10 @@ void gather(std::vector<std::unique_ptr<OptimalSearch>>& workers) {
     for (size_t w = 1; w < workers.size(); ++w)
         for (const auto& [key, entry] : workers[w]->solved()) {
             SolvedSet& mine = into[key];
-            if (entry.exact >= 0) mine = entry;
-            else if (mine.exact < 0) mine.lower = std::max(mine.lower, entry.lower);
+            if (entry.exact >= 0)
+                mine = entry;
+            else if (mine.exact < 0)
+                mine.lower = std::max(mine.lower, entry.lower);
         }
 }
 
@@ -78,7 +80,8 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
             for (const GuessOption& option : *group) {
                 if (option.bound >= best) break;
                 path.push_back(game.codes()[static_cast<size_t>(option.rank)]);
-                const int64_t total = total_of_guess(workers, path, first.parts(ranks, option.rank), option.bound, best);
+                const int64_t total =
+                    total_of_guess(workers, path, first.parts(ranks, option.rank), option.bound, best);
                 path.pop_back();
                 if (stop.load()) break;
                 if (total < best) {

@@ -12,7 +12,7 @@ namespace vorel::strategy_library::detail {
 
 struct OptimalProof {
     bool finished = false;
-    int64_t total = 0;  // the least total of guesses
+    int64_t total = 0;         // the least total of guesses
     int32_t first_guess = -1;  // rank
     int64_t nodes = 0;
     WalkTotals tree;  // the optimal strategy played against every secret

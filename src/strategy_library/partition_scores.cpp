@@ -23,8 +23,7 @@ int64_t fixed_log2(uint32_t s) {
 }
 
 PartWeights::PartWeights(int32_t largest) : entropy_(static_cast<size_t>(largest) + 1, 0) {
-    for (int32_t s = 1; s <= largest; ++s)
-        entropy_[static_cast<size_t>(s)] = s * fixed_log2(static_cast<uint32_t>(s));
+    for (int32_t s = 1; s <= largest; ++s) entropy_[static_cast<size_t>(s)] = s * fixed_log2(static_cast<uint32_t>(s));
 }
 
 int64_t part_badness(Strategy strategy, int32_t size, const PartWeights& weights) {
@@ -64,8 +63,10 @@ int32_t largest_part_below(Strategy strategy, int32_t count, int64_t bound, cons
     high = count - 1;
     while (low < high) {
         const int32_t mid = low + (high - low + 1) / 2;
-        if (passes(mid)) low = mid;
-        else high = mid - 1;
+        if (passes(mid))
+            low = mid;
+        else
+            high = mid - 1;
     }
     return low;
 }

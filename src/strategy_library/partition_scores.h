@@ -34,8 +34,7 @@ private:
 int64_t part_badness(Strategy strategy, int32_t size, const PartWeights& weights);
 
 // The badness of a partition table (rows and columns 0 .. n).
-int64_t partition_badness(Strategy strategy, const int32_t* partition, int32_t positions,
-                          const PartWeights& weights);
+int64_t partition_badness(Strategy strategy, const int32_t* partition, int32_t positions, const PartWeights& weights);
 
 // The least badness that `count` candidates can reach in at most `parts`
 // parts: the most even split, as every badness is convex in the part sizes.

@@ -28,15 +28,17 @@ void WalkTotals::merge(const WalkTotals& other) {
     for (size_t g = 0; g < other.secrets_by_guesses.size(); ++g) secrets_by_guesses[g] += other.secrets_by_guesses[g];
 }
 
-std::vector<std::vector<int32_t>> split_by_answer(const GameCodes& game, std::span<const int32_t> ranks,
-                                                  int32_t rank, bool& hit) {
+std::vector<std::vector<int32_t>> split_by_answer(const GameCodes& game, std::span<const int32_t> ranks, int32_t rank,
+                                                  bool& hit) {
     const int32_t all_hits = 17 * game.positions();
     std::vector<std::vector<int32_t>> by_cell(static_cast<size_t>(partition_side * partition_side));
     hit = false;
     for (const int32_t r : ranks) {
         const int32_t cell = game.cell(rank, r);
-        if (cell == all_hits) hit = true;
-        else by_cell[static_cast<size_t>(cell)].push_back(r);
+        if (cell == all_hits)
+            hit = true;
+        else
+            by_cell[static_cast<size_t>(cell)].push_back(r);
     }
     std::vector<std::vector<int32_t>> parts;
     for (auto& part : by_cell)
@@ -151,7 +153,8 @@ int32_t walk_tree_parallel(const GameCodes& game, std::span<const int32_t> ranks
     }
     for (size_t i = 0; i < tasks.size(); ++i)
         if (!split[i]) walks.push_back(std::move(tasks[i]));
-    std::stable_sort(walks.begin(), walks.end(), [](const auto& x, const auto& y) { return x.set.size() > y.set.size(); });
+    std::stable_sort(walks.begin(), walks.end(),
+                     [](const auto& x, const auto& y) { return x.set.size() > y.set.size(); });
     share_out(walks.size(), threads, make_chooser, results, [&](size_t i, const ChooseGuess& choose, WalkTotals& own) {
         std::vector<int32_t> own_path = walks[i].path;
         walk_tree(game, walks[i].set, own_path, static_cast<int32_t>(own_path.size() - history.size()), choose, own);

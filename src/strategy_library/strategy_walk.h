@@ -29,8 +29,8 @@ using ChooseGuess = std::function<int32_t(std::span<const int32_t> ranks, std::s
 
 // The candidates of `ranks` that answer guess `rank` alike, by answer cell;
 // the all-hits part (the guess itself) is left out and reported through `hit`.
-std::vector<std::vector<int32_t>> split_by_answer(const GameCodes& game, std::span<const int32_t> ranks,
-                                                  int32_t rank, bool& hit);
+std::vector<std::vector<int32_t>> split_by_answer(const GameCodes& game, std::span<const int32_t> ranks, int32_t rank,
+                                                  bool& hit);
 
 // Walks the tree below a position reached with `guesses_so_far` guesses.
 void walk_tree(const GameCodes& game, std::span<const int32_t> ranks, std::vector<int32_t>& history,

@@ -31,8 +31,8 @@ ByteFileReader::~ByteFileReader() {
 }
 
 bool ByteFileReader::open(const char* name) {
-    const HANDLE file = CreateFileA(name, GENERIC_READ, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileA(name, GENERIC_READ, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     if (!is_disk_file(file)) {
         CloseHandle(file);
@@ -63,8 +63,8 @@ bool ByteFileReplacement::begin(const char* name) {
     std::memcpy(target_, name, length + 1);
     // An existing target must be a file on a disk that this caller may write
     // (a read-only file refuses the open), as a save in place would have demanded.
-    const HANDLE existing = CreateFileA(target_, GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE existing =
+        CreateFileA(target_, GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing != INVALID_HANDLE_VALUE) {
         const bool on_disk = is_disk_file(existing);
         CloseHandle(existing);
@@ -79,8 +79,8 @@ bool ByteFileReplacement::begin(const char* name) {
     for (int attempt = 0; attempt < temporary_attempts; ++attempt) {
         std::snprintf(temporary_, sizeof temporary_, "%.*svorel-%lu-%d.tmp", folder_length, target_,
                       static_cast<unsigned long>(GetCurrentProcessId()), attempt);
-        const HANDLE file = CreateFileA(temporary_, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                        nullptr);
+        const HANDLE file =
+            CreateFileA(temporary_, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             handle_ = stored(file);
             created_ = true;
@@ -106,8 +106,7 @@ bool ByteFileReplacement::commit() {
     handle_ = no_handle;
     const bool flushed = FlushFileBuffers(file) != 0;
     const bool closed = CloseHandle(file) != 0;
-    if (!flushed || !closed ||
-        !MoveFileExA(temporary_, target_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!flushed || !closed || !MoveFileExA(temporary_, target_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         discard();
         return false;
     }

@@ -20,12 +20,12 @@
 
 static int failures = 0;
 
-#define CHECK(condition)                                                    \
-    do {                                                                    \
-        if (!(condition)) {                                                 \
-            printf("FAILED line %d: %s\n", __LINE__, #condition);           \
-            ++failures;                                                     \
-        }                                                                   \
+#define CHECK(condition)                                          \
+    do {                                                          \
+        if (!(condition)) {                                       \
+            printf("FAILED line %d: %s\n", __LINE__, #condition); \
+            ++failures;                                           \
+        }                                                         \
     } while (0)
 
 enum { positions = 4, max_repeat = 4, colours = 6, code_space = 1296, untouched = 0x5A5A5A5A };
@@ -71,7 +71,7 @@ static void new_game(int32_t *status, int check_results) {
     }
     if (!check_results) return;
     CHECK(status[VOREL_STATUS_RESULT] == code_space);
-    CHECK(status[VOREL_STATUS_CODE] == 0); /* the lowest candidate */
+    CHECK(status[VOREL_STATUS_CODE] == 0);                   /* the lowest candidate */
     CHECK(status[VOREL_STATUS_FIXED_COLOUR + 0] == colours); /* candidates differ there */
     CHECK(status[VOREL_STATUS_CELL(0, 0)] == code_space / colours);
     CHECK(status[VOREL_STATUS_FIXED_COLOUR + positions] == untouched); /* beyond the game */

@@ -103,7 +103,8 @@ struct CandidateModel {
 // The engine's bitset as a model membership vector (only the code-space bits).
 inline std::vector<char> engine_members() {
     std::vector<char> out(static_cast<size_t>(engine.code_space));
-    for (int32_t i = 0; i < engine.code_space; ++i) out[static_cast<size_t>(i)] = (candidate_bits()[i >> 3] >> (i & 7)) & 1;
+    for (int32_t i = 0; i < engine.code_space; ++i)
+        out[static_cast<size_t>(i)] = (candidate_bits()[i >> 3] >> (i & 7)) & 1;
     return out;
 }
 

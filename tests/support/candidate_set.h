@@ -85,7 +85,8 @@ inline void set_candidates(int32_t positions, int32_t max_repeat, int32_t colour
 }
 
 inline void set_all_admissible(int32_t positions, int32_t max_repeat, int32_t colours, bool list_mode = false) {
-    set_candidates(positions, max_repeat, colours, [](int32_t) { return true; }, list_mode);
+    set_candidates(
+        positions, max_repeat, colours, [](int32_t) { return true; }, list_mode);
 }
 
 // Applies an answer by brute force, as the filter does in bitset mode.

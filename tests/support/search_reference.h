@@ -11,8 +11,8 @@
 #include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "engine/scoring.h"
 #include "engine/random_choice.h"
+#include "engine/scoring.h"
 
 namespace vorel::testing {
 
@@ -121,8 +121,9 @@ public:
             if (tally[c] > engine.max_repeat) return;
         const Rating r = rate(code_, candidates_);
         ScanRecord& b = record_;
-        const bool take = r.worst < b.worst ||
-                          (r.worst == b.worst && (r.is_candidate > b.flag || (r.is_candidate == b.flag && r.parts >= b.parts)));
+        const bool take =
+            r.worst < b.worst ||
+            (r.worst == b.worst && (r.is_candidate > b.flag || (r.is_candidate == b.flag && r.parts >= b.parts)));
         if (!take) return;
         b = {code_, r.worst, r.parts, r.is_candidate, 0, {}, true};
     }
@@ -186,10 +187,12 @@ inline Type2Result reference_type2() {
     ReferenceCandidateScan scan(engine.current_code);
     while (!scan.done()) scan.step();
     Type2Result result;
-    for (const int32_t record : scan.record().ties) result.ties.push_back(scan.candidates()[static_cast<size_t>(record)]);
+    for (const int32_t record : scan.record().ties)
+        result.ties.push_back(scan.candidates()[static_cast<size_t>(record)]);
     if (result.ties.empty()) return result;
-    result.chosen = engine.randomize != 0 ? result.ties[static_cast<size_t>(random_below(static_cast<int32_t>(result.ties.size())))]
-                                          : result.ties.back();
+    result.chosen = engine.randomize != 0
+                        ? result.ties[static_cast<size_t>(random_below(static_cast<int32_t>(result.ties.size())))]
+                        : result.ties.back();
     return result;
 }
 

@@ -15,10 +15,12 @@ TEST(Factorial, Values) {
 }
 
 TEST(CountAdmissible, WorkedValues) {
-    struct Case { int32_t n, k, q, want; };
+    struct Case {
+        int32_t n, k, q, want;
+    };
     const Case cases[] = {
-        {4, 1, 6, 360}, {4, 2, 6, 1170}, {4, 4, 6, 1296}, {8, 1, 10, 1814400},
-        {8, 8, 10, 100'000'000}, {5, 1, 3, 0}, {1, 0, 5, 0}, {3, 3, 1, 1}, {3, 2, 1, 0},
+        {4, 1, 6, 360}, {4, 2, 6, 1170}, {4, 4, 6, 1296}, {8, 1, 10, 1814400}, {8, 8, 10, 100'000'000},
+        {5, 1, 3, 0},   {1, 0, 5, 0},    {3, 3, 1, 1},    {3, 2, 1, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(count_admissible(c.n, c.k, c.q), c.want) << c.n << " " << c.k << " " << c.q;
 }

@@ -49,6 +49,8 @@ struct RecolourCase {
 };
 
 TEST(BitmapRecolour, ReplacesExactlyTheReferenceColour) {
+    // One case a block: its picture and its result on lines of their own.
+    // clang-format off
     const std::vector<RecolourCase> cases = {
         {"reference differs from the rest", 2, 2,
          {10, 20, 30, 10, 20, 30, 1, 2, 3, 10, 20, 30}, 200, 100, 50,
@@ -67,6 +69,7 @@ TEST(BitmapRecolour, ReplacesExactlyTheReferenceColour) {
          {1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 2}, 0, 0, 0,
          {0, 0, 0, 2, 2, 2, 0, 0, 0, 1, 1, 2}},
     };
+    // clang-format on
     for (const RecolourCase& c : cases) {
         Picture picture(c.width, c.height, c.before);
         EXPECT_EQ(tav6(&picture.record, c.red, c.green, c.blue), 0);
@@ -79,6 +82,7 @@ TEST(BitmapRecolour, LeavesPicturesWithoutAPositiveSizeAlone) {
     // Pixels of the guard's colour: a reference pixel read from outside the
     // picture would match them all and show as a change.
     const Bytes pixels(12, Picture::guard_byte);
+    // clang-format off
     const struct {
         int32_t width, height;
     } sizes[] = {
@@ -88,6 +92,7 @@ TEST(BitmapRecolour, LeavesPicturesWithoutAPositiveSizeAlone) {
         {65536, 65536},            // product 2^32: beyond 32 bits
         {46341, 46341},            // product just beyond INT32_MAX
     };
+    // clang-format on
     for (const auto& size : sizes) {
         Picture picture(2, 2, pixels);
         picture.record.width = size.width;

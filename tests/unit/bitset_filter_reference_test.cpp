@@ -175,8 +175,7 @@ struct Game {
 };
 
 // Runs one pass in both and compares at every call boundary.
-void compare_pass(PlainPass& plain, Status& status, int32_t guess, int32_t exact, int32_t total,
-                  std::mt19937& random) {
+void compare_pass(PlainPass& plain, Status& status, int32_t guess, int32_t exact, int32_t total, std::mt19937& random) {
     plain.start(guess, exact, total);
     status[0] = VOREL_FILTER_START;
     tav2(status.data(), guess, exact, total);
@@ -198,10 +197,10 @@ void compare_pass(PlainPass& plain, Status& status, int32_t guess, int32_t exact
 TEST(BitsetFilterReference, RandomGamesSetsAnswersAndSplits) {
     std::mt19937 random(20261223);
     const Game games[] = {
-        {1, 1, 7},  {2, 2, 20}, {2, 1, 3},  {3, 3, 1}, {3, 2, 13}, {4, 4, 6},  {4, 1, 6}, {4, 2, 17},
-        {5, 5, 8},  {5, 1, 8},  {5, 2, 8},  {5, 3, 7}, {6, 6, 4},  {6, 2, 5},  {7, 7, 3}, {7, 2, 4},
-        {8, 8, 2},  {8, 1, 4},  {3, 3, 20}, {4, 4, 11}, {6, 6, 6}, {6, 1, 9}, {3, 3, 10}, {4, 4, 9},
-        {3, 3, 2},  {4, 4, 3},  {2, 2, 9},  {3, 3, 19}, {5, 5, 7},
+        {1, 1, 7}, {2, 2, 20}, {2, 1, 3},  {3, 3, 1},  {3, 2, 13}, {4, 4, 6}, {4, 1, 6},  {4, 2, 17},
+        {5, 5, 8}, {5, 1, 8},  {5, 2, 8},  {5, 3, 7},  {6, 6, 4},  {6, 2, 5}, {7, 7, 3},  {7, 2, 4},
+        {8, 8, 2}, {8, 1, 4},  {3, 3, 20}, {4, 4, 11}, {6, 6, 6},  {6, 1, 9}, {3, 3, 10}, {4, 4, 9},
+        {3, 3, 2}, {4, 4, 3},  {2, 2, 9},  {3, 3, 19}, {5, 5, 7},
     };
     for (const Game& g : games) {
         for (SetShape shape :
@@ -217,7 +216,8 @@ TEST(BitsetFilterReference, RandomGamesSetsAnswersAndSplits) {
                 const auto space = static_cast<uint32_t>(plain.space);
                 const int32_t secret = static_cast<int32_t>(random() % space);
                 for (int round = 0; round < 3; ++round) {
-                    const int32_t guess = static_cast<int32_t>(random() % (2 * space)) - static_cast<int32_t>(space / 2);
+                    const int32_t guess =
+                        static_cast<int32_t>(random() % (2 * space)) - static_cast<int32_t>(space / 2);
                     int32_t exact, total;
                     switch (random() % 4) {
                         case 0:  // an answer some code gives
@@ -245,8 +245,8 @@ TEST(BitsetFilterReference, RandomGamesSetsAnswersAndSplits) {
                             total = static_cast<int32_t>(random() % static_cast<uint32_t>(g.n + 3)) - 1;
                             break;
                     }
-                    SCOPED_TRACE(::testing::Message() << "round " << round << " guess " << guess << " answer "
-                                                      << exact << "," << total);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "round " << round << " guess " << guess << " answer " << exact << "," << total);
                     compare_pass(plain, status, guess, exact, total, random);
                     if (::testing::Test::HasFatalFailure()) return;
                 }

@@ -5,8 +5,8 @@
 #include <random>
 
 #include "engine/engine_state.h"
-#include "evaluation/evaluation_scratch.h"
 #include "evaluation/block_evaluation.h"
+#include "evaluation/evaluation_scratch.h"
 #include "evaluation/partition_kernels.h"
 #include "support/random_table.h"
 
@@ -41,12 +41,15 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
             GuessPattern guess;
             pattern_from_digits(digits, s.n, s.q, guess);
             int32_t want_cells[256], got_cells[256];
-            const int32_t worst = evaluate_guess_scalar(guess, engine.work_area, count, count + 1, want_cells, evaluation_scratch().kernel).worst;
+            const int32_t worst = evaluate_guess_scalar(guess, engine.work_area, count, count + 1, want_cells,
+                                                        evaluation_scratch().kernel)
+                                      .worst;
             for (const int32_t bound :
                  {count + 1, worst, worst - 1, static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
                 SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " x " << x << " bound "
                                                   << bound << " worst " << worst);
-                const PartitionOutcome want = evaluate_guess_scalar(guess, engine.work_area, count, bound, want_cells, evaluation_scratch().kernel);
+                const PartitionOutcome want = evaluate_guess_scalar(guess, engine.work_area, count, bound, want_cells,
+                                                                    evaluation_scratch().kernel);
                 std::fill(std::begin(got_cells), std::end(got_cells), 0x55);
                 const PartitionOutcome got = evaluate_block_guess(x, bound, got_cells);
                 ASSERT_EQ(got.rejected, want.rejected);

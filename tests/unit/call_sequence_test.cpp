@@ -26,8 +26,7 @@ TEST(CallSequence, FuzzCorpusReplays) {
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(vorel::fuzzing::run_call_sequence(data.data(), data.size(), {scratch_dir()}), "")
-            << entry.path();
+        EXPECT_EQ(vorel::fuzzing::run_call_sequence(data.data(), data.size(), {scratch_dir()}), "") << entry.path();
         ++replayed;
     }
     EXPECT_GT(replayed, 0);

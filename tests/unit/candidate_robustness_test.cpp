@@ -37,11 +37,13 @@ TEST(CandidateRobustness, CallsBeforeAnyGame) {
     EXPECT_EQ(status[0], 0);
 }
 
-struct Refused { int32_t n, k, q; };
+struct Refused {
+    int32_t n, k, q;
+};
 
 TEST(CandidateRobustness, GamesOutsideTheLimitsAreEmpty) {
-    for (const Refused r : {Refused{9, 2, 4}, Refused{4, 2, 0}, Refused{4, 2, 21}, Refused{8, 8, 11},
-                            Refused{3, 1, -6}, Refused{40, 1, 2}}) {
+    for (const Refused r : {Refused{9, 2, 4}, Refused{4, 2, 0}, Refused{4, 2, 21}, Refused{8, 8, 11}, Refused{3, 1, -6},
+                            Refused{40, 1, 2}}) {
         for (int32_t flags : {0, 1}) {
             Status status;
             const int calls = testing::start_game(status, r.n, r.k, r.q, flags);
@@ -62,7 +64,9 @@ TEST(CandidateRobustness, GamesOutsideTheLimitsAreEmpty) {
 }
 
 TEST(CandidateRobustness, ExtremeRepeatLimits) {
-    struct Case { int32_t k, count; };
+    struct Case {
+        int32_t k, count;
+    };
     for (const Case c : {Case{-1, 0}, Case{INT32_MIN, 0}, Case{INT32_MAX, 1296}, Case{100, 1296}}) {
         for (int32_t flags : {0, 1}) {
             Status status;
@@ -152,9 +156,7 @@ TEST(CandidateRobustness, NullStatusBlockDoesNothing) {
 // and scratch, on small games and on refused ones.
 TEST(CandidateRobustness, RandomCallSequences) {
     std::mt19937 random(2024);
-    auto pick = [&](std::initializer_list<int32_t> values) {
-        return *(values.begin() + random() % values.size());
-    };
+    auto pick = [&](std::initializer_list<int32_t> values) { return *(values.begin() + random() % values.size()); };
     Status status;
     testing::start_game(status, 3, 2, 4);
     for (int step = 0; step < 20'000; ++step) {
@@ -169,15 +171,23 @@ TEST(CandidateRobustness, RandomCallSequences) {
                 tav1(status.data(), pick({1, 2, 3, 4, 5, 9, INT32_MAX}), pick({0, 1, 2, 5, -1, INT32_MIN}),
                      pick({1, 2, 3, 6, 9, 0, 21, -3}));
                 break;
-            case 1: case 2: tav1(status.data(), pick({0, -1, INT32_MIN}), any, any); break;
-            case 3: case 4: case 5: tav2(status.data(), any, pick({0, 1, 2, -1, 9}), pick({0, 1, 3, -1, 9})); break;
-            case 6: case 7: case 8:
+            case 1:
+            case 2: tav1(status.data(), pick({0, -1, INT32_MIN}), any, any); break;
+            case 3:
+            case 4:
+            case 5: tav2(status.data(), any, pick({0, 1, 2, -1, 9}), pick({0, 1, 3, -1, 9})); break;
+            case 6:
+            case 7:
+            case 8:
                 operation = pick({0, 0, 1, 2});
                 in_list = engine.list_mode != 0;
                 tav3(status.data(), pick({0, 1, -1, 7, INT32_MIN}), pick({0, 1}), operation);
                 break;
             case 9: engine.cursor = any; break;
-            case 10: engine.guess_digits[random() % digit_slots] = any; engine.code_digits[random() % digit_slots] = any; break;
+            case 10:
+                engine.guess_digits[random() % digit_slots] = any;
+                engine.code_digits[random() % digit_slots] = any;
+                break;
             default:
                 engine.list_end = any;
                 engine.list_length = pick({0, 5, 600'000, -1});

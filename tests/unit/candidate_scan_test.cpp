@@ -3,10 +3,10 @@
 
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "search/best_guess.h"
 #include "engine/random_choice.h"
-#include "support/game_driver.h"
+#include "search/best_guess.h"
 #include "support/candidate_set.h"
+#include "support/game_driver.h"
 #include "support/search_reference.h"
 #include "vorel.h"
 
@@ -15,10 +15,10 @@ namespace {
 
 using testing::answer_candidates;
 using testing::enter_list_mode;
-using testing::set_all_admissible;
-using testing::set_candidates;
 using testing::reference_type2;
 using testing::run_search;
+using testing::set_all_admissible;
+using testing::set_candidates;
 using testing::Status;
 
 struct Game {
@@ -27,7 +27,7 @@ struct Game {
 };
 
 const Game games[] = {
-    {3, 3, 4, -1, 0, 0}, {4, 2, 4, 1 + 2 * 4, 1, 1}, {4, 4, 6, 7, 1, 1}, {4, 4, 6, 7 + 3 * 216, 0, 2},
+    {3, 3, 4, -1, 0, 0}, {4, 2, 4, 1 + 2 * 4, 1, 1},          {4, 4, 6, 7, 1, 1},  {4, 4, 6, 7 + 3 * 216, 0, 2},
     {2, 2, 5, -1, 0, 0}, {5, 2, 5, 1 + 2 * 5 + 3 * 25, 0, 3}, {1, 1, 6, -1, 0, 0}, {3, 1, 5, 3, 1, 1},
 };
 

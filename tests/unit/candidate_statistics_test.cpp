@@ -1,8 +1,8 @@
 // The statistics a new game starts with and the words the report writes.
 #include <gtest/gtest.h>
 
-#include "support/candidate_model.h"
 #include "candidates/candidate_statistics.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {
@@ -15,10 +15,10 @@ struct ReportCase {
 };
 
 const ReportCase report_cases[] = {
-    {4, 1, 6, 360, 6, 0, 1, 60},  // several colours everywhere
-    {3, 3, 1, 1, 0, 3, 3, 1},     // colour 0 fixed at every position
+    {4, 1, 6, 360, 6, 0, 1, 60},    // several colours everywhere
+    {3, 3, 1, 1, 0, 3, 3, 1},       // colour 0 fixed at every position
     {4, 6, 6, 1296, 6, 0, 6, 216},  // colour_max is k even beyond n
-    {3, 1, 2, 0, 0, 2, 1, 0},     // empty set: the formulas still apply
+    {3, 1, 2, 0, 0, 2, 1, 0},       // empty set: the formulas still apply
     {2, 1, 3, 6, 3, 0, 1, 2},
 };
 
@@ -52,7 +52,7 @@ TEST(CandidateStatistics, FixedColourCountsTheColoursPresent) {
     engine.colours = 4;
     for (auto& row : engine.cell_counts)
         for (int32_t& cell : row) cell = 0;
-    engine.cell_counts[2][0] = 5;                              // one colour: fixed
+    engine.cell_counts[2][0] = 5;                                // one colour: fixed
     engine.cell_counts[0][1] = 1, engine.cell_counts[3][1] = 4;  // two: open
     Status status;
     report_status(status.data());

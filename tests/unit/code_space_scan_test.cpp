@@ -9,10 +9,10 @@
 #include "engine/candidate_bitset.h"
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
-#include "engine/scoring.h"
 #include "engine/random_choice.h"
-#include "support/game_driver.h"
+#include "engine/scoring.h"
 #include "support/candidate_set.h"
+#include "support/game_driver.h"
 #include "support/search_reference.h"
 #include "vorel.h"
 
@@ -21,10 +21,10 @@ namespace {
 
 using testing::answer_candidates;
 using testing::enter_list_mode;
-using testing::set_all_admissible;
-using testing::set_candidates;
 using testing::reference_type3;
 using testing::run_search;
+using testing::set_all_admissible;
+using testing::set_candidates;
 using testing::Status;
 
 struct Game {
@@ -33,11 +33,18 @@ struct Game {
 };
 
 TEST(CodeSpaceScan, MatchesTheRulesFromAnyOrigin) {
-    const Game games[] = {{3, 3, 4, -1, 0, 0},        {4, 2, 4, 1 + 2 * 4, 1, 1}, {4, 4, 6, 7, 1, 1},
-                          {3, 1, 5, 3, 1, 1},         {1, 1, 6, -1, 0, 0},        {4, 2, 5, 6 + 2 * 125, 0, 2},
-                          {2, 2, 3, 4, 2, 2},         {2, 2147483647, 3, -1, 0, 0},  // a limit beyond n acts as n
+    const Game games[] = {{3, 3, 4, -1, 0, 0},
+                          {4, 2, 4, 1 + 2 * 4, 1, 1},
+                          {4, 4, 6, 7, 1, 1},
+                          {3, 1, 5, 3, 1, 1},
+                          {1, 1, 6, -1, 0, 0},
+                          {4, 2, 5, 6 + 2 * 125, 0, 2},
+                          {2, 2, 3, 4, 2, 2},
+                          {2, 2147483647, 3, -1, 0, 0},  // a limit beyond n acts as n
                           // Whole code spaces, where each repeat pattern is evaluated once.
-                          {4, 4, 6, -1, 0, 0},        {4, 2, 5, -1, 0, 0},        {5, 3, 3, -1, 0, 0}};
+                          {4, 4, 6, -1, 0, 0},
+                          {4, 2, 5, -1, 0, 0},
+                          {5, 3, 3, -1, 0, 0}};
     for (const Game& g : games)
         for (bool list_mode : {false, true}) {
             set_all_admissible(g.n, g.k, g.q);
@@ -90,7 +97,9 @@ void expect_laps_match_reference(std::initializer_list<uint32_t> seeds, std::ini
 // to the next (also across the wrap from code 0 to the top); the result and
 // the cursor must be those of the code-by-code lap.
 TEST(CodeSpaceScan, SmallSetsFromAnyOrigin) {
-    struct Shape { int32_t n, q; };
+    struct Shape {
+        int32_t n, q;
+    };
     for (const Shape shape : {Shape{4, 6}, Shape{5, 4}, Shape{3, 7}})
         for (int32_t secret : {5, 200, 333, 1000})
             for (bool list_mode : {false, true}) {
@@ -118,8 +127,10 @@ TEST(CodeSpaceScan, SetsWhoseColoursPartlyInterchange) {
         int32_t n, k, q;
         int32_t guesses[2];  // -1: no second answer
     };
-    const Case cases[] = {{4, 4, 6, {1 + 6 * 1, -1}},           {4, 4, 6, {0 + 1 * 6 + 2 * 36, 3 + 3 * 216}},
-                          {5, 5, 4, {1 + 4 * 2, -1}},           {4, 2, 7, {0 + 1 * 7 + 2 * 49, -1}},
+    const Case cases[] = {{4, 4, 6, {1 + 6 * 1, -1}},
+                          {4, 4, 6, {0 + 1 * 6 + 2 * 36, 3 + 3 * 216}},
+                          {5, 5, 4, {1 + 4 * 2, -1}},
+                          {4, 2, 7, {0 + 1 * 7 + 2 * 49, -1}},
                           {3, 3, 8, {5 + 8 * 5 + 64 * 6, 1 + 64 * 2}}};
     for (const Case& c : cases)
         for (const int32_t secret : {17, 444})
@@ -155,8 +166,9 @@ TEST(CodeSpaceScan, SmallSetsCutIntoCalls) {
                 const int32_t size = 2 + pick(19);
                 std::vector<bool> kept(static_cast<size_t>(engine.code_space));
                 for (int32_t i = 0; i < size; ++i) kept[static_cast<size_t>(pick(engine.code_space))] = true;
-                set_candidates(shape.n, shape.k, shape.q, [&](int32_t index) { return kept[static_cast<size_t>(index)]; },
-                               list_mode);
+                set_candidates(
+                    shape.n, shape.k, shape.q, [&](int32_t index) { return kept[static_cast<size_t>(index)]; },
+                    list_mode);
                 SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " round " << round << " count "
                                                   << engine.candidate_count << " list " << list_mode);
                 engine.randomize = 1;
@@ -225,7 +237,8 @@ TEST(CodeSpaceScan, CandidatePreferredAndAdmissibleOnly) {
 
     // 2 x 3, candidates 8, 6, 4, 3, 0: the candidate 0 splits them 2/3 parts,
     // the non-candidates 1 and 2 split them with worst case 2 and 4 parts; 0 wins.
-    set_candidates(2, 2, 3, [](int32_t index) { return index == 8 || index == 6 || index == 4 || index == 3 || index == 0; });
+    set_candidates(2, 2, 3,
+                   [](int32_t index) { return index == 8 || index == 6 || index == 4 || index == 3 || index == 0; });
     run_search(status, 3);
     EXPECT_EQ(status[1], 0);
     EXPECT_EQ(engine.best_worst, 2);

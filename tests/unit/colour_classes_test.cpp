@@ -77,21 +77,25 @@ TEST(ColourClasses, FastSwapTestsGiveThePlainClasses) {
             const int answers = trial % 4;
             for (int a = 0; a < answers && engine.candidate_count > 0; ++a) {
                 const int32_t guess = std::uniform_int_distribution<int32_t>(0, engine.code_space - 1)(random);
-                const int32_t secret = engine.candidate_list[std::uniform_int_distribution<int32_t>(
-                    0, engine.candidate_count - 1)(random)];
+                const int32_t secret =
+                    engine
+                        .candidate_list[std::uniform_int_distribution<int32_t>(0, engine.candidate_count - 1)(random)];
                 const Answer answer = score_indexes(guess, secret, engine.positions, engine.colours);
                 answer_candidates(guess, answer.exact_hits, answer.total_hits);
             }
             // A code struck out or added breaks most symmetries.
             if (trial % 3 == 2) {
                 const int32_t code = std::uniform_int_distribution<int32_t>(0, engine.code_space - 1)(random);
-                if (bit_test(code)) bit_clear(code); else bit_set(code);
+                if (bit_test(code))
+                    bit_clear(code);
+                else
+                    bit_set(code);
                 testing::recount_candidates();
             }
             const std::set<int32_t> set = current_set();
             const std::vector<int32_t> expected = plain_classes(set);
-            SCOPED_TRACE(::testing::Message() << shape.n << "x" << shape.q << " trial " << trial << ", "
-                                              << set.size() << " candidates");
+            SCOPED_TRACE(::testing::Message()
+                         << shape.n << "x" << shape.q << " trial " << trial << ", " << set.size() << " candidates");
             EXPECT_EQ(found_classes(false), expected);
             EXPECT_EQ(found_classes(true), expected);  // the bitset is overwritten now
         }

@@ -2,11 +2,11 @@
 // on candidate sets put straight into the engine state.
 #include <gtest/gtest.h>
 
-#include "support/candidate_set.h"
 #include "candidates/admissible_count.h"
+#include "engine/random_choice.h"
 #include "engine/scoring.h"
 #include "strategies/knowledge_analysis.h"
-#include "engine/random_choice.h"
+#include "support/candidate_set.h"
 #include "support/game_driver.h"
 
 namespace vorel {
@@ -59,9 +59,7 @@ TEST(KnowledgeAnalysis, UntouchedStartOfGame) {
 
 TEST(KnowledgeAnalysis, ExcludedColoursAndFixedPositions) {
     // Colour 5 ruled out everywhere, position 1 fixed to 2: still untouched.
-    set_candidates(4, 4, 6, [](int32_t, const int32_t* d) {
-        return d[1] == 2 && d[0] != 5 && d[2] != 5 && d[3] != 5;
-    });
+    set_candidates(4, 4, 6, [](int32_t, const int32_t* d) { return d[1] == 2 && d[0] != 5 && d[2] != 5 && d[3] != 5; });
     EXPECT_EQ(analyse_knowledge(), knowledge_untouched);
     EXPECT_EQ(engine.open_positions, 3);
     EXPECT_EQ(engine.live_colours, 5);
@@ -108,8 +106,8 @@ struct GuessCase {
 
 TEST(OpeningGuess, WorkedCases) {
     const GuessCase cases[] = {
-        {"4x6 repeat 4", 4, 4, 6, false, 7},      {"4x6 repeat 2", 4, 2, 6, false, 7},
-        {"4x6 repeat 1", 4, 1, 6, false, 51},     {"5x8 repeat 5", 5, 5, 8, false, 83},
+        {"4x6 repeat 4", 4, 4, 6, false, 7},         {"4x6 repeat 2", 4, 2, 6, false, 7},
+        {"4x6 repeat 1", 4, 1, 6, false, 51},        {"5x8 repeat 5", 5, 5, 8, false, 83},
         {"4x6 repeat 4 random", 4, 4, 6, true, 222},
     };
     for (const GuessCase& c : cases) {
@@ -123,9 +121,7 @@ TEST(OpeningGuess, FixedPositionsKeepTheirColourAndExcludedColoursAreSkipped) {
     // Position 1 fixed to 2, colour 0 out: the open positions 0, 2, 3 take the
     // pattern of 3 open over 5 live colours (03: 2, 1, 0) in the live colours
     // 3, 2, 1; colour 2 is live, since it also stands at open positions.
-    set_candidates(4, 4, 6, [](int32_t, const int32_t* d) {
-        return d[1] == 2 && d[0] != 0 && d[2] != 0 && d[3] != 0;
-    });
+    set_candidates(4, 4, 6, [](int32_t, const int32_t* d) { return d[1] == 2 && d[0] != 0 && d[2] != 0 && d[3] != 0; });
     EXPECT_EQ(construct(VOREL_STRATEGY_OPENING, false), 3 + 6 * 2 + 36 * 2 + 216 * 1);
 }
 

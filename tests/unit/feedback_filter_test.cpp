@@ -51,9 +51,15 @@ struct Game {
 };
 
 const Game games[] = {
-    {4, 4, 6, VOREL_SETUP_TRACK_COLOUR_BOUNDS}, {4, 1, 6, 0}, {5, 3, 7, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
-    {3, 3, 13, VOREL_SETUP_TRACK_COLOUR_BOUNDS}, {6, 6, 3, 0}, {2, 2, 20, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
-    {1, 1, 9, VOREL_SETUP_TRACK_COLOUR_BOUNDS}, {7, 2, 4, VOREL_SETUP_TRACK_COLOUR_BOUNDS}, {3, 3, 1, 0},
+    {4, 4, 6, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
+    {4, 1, 6, 0},
+    {5, 3, 7, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
+    {3, 3, 13, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
+    {6, 6, 3, 0},
+    {2, 2, 20, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
+    {1, 1, 9, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
+    {7, 2, 4, VOREL_SETUP_TRACK_COLOUR_BOUNDS},
+    {3, 3, 1, 0},
 };
 
 // Three answers per game, each one a real answer for a random secret, so that
@@ -91,7 +97,8 @@ TEST(FeedbackFilter, RandomBudgetsMatchModelAndOneCall) {
                     EXPECT_EQ(split_bits, model.member);
                     EXPECT_EQ(testing::bits_past_code_space(), 0u);
                 }
-                if (round == 0 && list_mode) tav3(split.data(), 0, 0, VOREL_NAV_ENTER_LIST);  // from now on filter the list
+                if (round == 0 && list_mode)
+                    tav3(split.data(), 0, 0, VOREL_NAV_ENTER_LIST);  // from now on filter the list
             }
         }
     }
@@ -142,10 +149,14 @@ struct EdgeCase {
 // Against the model on 4 positions, 6 colours, max_repeat 2 with bounds kept.
 TEST(FeedbackFilter, EdgeAnswers) {
     const EdgeCase cases[] = {
-        {"full hit on a candidate", 51, 4, 4},   {"full hit on a non-candidate", 0, 4, 4},
-        {"exact hits only", 100, 2, -1},         {"no shared colour", 51, 0, 0},
-        {"guess beyond the code space", 1296 + 51, 1, 3}, {"negative guess", -1, 0, 1},
-        {"impossible exact", 51, 5, 5},          {"impossible total", 51, 0, 7},
+        {"full hit on a candidate", 51, 4, 4},
+        {"full hit on a non-candidate", 0, 4, 4},
+        {"exact hits only", 100, 2, -1},
+        {"no shared colour", 51, 0, 0},
+        {"guess beyond the code space", 1296 + 51, 1, 3},
+        {"negative guess", -1, 0, 1},
+        {"impossible exact", 51, 5, 5},
+        {"impossible total", 51, 0, 7},
         {"negative exact", 51, -1, -2},
     };
     for (const EdgeCase& c : cases) {
@@ -395,12 +406,12 @@ TEST(FeedbackFilter, ListPassMatchesThePlainDefinitionCallByCall) {
             int32_t guess = below(space);
             if (random() % 10 == 0) guess = random() % 2 ? -1 - below(space) : space + below(space);
             const int32_t secret = list[static_cast<size_t>(below(static_cast<int32_t>(list.size())))];
-            Answer a = score_indexes(((guess % space) + space) % space, secret >= 0 && secret < space ? secret : 0,
-                                     n, q);
+            Answer a =
+                score_indexes(((guess % space) + space) % space, secret >= 0 && secret < space ? secret : 0, n, q);
             switch (random() % 8) {
-                case 0: a.total_hits = -1; break;                                 // exact hits only
+                case 0: a.total_hits = -1; break;                                                     // exact hits only
                 case 1: a.total_hits = a.exact_hits > 0 ? below(a.exact_hits) : a.total_hits; break;  // total < exact
-                case 2: a = {below(n + 3) - 1, below(n + 4) - 1}; break;          // any pair, most impossible
+                case 2: a = {below(n + 3) - 1, below(n + 4) - 1}; break;  // any pair, most impossible
                 default: break;
             }
             Status status;

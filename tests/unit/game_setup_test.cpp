@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "support/candidate_model.h"
 #include "candidates/setup_passes.h"
+#include "support/candidate_model.h"
 
 namespace vorel {
 namespace {
@@ -23,7 +23,7 @@ struct SetupCase {
 
 // Worked figures, repeat limits at and past the positions, one colour, one position.
 const SetupCase setup_cases[] = {
-    {4, 4, 6, 1296, 1}, {4, 1, 6, 360, 7}, {4, 2, 6, 1170, 5}, {3, 3, 1, 1, 1},  {1, 0, 5, 0, 2},
+    {4, 4, 6, 1296, 1}, {4, 1, 6, 360, 7}, {4, 2, 6, 1170, 5}, {3, 3, 1, 1, 1},   {1, 0, 5, 0, 2},
     {1, 1, 5, 5, 1},    {2, 1, 3, 6, 2},   {5, 2, 3, 90, 11},  {3, 1, 7, 210, 4}, {6, 6, 2, 64, 1},
 };
 
@@ -72,8 +72,11 @@ TEST(GameSetup, EmptySetKeepsOrComputesCurrentCode) {
 }
 
 TEST(GameSetup, StartCallReadsFlagsAndWritesNothing) {
-    struct FlagCase { int32_t word0, subset, track; };
-    for (const FlagCase& f : {FlagCase{3, 1, 1}, FlagCase{4, 0, 0}, FlagCase{1, 1, 0}, FlagCase{2, 0, 1}, FlagCase{-1, 1, 1}}) {
+    struct FlagCase {
+        int32_t word0, subset, track;
+    };
+    for (const FlagCase& f :
+         {FlagCase{3, 1, 1}, FlagCase{4, 0, 0}, FlagCase{1, 1, 0}, FlagCase{2, 0, 1}, FlagCase{-1, 1, 1}}) {
         Status status;
         status[0] = f.word0;
         engine.list_mode = 1;
@@ -154,7 +157,9 @@ TEST(GameSetup, CodeSweepIsACountedPass) {
 // the budget ends, and the bitset must not depend on the split.
 TEST(GameSetup, CodeSweepSplitsAnyWay) {
     std::mt19937 random(7);
-    struct Game { int32_t n, k, q; };
+    struct Game {
+        int32_t n, k, q;
+    };
     for (const Game g : {Game{4, 1, 6}, Game{5, 2, 5}, Game{3, 3, 13}, Game{6, 2, 3}, Game{2, 1, 20}, Game{7, 1, 7},
                          Game{4, 4, 6}, Game{3, 9, 7}, Game{7, 7, 5}, Game{1, 1, 9}}) {
         const CandidateModel model = CandidateModel::admissible(g.n, g.k, g.q);

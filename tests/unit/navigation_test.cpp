@@ -151,10 +151,20 @@ TEST(Navigation, ListModeEnds) {
     tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     const std::vector<int32_t> d = model.descending();
     const int32_t n = static_cast<int32_t>(d.size());
-    struct Case { int32_t from; bool forward; int32_t want; };
+    struct Case {
+        int32_t from;
+        bool forward;
+        int32_t want;
+    };
     const Case cases[] = {
-        {d[0], true, d[n - 1]}, {d[n - 1], false, d[0]}, {d[2], true, d[1]}, {d[2], false, d[3]},
-        {model.space - 1, true, d[n - 1]}, {0, false, d[0]}, {1 << 30, true, d[n - 1]}, {-9, false, d[0]},
+        {d[0], true, d[n - 1]},
+        {d[n - 1], false, d[0]},
+        {d[2], true, d[1]},
+        {d[2], false, d[3]},
+        {model.space - 1, true, d[n - 1]},
+        {0, false, d[0]},
+        {1 << 30, true, d[n - 1]},
+        {-9, false, d[0]},
     };
     for (const Case& c : cases) {
         status[1] = c.from;
@@ -176,7 +186,9 @@ TEST(Navigation, PickAndSwitchTouchOnlyWhatTheyShould) {
     tav3(status.data(), 0, 0, VOREL_NAV_ENTER_LIST);
     EXPECT_EQ(engine.list_mode, 1);
     EXPECT_EQ(testing::status_words(status), testing::status_words(before));
-    struct Case { int32_t number, entry; };
+    struct Case {
+        int32_t number, entry;
+    };
     for (const Case& c : {Case{7, 7}, Case{12, 0}, Case{31, 7}, Case{-1, 11}, Case{-13, 11}, Case{INT32_MIN, 4}}) {
         status[0] = 99;
         tav3(status.data(), c.number, 0, 5);

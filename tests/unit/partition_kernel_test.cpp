@@ -8,10 +8,10 @@
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "evaluation/evaluation_scratch.h"
-#include "search/code_table.h"
 #include "evaluation/kernel_choice.h"
-#include "evaluation/partition_kernels.h"
 #include "evaluation/partition_evaluation.h"
+#include "evaluation/partition_kernels.h"
+#include "search/code_table.h"
 #include "support/random_table.h"
 
 namespace vorel {
@@ -54,7 +54,7 @@ TEST(PartitionKernels, VectorKernelsMatchScalar) {
         int32_t n, q, m;
     };
     // Record lengths 2 .. 28: one load, two overlapping loads, one or two records per 256-bit register.
-    const Shape shapes[] = {{1, 1, 1}, {4, 6, 6}, {4, 6, 4}, {5, 8, 8}, {8, 8, 8}, {6, 9, 9},
+    const Shape shapes[] = {{1, 1, 1},   {4, 6, 6},   {4, 6, 4}, {5, 8, 8},   {8, 8, 8}, {6, 9, 9},
                             {8, 10, 10}, {8, 20, 20}, {7, 9, 7}, {3, 13, 13}, {8, 8, 1}};
     // Past 8,064 records the byte-counter kernel sums its byte counters out mid-table.
     const int32_t counts[] = {0, 1, 3, 7, 8, 9, 16, 31, 100, 129, 257, 1000, 8300};
@@ -72,16 +72,21 @@ TEST(PartitionKernels, VectorKernelsMatchScalar) {
                         digits[p] = static_cast<int32_t>(rng() % static_cast<uint32_t>(s.m < s.q ? s.m : s.q));
                     pattern_from_digits(digits, s.n, s.m, guess);
                     int32_t want_cells[256], got_cells[256];
-                    const PartitionOutcome free_run = evaluate_guess_scalar(guess, records, count, count + 1, want_cells, evaluation_scratch().kernel);
+                    const PartitionOutcome free_run = evaluate_guess_scalar(guess, records, count, count + 1,
+                                                                            want_cells, evaluation_scratch().kernel);
                     // Bounds: none, the exact worst (kept), one below it (rejected), random.
                     for (int32_t bound : {count + 1, free_run.worst, free_run.worst - 1,
                                           static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
-                        const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells, evaluation_scratch().kernel);
+                        const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells,
+                                                                            evaluation_scratch().kernel);
                         for (Kernel kernel : kernels) {
                             if (kernel == evaluate_guess_small && count > small_set_records) continue;
                             std::memset(got_cells, 0x55, sizeof got_cells);
-                            SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " m" << s.m << " count " << count << " bound " << bound << " worst " << want.worst);
-                            expect_same(want, want_cells, kernel(guess, records, count, bound, got_cells, evaluation_scratch().kernel), got_cells, s.n);
+                            SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " m" << s.m << " count " << count
+                                                              << " bound " << bound << " worst " << want.worst);
+                            expect_same(want, want_cells,
+                                        kernel(guess, records, count, bound, got_cells, evaluation_scratch().kernel),
+                                        got_cells, s.n);
                         }
                     }
                 }
@@ -130,10 +135,13 @@ TEST(PartitionKernels, NonCodeRecordsCountAlikeInEveryVectorKernel) {
             pattern_from_record(records + record_bytes * 3, n, record_bytes, guess);
             int32_t want_cells[256], got_cells[256];
             for (int32_t bound : {count + 1, count / 4}) {
-                const PartitionOutcome want = kernels[1](guess, records, count, bound, want_cells, evaluation_scratch().kernel);
+                const PartitionOutcome want =
+                    kernels[1](guess, records, count, bound, want_cells, evaluation_scratch().kernel);
                 for (size_t k = 2; k < kernels.size(); ++k) {
                     SCOPED_TRACE(::testing::Message() << "L" << record_bytes << " count " << count << " kernel " << k);
-                    expect_same(want, want_cells, kernels[k](guess, records, count, bound, got_cells, evaluation_scratch().kernel), got_cells, n);
+                    expect_same(want, want_cells,
+                                kernels[k](guess, records, count, bound, got_cells, evaluation_scratch().kernel),
+                                got_cells, n);
                 }
             }
         }
@@ -155,10 +163,13 @@ TEST(PartitionKernels, MeasuredDispatchGivesTheDefinitionsCounts) {
             const uint8_t* records = engine.work_area;
             for (int trial = 0; trial < 3; ++trial) {
                 GuessPattern guess;
-                pattern_from_record(records + (s.n + s.q) * static_cast<int32_t>(rng() % static_cast<uint32_t>(count)), s.n, s.n + s.q, guess);
+                pattern_from_record(records + (s.n + s.q) * static_cast<int32_t>(rng() % static_cast<uint32_t>(count)),
+                                    s.n, s.n + s.q, guess);
                 int32_t want_cells[256], got_cells[256];
-                const int32_t bound = trial == 0 ? count + 1 : static_cast<int32_t>(rng() % static_cast<uint32_t>(count));
-                const PartitionOutcome want = evaluate_guess_scalar(guess, records, count, bound, want_cells, evaluation_scratch().kernel);
+                const int32_t bound =
+                    trial == 0 ? count + 1 : static_cast<int32_t>(rng() % static_cast<uint32_t>(count));
+                const PartitionOutcome want =
+                    evaluate_guess_scalar(guess, records, count, bound, want_cells, evaluation_scratch().kernel);
                 SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " bound " << bound);
                 expect_same(want, want_cells, evaluate_guess(guess, records, count, bound, got_cells), got_cells, s.n);
             }

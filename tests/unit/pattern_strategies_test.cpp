@@ -5,8 +5,8 @@
 
 #include "engine/engine_state.h"
 #include "search/canonical_pattern.h"
-#include "support/game_driver.h"
 #include "support/candidate_set.h"
+#include "support/game_driver.h"
 #include "vorel.h"
 
 namespace vorel {
@@ -14,10 +14,10 @@ namespace {
 
 using testing::answer_candidates;
 using testing::enter_list_mode;
+using testing::run_search;
 using testing::set_all_admissible;
 using testing::set_candidates;
 using testing::set_game_parameters;
-using testing::run_search;
 using testing::Status;
 
 std::vector<int32_t> admissible_masks(int32_t n, int32_t k, int32_t q) {
@@ -110,8 +110,10 @@ TEST(PatternStrategies, TypesAgreeAfterAnswers) {
     // Two filtered sets, in both modes: type 0 and type 1 choose alike.
     for (int32_t answer : {0, 1}) {
         set_all_admissible(5, 2, 7);
-        if (answer == 0) answer_candidates(7 + 7 * 7, 1, 2);
-        else answer_candidates(123, 0, 3);
+        if (answer == 0)
+            answer_candidates(7 + 7 * 7, 1, 2);
+        else
+            answer_candidates(123, 0, 3);
         const int32_t table = run_patterns(0).result;
         EXPECT_EQ(run_patterns(1).result, table);
         enter_list_mode();
@@ -125,9 +127,9 @@ TEST(PatternStrategies, EdgeGames) {
         int32_t n, k, q, result, calls;
     };
     const Case cases[] = {
-        {1, 1, 5, 0, 1},   // one position: mask 0 evaluated and completed in the first call
+        {1, 1, 5, 0, 1},          // one position: mask 0 evaluated and completed in the first call
         {3, 1, 4, 2 + 1 * 4, 2},  // only mask 3 (2 1 0): evaluated, then a call that completes
-        {2, 2, 1, 0, 1},   // one colour: mask 1 needs two colours, mask 0 is the code 0 0
+        {2, 2, 1, 0, 1},          // one colour: mask 1 needs two colours, mask 0 is the code 0 0
     };
     for (const Case& c : cases) {
         set_all_admissible(c.n, c.k, c.q);

@@ -40,7 +40,8 @@ TEST(RandomChoice, TypeTenSettings) {
     EXPECT_EQ(engine.randomize, 1);
     tav4(status, 2, VOREL_STRATEGY_RANDOM_SETTINGS, 0);
     EXPECT_EQ(engine.randomize, 1);
-    tav4(status, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS, 0);  // seed 0: the dropped draw moves the state to 1
+    tav4(status, VOREL_RANDOM_SEED, VOREL_STRATEGY_RANDOM_SETTINGS,
+         0);  // seed 0: the dropped draw moves the state to 1
     EXPECT_EQ(engine.randomize, 1);
     EXPECT_EQ(draw_random(), 346);
     EXPECT_EQ(draw_random(), 130);

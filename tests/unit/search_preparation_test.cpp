@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/engine_state.h"
-#include "support/game_driver.h"
 #include "support/candidate_set.h"
+#include "support/game_driver.h"
 #include "vorel.h"
 
 namespace vorel {
@@ -97,9 +97,8 @@ TEST(SearchPreparation, RecordLayoutAndPlacement) {
     EXPECT_EQ(prepare(2), 3);
     ASSERT_EQ(engine.code_table, engine.bitset_bytes);
     const uint8_t* t = engine.work_area + engine.code_table;
-    const uint8_t want[3][10] = {{5, 5, 5, 5, 0, 0, 0, 0, 0, 64},
-                                 {1, 1, 0, 0, 32, 32, 0, 0, 0, 0},
-                                 {0, 0, 0, 0, 64, 0, 0, 0, 0, 0}};
+    const uint8_t want[3][10] = {
+        {5, 5, 5, 5, 0, 0, 0, 0, 0, 64}, {1, 1, 0, 0, 32, 32, 0, 0, 0, 0}, {0, 0, 0, 0, 64, 0, 0, 0, 0, 0}};
     for (int r = 0; r < 3; ++r)
         for (int b = 0; b < 10; ++b) EXPECT_EQ(t[r * 10 + b], want[r][b]) << r << " " << b;
     for (int b = 30; b < 62; ++b) EXPECT_EQ(t[b], 0) << "padding behind the table";

@@ -9,8 +9,8 @@
 #include <random>
 
 #include "engine/engine_state.h"
-#include "support/game_driver.h"
 #include "support/candidate_set.h"
+#include "support/game_driver.h"
 #include "vorel.h"
 
 namespace vorel {
@@ -70,7 +70,10 @@ TEST(SearchRobustness, MixedCallsStayInBounds) {
                 case 1: engine.current_code = spoilers[pick(9)]; break;
                 case 2: engine.code_digits[pick(9)] = spoilers[pick(9)]; break;
                 case 3: engine.scan_origin = spoilers[pick(9)]; break;
-                case 4: engine.tie_end = spoilers[pick(9)]; engine.tie_count = spoilers[pick(9)]; break;
+                case 4:
+                    engine.tie_end = spoilers[pick(9)];
+                    engine.tie_count = spoilers[pick(9)];
+                    break;
                 case 5: engine.randomize = pick(2); break;
                 default: break;
             }

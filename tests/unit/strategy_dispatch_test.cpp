@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/engine_state.h"
-#include "support/game_driver.h"
 #include "support/candidate_set.h"
+#include "support/game_driver.h"
 #include "vorel.h"
 
 namespace vorel {
@@ -21,7 +21,8 @@ using testing::Status;
 TEST(StrategyDispatch, UnknownTypesTouchNothing) {
     set_all_admissible(3, 3, 4);
     Status prepared;
-    tav4(prepared.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN, 0);  // a search in progress must survive too
+    tav4(prepared.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_CANDIDATE_SCAN,
+         0);  // a search in progress must survive too
     const size_t state_bytes = offsetof(EngineState, work_area);
     std::vector<unsigned char> before(state_bytes + 4096);
     std::memcpy(before.data(), &engine, before.size());

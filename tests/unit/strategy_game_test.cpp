@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "support/candidate_set.h"
-#include "engine/scoring.h"
 #include "engine/random_choice.h"
+#include "engine/scoring.h"
+#include "support/candidate_set.h"
 #include "support/game_driver.h"
 
 namespace vorel {
@@ -70,8 +70,15 @@ TEST(StrategyGames, WorkedProposals) {
         {"last position", 4, 4, 6, last_open, false, VOREL_STRATEGY_LAST_POSITION, false, 441},
         {"last position with four open", 4, 4, 6, {}, false, VOREL_STRATEGY_LAST_POSITION, false, -1},
         {"last position, one position", 1, 1, 6, {}, false, VOREL_STRATEGY_LAST_POSITION, false, 0},
-        {"last position, two live colours", 1, 1, 6, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false,
-         VOREL_STRATEGY_LAST_POSITION, false, 4},
+        {"last position, two live colours",
+         1,
+         1,
+         6,
+         {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}},
+         false,
+         VOREL_STRATEGY_LAST_POSITION,
+         false,
+         4},
     };
     for (const GameCase& c : cases) {
         Status status;
@@ -92,7 +99,7 @@ TEST(StrategyGames, SingleCandidateLeft) {
 // With randomize, the game's state through the exports gives the same guess
 // as the same candidate set put into the engine directly.
 TEST(StrategyGames, RandomLastPositionMatchesTheDirectState) {
-    const GameCase c{"last position, random", 4, 4, 6, {{1211, 3, 3}, {1293, 0, 2}}, false,
+    const GameCase c{"last position, random",      4,    4, 6, {{1211, 3, 3}, {1293, 0, 2}}, false,
                      VOREL_STRATEGY_LAST_POSITION, true, 0};
     testing::set_candidates(4, 4, 6, [](int32_t i, const int32_t*) {
         return score_indexes(1211, i, 4, 6) == Answer{3, 3} && score_indexes(1293, i, 4, 6) == Answer{0, 2};

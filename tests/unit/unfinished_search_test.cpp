@@ -86,9 +86,9 @@ TEST(UnfinishedSearch, RecordIsThatOfThePlainScanAtEveryCall) {
     for (int round = 0; round < 300; ++round) {
         const Round r = draw_round(rng);
         const int32_t space = static_cast<int32_t>(testing::code_space_of(r.n, r.q));
-        SCOPED_TRACE(::testing::Message() << "round " << round << ": " << r.n << "x" << r.q << " limit " << r.k
-                                          << " answers " << r.answers << " list " << r.list_mode << " random "
-                                          << r.randomize << " type " << r.type);
+        SCOPED_TRACE(::testing::Message()
+                     << "round " << round << ": " << r.n << "x" << r.q << " limit " << r.k << " answers " << r.answers
+                     << " list " << r.list_mode << " random " << r.randomize << " type " << r.type);
         Status status;
         testing::start_game(status, r.n, r.k, r.q, 0, 1 + pick(space));
         const int32_t secret = pick(space);
