@@ -1,8 +1,8 @@
 // Makes the shipped table of the heuristics' openings and checks it.
 //
 //   vorel_openings [--threads N] > src/strategy_library/shipped_openings.cpp
-//       finds the openings of every shipped game (a few minutes on several
-//       cores, most of it the few largest games) and writes the table's file;
+//       finds the openings of every shipped game (about 45 minutes on 6
+//       cores, 6x9 three quarters of it) and writes the table's file;
 //   vorel_openings --check [--threads N] [--most-codes M]
 //       finds the openings of the games in the shipped table again (those
 //       of at most M admissible codes) and reports any that differ;

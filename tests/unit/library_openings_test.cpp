@@ -152,8 +152,9 @@ TEST(LibraryOpenings, FoundOnceForThreadsAskingTogether) {
 namespace vorel::strategy_library {
 namespace {
 
-// The larger shipped games, up to 5 positions of 8 colours: minutes in a
-// sanitised build. The largest (6x9) are checked by vorel_openings --check.
+// The larger shipped games, up to 5 positions of 8 colours: two minutes in
+// an optimised build. vorel_openings --check finds every game again, 6x9
+// too (half an hour).
 TEST(LibraryOpeningsSlow, ShippedOpeningsAreFoundAgain) { find_shipped_again(32768); }
 
 }  // namespace
