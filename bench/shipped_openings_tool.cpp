@@ -160,14 +160,14 @@ namespace {
 // positions, colours, max_repeat, then for most parts, entropy and expected
 // size: the opening (code index), the total of guesses over every secret and
 // the worst case.
-constexpr ShippedOpenings table[] = {
+constexpr ShippedOpenings shipped_table[] = {
 )";
 
 const char* const file_tail = R"(};
 
 }  // namespace
 
-std::span<const ShippedOpenings> shipped_openings() { return table; }
+std::span<const ShippedOpenings> shipped_openings() { return shipped_table; }
 
 int32_t shipped_opening(std::span<const ShippedOpenings> table, int32_t positions, int32_t colours, int32_t max_repeat,
                         Strategy strategy) {

@@ -14,7 +14,7 @@ namespace {
 // positions, colours, max_repeat, then for most parts, entropy and expected
 // size: the opening (code index), the total of guesses over every secret and
 // the worst case.
-constexpr ShippedOpenings table[] = {
+constexpr ShippedOpenings shipped_table[] = {
     {2, 2, 2, {{0, 8, 3}, {0, 8, 3}, {0, 8, 3}}},
     {2, 3, 2, {{1, 21, 3}, {1, 21, 3}, {1, 21, 3}}},
     {2, 4, 2, {{1, 45, 4}, {1, 45, 4}, {1, 45, 4}}},
@@ -202,7 +202,7 @@ constexpr ShippedOpenings table[] = {
 
 }  // namespace
 
-std::span<const ShippedOpenings> shipped_openings() { return table; }
+std::span<const ShippedOpenings> shipped_openings() { return shipped_table; }
 
 int32_t shipped_opening(std::span<const ShippedOpenings> table, int32_t positions, int32_t colours, int32_t max_repeat,
                         Strategy strategy) {
