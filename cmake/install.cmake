@@ -1,6 +1,8 @@
 # Installation and packages for front-end authors.
 #
 #   <prefix>/include/vorel.h, vorel_version.h      the public C interface
+#   <prefix>/include/vorel_strategies.h            the strategy library from C
+#                                                  (in the shared library and DLL)
 #   <prefix>/include/vorel/strategy_library.hpp,   the strategy library (C++,
 #       lib/libvorel_strategy_library.a            static): vorel::strategy_library
 #   <prefix>/lib/libvorel.so[.0[.x.y.z]]           natively, with its SONAME links
@@ -24,7 +26,7 @@ install(TARGETS vorel EXPORT vorel_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/vorel.h ${VOREL_GENERATED_INCLUDE_DIR}/vorel_version.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    ${PROJECT_SOURCE_DIR}/include/vorel_strategies.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 # The strategy library for C++ front ends: vorel::strategy_library.
 install(TARGETS vorel_strategy_library EXPORT vorel_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -1,4 +1,5 @@
-# The native library exports exactly the six entry points and carries a SONAME.
+# The native library exports exactly the six entry points and the strategy
+# functions, and carries a SONAME.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -10,7 +11,12 @@ foreach(line IN LISTS lines)
     list(APPEND names ${name})
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "tav1;tav2;tav3;tav4;tav5;tav6")
+# The strategy library's C interface (vorel_strategies.h) beside them.
+set(expected tav1 tav2 tav3 tav4 tav5 tav6 vorel_choose_guess vorel_error_text vorel_evaluate vorel_game_create
+    vorel_game_free vorel_game_shape vorel_strategy_count vorel_strategy_id vorel_strategy_name vorel_tree_file
+    vorel_tree_json)
+list(SORT expected)
+if(NOT names STREQUAL expected)
     message(FATAL_ERROR "unexpected exports: ${names}")
 endif()
 execute_process(COMMAND objdump -p ${LIBRARY} OUTPUT_VARIABLE dynamic)
