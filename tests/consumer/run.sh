@@ -8,8 +8,9 @@
 # a plain compiler command, and the strategy library's consumer with
 # find_package(vorel). For Windows: the CPack ZIP of the cross build, unpacked;
 # the consumer cross-compiled against its header and import library (by hand
-# and with find_package), the strategy library's with find_package, and both
-# run under wine beside the packaged DLL.
+# and with find_package), the C89 strategy program likewise, the strategy
+# library's C++ consumer with find_package, and all run under wine beside the
+# packaged DLL.
 #
 # Everything goes to build/consumer/, which is made afresh on each run.
 set -eu
@@ -46,7 +47,7 @@ mv "$work/staging" "$work/prefix"  # a moved tree must still work
 prefix="$work/prefix"
 
 step "native: installed files"
-for f in include/vorel.h include/vorel_version.h include/vorel/strategy_library.hpp \
+for f in include/vorel.h include/vorel_version.h include/vorel_strategies.h include/vorel/strategy_library.hpp \
          lib/libvorel_strategy_library.a lib/cmake/vorel/vorelConfig.cmake \
          lib/cmake/vorel/vorelConfigVersion.cmake lib/cmake/vorel/vorelTargets.cmake lib/pkgconfig/vorel.pc \
          "lib/libvorel.so.$version" share/doc/vorel/LICENSE bin/vorel share/bash-completion/completions/vorel; do
@@ -71,6 +72,7 @@ cmake --build "$work/cmake-consumer" >>"$work/cmake-consumer.log" ||
     { cat "$work/cmake-consumer.log"; fail "consumer build"; }
 (cd "$work" && ./cmake-consumer/vorel_consumer $game_flag) || fail "find_package consumer"
 "$work/cmake-consumer/strategy_consumer" || fail "strategy library consumer"
+(cd "$work" && ./cmake-consumer/strategies_consumer) || fail "find_package strategy functions consumer"
 
 step "native: pkg-config and a plain compiler command"
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
@@ -81,6 +83,11 @@ libdir="$(pkg-config --variable=libdir vorel)"
    tests/consumer/consumer.c $(pkg-config --cflags --libs vorel) -Wl,-rpath,"$libdir" \
    -o "$work/plain-consumer" || fail "plain compiler command"
 (cd "$work" && ./plain-consumer $game_flag) || fail "pkg-config consumer"
+# shellcheck disable=SC2046 # the flags are meant to split
+"${CC:-cc}" -std=c89 -pedantic-errors -Wall -Wextra -Werror tests/consumer/strategies_consumer.c \
+   $(pkg-config --cflags --libs vorel) -Wl,-rpath,"$libdir" -o "$work/plain-strategies-consumer" ||
+    fail "plain compiler command (strategy functions)"
+(cd "$work" && ./plain-strategies-consumer) || fail "pkg-config strategy functions consumer"
 
 step "native: vorel --version"
 "$prefix/bin/vorel" --version | grep -qF "$version" || fail "vorel --version does not report $version"
@@ -102,7 +109,7 @@ package="$work/unpacked/vorel-$version-win32"
 
 step "windows: package contents"
 for f in bin/vorel.dll bin/vorel.exe lib/libvorel.dll.a lib/vorel.def lib/vorel-msvc.def include/vorel.h \
-         include/vorel_version.h include/vorel/strategy_library.hpp lib/libvorel_strategy_library.a README-dll.txt \
+         include/vorel_version.h include/vorel_strategies.h include/vorel/strategy_library.hpp lib/libvorel_strategy_library.a README-dll.txt \
          LICENSE.txt lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc; do
     [ -f "$package/$f" ] || fail "not in the package: $f"
 done
@@ -116,6 +123,9 @@ cp "$package/bin/vorel.dll" "$run/"
 i686-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -Wpedantic -Werror -DVOREL_EXPECTED_VERSION="\"$version\"" \
     -I"$package/include" tests/consumer/consumer.c "$package/lib/libvorel.dll.a" -static \
     -o "$run/plain-consumer.exe" || fail "cross compiler command"
+i686-w64-mingw32-gcc-posix -std=c89 -pedantic-errors -Wall -Wextra -Werror -I"$package/include" \
+    tests/consumer/strategies_consumer.c "$package/lib/libvorel.dll.a" -static \
+    -o "$run/plain-strategies-consumer.exe" || fail "cross compiler command (strategy functions)"
 cmake -S tests/consumer -B "$work/windows-cmake-consumer" -G Ninja \
       --toolchain "$root/cmake/toolchain-i686-w64-mingw32.cmake" -Dvorel_DIR="$package/lib/cmake/vorel" \
       -DVOREL_EXPECTED_VERSION="$version" >"$work/windows-cmake-consumer.log" ||
@@ -124,6 +134,7 @@ cmake --build "$work/windows-cmake-consumer" >>"$work/windows-cmake-consumer.log
     { cat "$work/windows-cmake-consumer.log"; fail "cross consumer build"; }
 cp "$work/windows-cmake-consumer/vorel_consumer.exe" "$run/cmake-consumer.exe"
 cp "$work/windows-cmake-consumer/strategy_consumer.exe" "$run/strategy-consumer.exe"
+cp "$work/windows-cmake-consumer/strategies_consumer.exe" "$run/cmake-strategies-consumer.exe"
 
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all
 wine wineboot >/dev/null 2>&1 </dev/null || true
@@ -131,6 +142,10 @@ wine wineboot >/dev/null 2>&1 </dev/null || true
 status=0
 for exe in plain-consumer.exe cmake-consumer.exe strategy-consumer.exe; do
     (cd "$run" && wine "$exe" $game_flag >"$exe.out" 2>&1) || status=1
+    tr -d '\r' <"$run/$exe.out"
+done
+for exe in plain-strategies-consumer.exe cmake-strategies-consumer.exe; do
+    (cd "$run" && wine "$exe" >"$exe.out" 2>&1) || status=1
     tr -d '\r' <"$run/$exe.out"
 done
 cp "$package/bin/vorel.exe" "$run/"
