@@ -10,6 +10,8 @@ picks to show the last candidates, and a value file for the game record.
     python3 vorel_ctypes.py --library build/native/lib/libvorel.so --secret FCBC
 
 Colours are letters, A for colour 0; the leftmost letter is position 0.
+This page shows the raw protocol; the vorel package (python/ in the source
+tree, vorel_package.py beside this file) wraps it in a Game object.
 On 32-bit Windows load vorel.dll with ctypes.WinDLL (the exports are
 __stdcall) from a 32-bit Python; everything else stays the same.
 """
@@ -28,7 +30,14 @@ BUDGET = 100_000  # codes per filter or build call: a few hundred microseconds
 
 def load_library(path):
     loader = ctypes.WinDLL if os.name == "nt" else ctypes.CDLL
-    library = loader(path)
+    try:
+        library = loader(path)
+    except OSError as error:
+        sys.exit(
+            f"vorel_ctypes.py: cannot load the vorel library {path!r}: {error}\n"
+            "Give its path with --library (or VOREL_LIBRARY), e.g. --library build/app/lib/libvorel.so;\n"
+            "the vorel package (python/ in the source tree) finds it by itself."
+        )
     words = ctypes.POINTER(ctypes.c_int32)
     i32 = ctypes.c_int32
     for name in ("tav1", "tav2", "tav3", "tav4"):
@@ -146,7 +155,8 @@ def save_record(library, path, guesses, positions, colours):
 
 def main():
     parser = argparse.ArgumentParser(description="The vorel engine breaks a secret code.")
-    parser.add_argument("--library", default="libvorel.so", help="path of libvorel.so or vorel.dll")
+    default_library = os.environ.get("VOREL_LIBRARY") or ("vorel.dll" if os.name == "nt" else "libvorel.so")
+    parser.add_argument("--library", default=default_library, help="path of libvorel.so or vorel.dll")
     parser.add_argument("--positions", type=int, default=4)
     parser.add_argument("--colours", type=int, default=6)
     parser.add_argument("--secret", help="the code to break, e.g. FCBC (default: drawn at random)")

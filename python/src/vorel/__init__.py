@@ -12,7 +12,7 @@ The library is found beside the package, then through the environment
 variable VOREL_LIBRARY, then by the system's loader (see _library.py)."""
 
 from ._library import ENVIRONMENT_VARIABLE
-from .codes import score
+from . import codes as _codes
 from .errors import (
     EngineFailure,
     InconsistentAnswer,
@@ -27,6 +27,13 @@ from .errors import (
 from .evaluation import Evaluation, decision_tree, evaluate
 from .game import Candidates, Game, Statistics, Step
 from .strategies import strategy_names
+
+
+def score(guess, secret, positions=4, colours=6):
+    """The answer to `guess` when `secret` is the code (code strings or
+    indexes): (exact hits, colour hits)."""
+    guess = _codes.parse_code(guess, positions, colours)
+    return _codes.score(guess, _codes.parse_code(secret, positions, colours), positions, colours)
 
 
 def library_path():
