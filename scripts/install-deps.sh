@@ -26,6 +26,7 @@ run_packages="cmake ninja-build g++ pkg-config libcli11-dev libfmt-dev libedit-d
 # WebAssembly build and the browser tests.
 test_packages="googletest libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
     clang-14 libclang-rt-14-dev lld-14 llvm-14 clang-format-14 help2man groff-base python3
+    python3-pytest python3-setuptools python3-pip python3-venv
     emscripten nodejs npm node-acorn chromium"
 
 case "$1" in
