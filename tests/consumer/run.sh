@@ -89,6 +89,26 @@ libdir="$(pkg-config --variable=libdir vorel)"
     fail "plain compiler command (strategy functions)"
 (cd "$work" && ./plain-strategies-consumer) || fail "pkg-config strategy functions consumer"
 
+step "native: the Python package, installed with pip offline"
+# Debian's interpreter (a python3 on PATH may be another one), in a virtual
+# environment that sees Debian's setuptools; built from a copy, so that the
+# source tree gets no build folders.
+python="/usr/bin/python3"
+[ -x "$python" ] || python="python3"
+cp -R python "$work/python-source"
+rm -rf "$work/python-source/build" "$work/python-source/src/vorel.egg-info"
+"$python" -m venv --system-site-packages "$work/python-env" || fail "python3 -m venv"
+"$work/python-env/bin/pip" install --quiet --no-index --no-build-isolation "$work/python-source" \
+    >"$work/pip.log" 2>&1 || { cat "$work/pip.log"; fail "pip install of the Python package"; }
+check_package='import vorel; g = vorel.Game(); g.answer("BBAA", 1, 0); print(vorel.library_path(), g.suggest(), g.suggest("entropy"))'
+out="$(cd "$work" && VOREL_LIBRARY="$prefix/lib/libvorel.so" "$work/python-env/bin/python" -c "$check_package")" ||
+    fail "the installed Python package with VOREL_LIBRARY"
+[ "$out" = "$prefix/lib/libvorel.so DDCA EDCA" ] || fail "the installed Python package says: $out"
+site="$(cd "$work" && "$work/python-env/bin/python" -c 'import os, vorel; print(os.path.dirname(vorel.__file__))')"
+cp "$prefix/lib/libvorel.so.$major" "$site/"
+out="$(cd "$work" && "$work/python-env/bin/python" -c "$check_package")" || fail "the Python package beside its library"
+[ "$out" = "$site/libvorel.so.$major DDCA EDCA" ] || fail "the Python package beside its library says: $out"
+
 step "native: vorel --version"
 "$prefix/bin/vorel" --version | grep -qF "$version" || fail "vorel --version does not report $version"
 
@@ -110,7 +130,8 @@ package="$work/unpacked/vorel-$version-win32"
 step "windows: package contents"
 for f in bin/vorel.dll bin/vorel.exe lib/libvorel.dll.a lib/vorel.def lib/vorel-msvc.def include/vorel.h \
          include/vorel_version.h include/vorel_strategies.h include/vorel/strategy_library.hpp lib/libvorel_strategy_library.a README-dll.txt \
-         LICENSE.txt lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc; do
+         LICENSE.txt lib/cmake/vorel/vorelConfig.cmake lib/pkgconfig/vorel.pc python/pyproject.toml \
+         python/src/vorel/__init__.py python/examples/vorel_package.py; do
     [ -f "$package/$f" ] || fail "not in the package: $f"
 done
 imports="$(i686-w64-mingw32-objdump -p "$package/bin/vorel.dll" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')"
