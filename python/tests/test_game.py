@@ -122,3 +122,22 @@ def test_a_game_played_to_the_end():
         if game.solved:
             break
     assert game.solved and game.history[-1].guess == "HEADC"
+
+
+def play(secret, strategy, positions=4, colours=6):
+    game = vorel.Game(positions, colours)
+    while not game.solved:
+        guess = game.suggest(strategy)
+        game.answer(guess, *vorel.score(guess, secret, positions, colours))
+    return [step.guess for step in game.history]
+
+
+def test_games_in_threads_play_as_alone():
+    """Each thread's Game replays its own position into the one engine."""
+    from concurrent.futures import ThreadPoolExecutor
+
+    cases = [(secret, strategy) for secret in ("FCBC", "ABCD", "EEFA", "BAAB") for strategy in ("auto", "entropy")]
+    alone = [play(*case) for case in cases]
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda case: play(*case), cases))
+    assert together == alone
