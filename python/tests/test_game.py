@@ -141,3 +141,14 @@ def test_games_in_threads_play_as_alone():
     with ThreadPoolExecutor(max_workers=4) as pool:
         together = list(pool.map(lambda case: play(*case), cases))
     assert together == alone
+
+
+def test_candidates_index_like_a_list():
+    game = vorel.Game(3, 3)
+    game.answer("ABC", 0, 3)
+    codes = list(game.candidates)
+    for index in (0, 1, -1, slice(None, 1), slice(1, None), slice(None, None, -1)):
+        assert game.candidates[index] == codes[index]
+    with pytest.raises(IndexError):
+        game.candidates[2]
+    assert vorel.Game(8, 10).candidates[:2] == ["AAAAAAAA", "BAAAAAAA"]

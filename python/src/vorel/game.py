@@ -7,6 +7,7 @@ to use it, it sets its game up again and replays its answers; a lock keeps
 one thread at a time inside the engine. So any number of Game objects may
 live side by side, in any threads."""
 
+import itertools
 from dataclasses import dataclass
 from typing import Dict, List, Optional, Tuple
 
@@ -85,8 +86,17 @@ class Candidates:
             yield code_text(code, game.positions, game.colours)
 
     def __getitem__(self, index):
-        codes = list(self)
-        return codes[index]
+        # Reads only as far as the index asks; negative indexes read them all.
+        if isinstance(index, slice):
+            if all(v is None or v >= 0 for v in (index.start, index.stop, index.step)):
+                return list(itertools.islice(self, index.start, index.stop, index.step))
+            return list(self)[index]
+        if index < 0:
+            return list(self)[index]
+        for position, code in enumerate(self):
+            if position == index:
+                return code
+        raise IndexError(f"candidate {index} of {len(self)}")
 
     def __repr__(self):
         shown = []
