@@ -104,13 +104,12 @@ int32_t strategy_module_choose(Player* player, const int32_t* steps, int32_t cou
     return player->chooser.choose(candidates, history);
 }
 
-// A walk of every secret of `game` with `strategy` and at most `limit`
-// guesses a game; null for an unknown strategy or a limit below 1.
-vorel::web::SteppedWalk* strategy_module_walk_new(const library::Game* game, int32_t strategy, int32_t limit,
-                                                  int32_t keep_tree) {
-    const auto known = strategy_of(strategy);
-    if (!known || limit < 1) return nullptr;
-    return new vorel::web::SteppedWalk(*game, *known, limit, keep_tree != 0);
+// A walk of every secret of the player's game with its strategy and at most
+// `limit` guesses a game, choosing with the player's chooser (which must
+// outlive it); null for a limit below 1.
+vorel::web::SteppedWalk* strategy_module_walk_new(Player* player, int32_t limit, int32_t keep_tree) {
+    if (limit < 1) return nullptr;
+    return new vorel::web::SteppedWalk(player->game, player->chooser, limit, keep_tree != 0);
 }
 
 void strategy_module_walk_free(vorel::web::SteppedWalk* walk) { delete walk; }

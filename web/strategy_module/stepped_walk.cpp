@@ -8,9 +8,9 @@ namespace vorel::web {
 using strategy_library::Answer;
 using strategy_library::Step;
 
-SteppedWalk::SteppedWalk(const strategy_library::Game& game, strategy_library::Strategy strategy, int32_t limit,
+SteppedWalk::SteppedWalk(const strategy_library::Game& game, strategy_library::Chooser& chooser, int32_t limit,
                          bool keep_tree)
-    : game_(game), chooser_(game, strategy), limit_(limit), keep_tree_(keep_tree) {
+    : game_(game), chooser_(chooser), limit_(limit), keep_tree_(keep_tree) {
     if (!game.admissible_codes().empty()) pending_.push_back({game.admissible_codes(), -1, {}, 0});
 }
 

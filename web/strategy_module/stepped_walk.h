@@ -29,8 +29,9 @@ static_assert(sizeof(WalkNode) == 5 * sizeof(int32_t));
 class SteppedWalk {
 public:
     // `limit`: most guesses a game may take; a secret not found by then is
-    // unsolved. The game must outlive the walk.
-    SteppedWalk(const strategy_library::Game& game, strategy_library::Strategy strategy, int32_t limit, bool keep_tree);
+    // unsolved. The walk chooses with `chooser` (of `game`), which keeps
+    // what it solves for later walks and guesses; both must outlive the walk.
+    SteppedWalk(const strategy_library::Game& game, strategy_library::Chooser& chooser, int32_t limit, bool keep_tree);
 
     // Walks on for about `milliseconds` (at least one node); true once the
     // walk is over, finished or failed.
@@ -58,7 +59,7 @@ private:
     void found(int32_t guesses, int64_t secrets);
 
     const strategy_library::Game& game_;
-    strategy_library::Chooser chooser_;
+    strategy_library::Chooser& chooser_;
     int32_t limit_;
     bool keep_tree_;
     std::vector<Pending> pending_;

@@ -104,8 +104,8 @@ export class StrategyLibrary {
    * @param {{limit: number, keepTree?: boolean}} options
    */
   walk(shape, name, { limit, keepTree = false }) {
-    const walk = this.module._strategy_module_walk_new(this.game(shape), this.strategyNumber(name), limit,
-                                                       keepTree ? 1 : 0);
+    // The game's chooser walks: what it solves serves the game's guesses, and the next walk.
+    const walk = this.module._strategy_module_walk_new(this.player(shape, name), limit, keepTree ? 1 : 0);
     if (!walk) throw new Error(`cannot walk ${name} with a limit of ${limit}`);
     return new LibraryWalk(this, walk);
   }

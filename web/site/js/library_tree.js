@@ -96,3 +96,25 @@ export function treeNodeAfter(root, turns) {
   }
   return node;
 }
+
+/**
+ * A tree file's nodes as a walk gives them (depth first, children in the
+ * file's order), without those beyond `limit` guesses.
+ * @param {TreeFileNode | null} root
+ * @returns {import('./library_module.js').TreeRecord[]}
+ */
+export function treeRecords(root, limit = Infinity) {
+  const records = [];
+  const stack = root ? [{ node: root, parent: -1, exact: 0, colour: 0, depth: 1 }] : [];
+  while (stack.length > 0) {
+    const { node, parent, exact, colour, depth } = stack.pop();
+    if (depth > limit) continue;
+    const index = records.length;
+    records.push({ parent, exact, colour, guess: node.code, secrets: node.secrets });
+    const children = node.children ?? [];
+    for (let k = children.length - 1; k >= 0; --k)
+      stack.push({ node: children[k].node, parent: index, exact: children[k].exact, colour: children[k].colour,
+                   depth: depth + 1 });
+  }
+  return records;
+}
