@@ -78,6 +78,13 @@ function reportOf(engine) {
   return { ...engine.report, listMode: engine.listMode };
 }
 
+// The walk keeps every secret in a list of its own.
+function secretsProblem(shape) {
+  if (admissibleCount(shape) <= MAX_EVALUATED_SECRETS) return '';
+  return `an evaluation plays every secret: at most ${MAX_EVALUATED_SECRETS.toLocaleString('en')}, ` +
+         `this game has ${admissibleCount(shape).toLocaleString('en')}`;
+}
+
 const handlers = {
   async newGame({ shape, flags, strategy }) {
     const problem = shapeProblem(shape);
@@ -143,10 +150,8 @@ const handlers = {
   async evaluate({ shape, strategy, limit }) {
     const problem = shapeProblem(shape) || strategyGameProblem(shape, strategy);
     if (problem) return { refused: problem };
-    // The walk keeps every secret in a list of its own.
-    if (admissibleCount(shape) > MAX_EVALUATED_SECRETS)
-      return { refused: `an evaluation plays every secret: at most ${MAX_EVALUATED_SECRETS.toLocaleString('en')}, ` +
-                        `this game has ${admissibleCount(shape).toLocaleString('en')}` };
+    const tooMany = secretsProblem(shape);
+    if (tooMany) return { refused: tooMany };
     if (isLibraryStrategy(strategy)) return libraryEvaluation(shape, strategy, limit);
     evaluationEngine ??= makeClient();
     const engine = await evaluationEngine;
@@ -181,6 +186,7 @@ const evaluationReply = (figures, interrupted) => ({
 // A stopped evaluation answers with the figures of the secrets played so far,
 // as the engine's does.
 async function libraryEvaluation(shape, strategy, limit, keepTree = false) {
+  if (!(Number.isInteger(limit) && limit >= 1)) return { refused: 'the guess limit must be a whole number from 1' };
   let last = { histogram: [], unsolved: 0, secrets: admissibleCount(shape), done: 0 };
   const onProgress = (figures) => {
     last = figures;
@@ -199,10 +205,9 @@ async function libraryEvaluation(shape, strategy, limit, keepTree = false) {
 const MOST_TREE_GUESSES = 100;
 
 handlers.strategyTree = async ({ shape, strategy, limit = MOST_TREE_GUESSES }) => {
-  const problem = shapeProblem(shape) || strategyGameProblem(shape, strategy);
+  const problem = shapeProblem(shape) || strategyGameProblem(shape, strategy) || secretsProblem(shape);
   if (problem) return { refused: problem };
   if (!isLibraryStrategy(strategy)) return { refused: `the tree of ${strategy} is not kept: ask for a library strategy` };
-  if (!(Number.isInteger(limit) && limit >= 1)) return { refused: 'the guess limit must be a whole number from 1' };
   return libraryEvaluation(shape, strategy, limit, true);
 };
 
