@@ -25,7 +25,7 @@ const FIGURE_WORDS = 1024;
 const shapeKey = (shape) => `${shape.positions}x${shape.colours}r${shape.maxRepeat}`;
 
 export class StrategyLibrary {
-  /** @param {any} module an instance of the module (exports _strategy_module_*, _malloc, HEAP32, HEAPF64) */
+  /** @param {import('../library/vorel_strategies.js').VorelStrategiesModule} module an instance of the module */
   constructor(module) {
     this.module = module;
     /** @type {string[]} the strategies' names, by number */

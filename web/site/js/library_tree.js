@@ -21,6 +21,7 @@ export function treeJson(shape, nodes) {
   nodes.forEach((node, i) => { if (node.parent >= 0) children[node.parent].push(i); });
   const out = [`{"positions": ${shape.positions}, "colours": ${shape.colours}, "repeat": ${shape.maxRepeat}, "root": `];
   // Depth first with an explicit stack: a text piece, or a node to write at an indent.
+  /** @type {(string | {index: number, indent: number})[]} */
   const stack = nodes.length === 0 ? ['null'] : [{ index: 0, indent: 0 }];
   while (stack.length > 0) {
     const item = stack.pop();
@@ -32,6 +33,7 @@ export function treeJson(shape, nodes) {
     out.push(`{"guess": "${formatCode(shape, node.guess)}", "code": ${node.guess}, "secrets": ${node.secrets}`);
     const kids = children[item.index];
     const pad = ' '.repeat(item.indent);
+    /** @type {(string | {index: number, indent: number})[]} */
     const pieces = [];
     if (kids.length > 0) {
       pieces.push(', "children": [\n');

@@ -11,6 +11,9 @@ import createVorelStrategies from '../library/vorel_strategies.js';
 import { StrategyLibrary } from './library_module.js';
 import { LibraryService } from './library_service.js';
 
+/** @type {any} the worker's global scope (the DOM's types know only a window's) */
+const scope = self;
+
 const loadShippedTree = async (file) => {
   const response = await fetch(new URL(`../trees/${file}`, import.meta.url));
   if (!response.ok) throw new Error(`the shipped tree ${file} did not load (${response.status})`);
@@ -24,21 +27,21 @@ const handlers = {
   choose: (service, { shape, strategy, turns }) => service.choose(shape, strategy, turns),
   evaluate: (service, { id, shape, strategy, limit, keepTree }) =>
     service.evaluate(shape, strategy, {
-      limit, keepTree, onProgress: (figures) => postMessage({ id, type: 'progress', ...figures }),
+      limit, keepTree, onProgress: (figures) => scope.postMessage({ id, type: 'progress', ...figures }),
     }),
 };
 
 let queue = Promise.resolve();
 
-onmessage = ({ data }) => {
+scope.onmessage = ({ data }) => {
   queue = queue.then(async () => {
     try {
       const handler = handlers[data.op];
       if (!handler) throw new Error(`unknown request '${data.op}'`);
       const result = await handler(await servicePromise, data);
-      postMessage({ id: data.id, type: 'result', ...result });
+      scope.postMessage({ id: data.id, type: 'result', ...result });
     } catch (error) {
-      postMessage({ id: data.id, type: 'error', message: String((error && error.message) || error) });
+      scope.postMessage({ id: data.id, type: 'error', message: String((error && error.message) || error) });
     }
   });
 };

@@ -90,9 +90,12 @@ export function strategyGameProblem(shape, strategy) {
   return '';
 }
 
-/** Every strategy works in list mode: the engine sizes its tables itself and
- * the pattern strategies read the list. */
-export function strategyAllowsListMode() {
+/**
+ * Every strategy works in list mode: the engine sizes its tables itself and
+ * the pattern strategies read the list (the library's never ask the engine).
+ * @param {StrategyId} [strategy]
+ */
+export function strategyAllowsListMode(strategy) {
   return true;
 }
 
