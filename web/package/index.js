@@ -34,7 +34,7 @@ export class VorelEngine {
   }
 
   /**
-   * @param {string} op 'newGame', 'answer', 'undo', 'propose', 'candidates', 'evaluate' or 'strategyTree'
+   * @param {string} op 'newGame', 'answer', 'undo', 'propose', 'candidates', 'evaluate' or 'libraryTree'
    * @param {object} [fields] the request's fields
    * @param {(progress: any) => void} [onProgress]
    * @returns {Promise<any>}

@@ -85,8 +85,9 @@ void strategy_module_player_free(Player* player) { delete player; }
 
 // The strategy's guess after the `count` steps at `steps`, from the
 // candidates they leave (worked out here); writes how many are left and the
-// lowest of them to left[0] and left[1]. -1 when no candidate is left, the
-// history is too long, or the strategy gave no guess.
+// lowest of them to left[0] and left[1]. -1 when no candidate is left, a
+// guess is no code of the game, the history is too long, or the strategy
+// gave no guess.
 int32_t strategy_module_choose(Player* player, const int32_t* steps, int32_t count, int32_t* left) {
     left[0] = 0;
     left[1] = -1;
@@ -94,7 +95,8 @@ int32_t strategy_module_choose(Player* player, const int32_t* steps, int32_t cou
     const std::vector<library::Step> history = steps_of(steps, count);
     std::vector<int32_t> candidates = player->game.admissible_codes();
     for (const library::Step& step : history) {
-        if (!player->game.is_admissible(step.guess)) return -1;
+        // Any code may be guessed, admissible or not, as the engine takes it.
+        if (step.guess < 0 || step.guess >= player->game.code_space()) return -1;
         candidates = player->game.filter(candidates, step.guess, step.answer);
     }
     left[0] = static_cast<int32_t>(candidates.size());

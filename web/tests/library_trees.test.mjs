@@ -55,4 +55,12 @@ check(first.fromTree && first.guess === root.code && first.left === 1296, 'the 4
 // search solves them (each guess then searched in what it keeps).
 const offTree = await service.choose(shape46, 'optimal', [{ guess: 0, answer: { exact: 0, total: 0 } }]);
 check(!offTree.fromTree && offTree.left === 625 && offTree.guess >= 0, 'a position off the shipped tree is searched');
+// A guess need not be admissible: with at most two of a colour, AAAA answered
+// 1 0 leaves 480 codes, where `vorel assist -s entropy --repeat 2 AAAA=1,0`
+// suggests CBBA (44); a guess outside the code space leaves none.
+const shape2 = { positions: 4, colours: 6, maxRepeat: 2 };
+const afterAAAA = await service.choose(shape2, 'entropy', [{ guess: 0, answer: { exact: 1, total: 1 } }]);
+check(afterAAAA.left === 480 && afterAAAA.guess === 44, 'a guess outside the admissible codes counts as natively');
+const outside = await service.choose(shape2, 'entropy', [{ guess: 1296, answer: { exact: 1, total: 1 } }]);
+check(outside.left === 0 && outside.guess === -1, 'a guess outside the code space leaves no candidate');
 process.exit(failures === 0 ? 0 : 1);

@@ -92,10 +92,10 @@ test('hints by library strategies, the 4x6 optimum from its shipped tree', async
 
 test('a whole library tree comes as the native tree file', async ({ page }) => {
   await openWorker(page);
-  const shipped = await request(page, 'strategyTree', { shape: SHAPE_4X6, strategy: 'optimal' });
+  const shipped = await request(page, 'libraryTree', { shape: SHAPE_4X6, strategy: 'optimal' });
   expect(shipped.json).toBe(shippedOptimum);
   const native = readFileSync(data('tree_3x4_entropy.json'), 'utf8');
-  const walked = await request(page, 'strategyTree', { shape: { positions: 3, colours: 4, maxRepeat: 3 },
+  const walked = await request(page, 'libraryTree', { shape: { positions: 3, colours: 4, maxRepeat: 3 },
                                                        strategy: 'entropy' });
   expect(walked.json).toBe(native);
   expect(walked.histogram.reduce((a, b) => a + b, 0)).toBe(64);

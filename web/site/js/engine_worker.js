@@ -10,7 +10,7 @@
 //
 // The strategy library's strategies (strategy.js: LIBRARY_STRATEGIES) run in
 // a worker of this worker (library_worker.js, started on first use), which a
-// stop ends at once. Besides the page's requests, 'strategyTree' {shape,
+// stop ends at once. Besides the page's requests, 'libraryTree' {shape,
 // strategy, limit?} answers with the figures of every secret and the whole
 // decision tree as `vorel evaluate --tree` writes it (json: the file's text).
 
@@ -204,7 +204,7 @@ async function libraryEvaluation(shape, strategy, limit, keepTree = false) {
 
 const MOST_TREE_GUESSES = 100;
 
-handlers.strategyTree = async ({ shape, strategy, limit = MOST_TREE_GUESSES }) => {
+handlers.libraryTree = async ({ shape, strategy, limit = MOST_TREE_GUESSES }) => {
   const problem = shapeProblem(shape) || strategyGameProblem(shape, strategy) || secretsProblem(shape);
   if (problem) return { refused: problem };
   if (!isLibraryStrategy(strategy)) return { refused: `the tree of ${strategy} is not kept: ask for a library strategy` };
