@@ -12,8 +12,15 @@ import { siteModule } from './load_engine.mjs';
 const [siteDir, figuresFile, option] = process.argv.slice(2);
 const service = await libraryService(siteDir, { shippedTrees: option !== '--search' });
 const { summaryJson } = await siteModule(siteDir, 'evaluation.js');
+const { LIBRARY_STRATEGIES } = await siteModule(siteDir, 'strategy.js');
 
 let failures = 0;
+// The page offers what the library has: a strategy added to the library is
+// listed in strategy.js (and given native figures here) before this passes.
+if (service.library.names.join() !== LIBRARY_STRATEGIES.join()) {
+  ++failures;
+  console.log(`FAIL the library has ${service.library.names.join(', ')}; the page offers ${LIBRARY_STRATEGIES.join(', ')}`);
+}
 for (const line of readFileSync(figuresFile, 'utf8').split('\n').filter((l) => l.trim() !== '')) {
   const native = JSON.parse(line);
   const shape = shapeOf(native);
