@@ -18,8 +18,9 @@ const port = Number(process.env.VOREL_TEST_PORT || 8417) + 1;
 const CONSUMER_PAGE = `<!doctype html>
 <meta charset="utf-8">
 <title>a page of its own</title>
+<script type="importmap">{"imports": {"vorel": "./node_modules/vorel/index.js"}}</script>
 <script type="module">
-  import { VorelEngine, formatCode, parseCode, score } from './node_modules/vorel/index.js';
+  import { VorelEngine, formatCode, parseCode, score } from 'vorel';
   const search = new URLSearchParams(location.search);
   const strategy = /^-?[0-9]+$/.test(search.get('strategy')) ? Number(search.get('strategy')) : search.get('strategy');
   const shape = { positions: 4, colours: 6, maxRepeat: 4 };
@@ -74,6 +75,11 @@ test('the installed package carries the project version and what a page needs', 
   expect(readdirSync(join(installed, 'library')).sort()).toEqual(['vorel_strategies.js', 'vorel_strategies.wasm']);
   // The page's own modules stay out of the package.
   expect(readdirSync(join(installed, 'js'))).not.toContain('app.js');
+  // Its exports resolve for node too (the rules and the names need no browser).
+  const names = execFileSync('node', ['--input-type=module', '-e',
+    "const { STRATEGY_NAMES } = await import('vorel/strategy.js'); console.log(STRATEGY_NAMES.map(([n]) => n).join())"],
+  { cwd: folder, encoding: 'utf8' });
+  expect(names.trim()).toContain('most-parts,entropy,expected-size,optimal');
 });
 
 for (const strategy of ['-1', 'entropy', 'optimal']) {
