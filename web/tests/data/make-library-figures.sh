@@ -1,8 +1,9 @@
 #!/bin/sh
 # The native figures that the WebAssembly strategy library is held to: one
 # `vorel evaluate --json` line per game and library strategy (without the
-# elapsed time), and two whole trees (`--tree -`). Rerun after a change meant
-# to alter the library's results, with an optimised front end:
+# elapsed time), two whole trees (`--tree -`) and the digests of larger
+# ones. Rerun after a change meant to alter the library's results, with an
+# optimised front end:
 #   sh web/tests/data/make-library-figures.sh build/app/bin/vorel
 set -eu
 vorel=${1:?usage: make-library-figures.sh path/to/vorel}
@@ -20,3 +21,8 @@ figures() {
 for strategy in most-parts entropy expected-size; do figures -s "$strategy" -n 5 -q 8; done >"$here/library_figures_5x8.txt"
 "$vorel" evaluate --quiet -n 3 -q 4 -s entropy --tree - >"$here/tree_3x4_entropy.json" 2>/dev/null
 "$vorel" evaluate --quiet -n 4 -q 4 -s optimal --limit 4 --tree - >"$here/tree_4x4_optimal_limit4.json" 2>/dev/null
+# The 5x8 trees are large: their SHA-256 digests stand for them.
+for strategy in most-parts entropy expected-size; do
+    digest=$("$vorel" evaluate --quiet -n 5 -q 8 -s "$strategy" --tree - 2>/dev/null | sha256sum | cut -d' ' -f1)
+    echo "5 8 $strategy $digest"
+done >"$here/tree_digests_5x8.txt"
