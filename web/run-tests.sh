@@ -1,8 +1,11 @@
 #!/bin/sh
 # The web front end from a clean clone: the Debian packages it needs
 # (installed when missing, as root), the wasm build with its node tests
-# (preset wasm), the npm packages from the lockfile, then the browser tests in
-# the system's chromium. Screenshots land in web/artifacts/.
+# (preset wasm; the build also packs the npm package of the browser engine,
+# build/wasm/web/vorel-VERSION.tgz), the npm packages from the lockfile, then
+# the browser tests in the system's chromium, one of which installs that
+# package into a scratch folder and plays through it. Screenshots land in
+# web/artifacts/.
 #   web/run-tests.sh            build and test
 #   web/run-tests.sh --serve    build, then serve the site on http://127.0.0.1:8000/
 set -eu

@@ -10,13 +10,15 @@ const [siteDir, goldenFile] = process.argv.slice(2);
 const createEngine = await engineFactory(siteDir);
 const { EngineClient } = await siteModule(siteDir, 'engine_client.js');
 const { evaluateStrategy, summaryJson } = await siteModule(siteDir, 'evaluation.js');
-const { STRATEGY_NAMES } = await siteModule(siteDir, 'strategy.js');
+const { STRATEGY_NAMES, isLibraryStrategy } = await siteModule(siteDir, 'strategy.js');
+// The library's strategies have their own test (library_figures.test.mjs).
+const ENGINE_STRATEGIES = STRATEGY_NAMES.filter(([, id]) => !isLibraryStrategy(id));
 
 const shape = { positions: 4, colours: 6, maxRepeat: 4 };
 const limit = 30;
 const expected = readFileSync(goldenFile, 'utf8').split('\n').filter((line) => line.trim() !== '');
 let failures = 0;
-for (const [name, type] of STRATEGY_NAMES) {
+for (const [name, type] of ENGINE_STRATEGIES) {
   // A fresh module per strategy, as each native run is a fresh process.
   const engine = new EngineClient(await createEngine());
   const result = await evaluateStrategy(engine, { shape, strategy: type, limit });
@@ -29,8 +31,8 @@ for (const [name, type] of STRATEGY_NAMES) {
     console.log(`FAIL ${name}\n  wasm:   ${seen}\n  native: ${wanted}`);
   }
 }
-if (expected.length !== STRATEGY_NAMES.length) {
+if (expected.length !== ENGINE_STRATEGIES.length) {
   ++failures;
-  console.log(`the golden file has ${expected.length} lines for ${STRATEGY_NAMES.length} strategies`);
+  console.log(`the golden file has ${expected.length} lines for ${ENGINE_STRATEGIES.length} strategies`);
 }
 process.exit(failures === 0 ? 0 : 1);

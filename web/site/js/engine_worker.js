@@ -7,13 +7,20 @@
 //
 // Between engine calls the worker lets its event loop run every few
 // milliseconds, so that a stop request and progress get through.
+//
+// The strategy library's strategies (strategy.js: LIBRARY_STRATEGIES) run in
+// a worker of this worker (library_worker.js, started on first use), which a
+// stop ends at once. Besides the page's requests, 'libraryTree' {shape,
+// strategy, limit?} answers with the figures of every secret and the whole
+// decision tree as `vorel evaluate --tree` writes it (json: the file's text).
 
 import createVorelEngine from '../engine/vorel_engine.js';
 import { EngineClient, EngineError } from './engine_client.js';
 import { GameSession } from './game_session.js';
 import { answerProblem, codeSpace, admissibleCount, formatCode, shapeProblem } from './game_rules.js';
 import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
-import { strategyAllowsListMode } from './strategy.js';
+import { isLibraryStrategy, strategyAllowsListMode, strategyGameProblem } from './strategy.js';
+import { LibraryClient } from './library_client.js';
 
 const YIELD_EVERY_MS = 8;
 const PROGRESS_EVERY_MS = 25;
@@ -61,6 +68,7 @@ async function makeClient() {
 }
 
 const enginePromise = makeClient();
+const library = new LibraryClient(() => new Worker(new URL('./library_worker.js', import.meta.url), { type: 'module' }));
 /** @type {Promise<EngineClient> | null} a second engine, so that an evaluation leaves the game alone */
 let evaluationEngine = null;
 /** @type {GameSession | null} */
@@ -68,6 +76,13 @@ let session = null;
 
 function reportOf(engine) {
   return { ...engine.report, listMode: engine.listMode };
+}
+
+// The walk keeps every secret in a list of its own.
+function secretsProblem(shape) {
+  if (admissibleCount(shape) <= MAX_EVALUATED_SECRETS) return '';
+  return `an evaluation plays every secret: at most ${MAX_EVALUATED_SECRETS.toLocaleString('en')}, ` +
+         `this game has ${admissibleCount(shape).toLocaleString('en')}`;
 }
 
 const handlers = {
@@ -106,6 +121,7 @@ const handlers = {
 
   async propose({ strategy }) {
     if (!session || session.report.count === 0) return { refused: 'no candidate is left' };
+    if (isLibraryStrategy(strategy)) return libraryProposal(session, strategy);
     const proposal = await session.propose(strategy);
     return { proposal };
   },
@@ -132,12 +148,11 @@ const handlers = {
   },
 
   async evaluate({ shape, strategy, limit }) {
-    const problem = shapeProblem(shape);
+    const problem = shapeProblem(shape) || strategyGameProblem(shape, strategy);
     if (problem) return { refused: problem };
-    // The walk keeps every secret in a list of its own.
-    if (admissibleCount(shape) > MAX_EVALUATED_SECRETS)
-      return { refused: `an evaluation plays every secret: at most ${MAX_EVALUATED_SECRETS.toLocaleString('en')}, ` +
-                        `this game has ${admissibleCount(shape).toLocaleString('en')}` };
+    const tooMany = secretsProblem(shape);
+    if (tooMany) return { refused: tooMany };
+    if (isLibraryStrategy(strategy)) return libraryEvaluation(shape, strategy, limit);
     evaluationEngine ??= makeClient();
     const engine = await evaluationEngine;
     let done = 0;
@@ -148,6 +163,52 @@ const handlers = {
              secrets: result.secrets, solved: solvedCount(result), average: averageGuesses(result),
              worst: worstCase(result) };
   },
+};
+
+/** @param {GameSession} game @param {string} strategy */
+async function libraryProposal(game, strategy) {
+  const problem = strategyGameProblem(game.shape, strategy);
+  if (problem) return { refused: problem };
+  postMessage({ id: currentId, type: 'progress', what: 'search', done: 0, length: 1 });
+  const { guess, left } = await library.request('choose', { shape: game.shape, strategy, turns: game.turns });
+  // Both count the candidates the answers leave: any difference is a fault.
+  if (left !== game.report.count)
+    throw new EngineError(`the strategy library counts ${left} candidates where the engine counts ${game.report.count}`);
+  if (guess < 0) throw new EngineError(`${strategy} made no guess for ${left} candidates`);
+  return { proposal: { code: guess, type: -1, why: left === 1 ? 'the last candidate' : strategy } };
+}
+
+const evaluationReply = (figures, interrupted) => ({
+  histogram: figures.histogram, unsolved: figures.unsolved, interrupted, secrets: figures.secrets,
+  solved: solvedCount(figures), average: averageGuesses(figures), worst: worstCase(figures),
+});
+
+// A stopped evaluation answers with the figures of the secrets played so far,
+// as the engine's does.
+async function libraryEvaluation(shape, strategy, limit, keepTree = false) {
+  if (!(Number.isInteger(limit) && limit >= 1)) return { refused: 'the guess limit must be a whole number from 1' };
+  let last = { histogram: [], unsolved: 0, secrets: admissibleCount(shape), done: 0 };
+  const onProgress = (figures) => {
+    last = figures;
+    postMessage({ id: currentId, type: 'progress', what: 'evaluate', done: figures.done, length: figures.secrets,
+                  secretsDone: figures.done, secrets: figures.secrets });
+  };
+  try {
+    const result = await library.request('evaluate', { shape, strategy, limit, keepTree }, onProgress);
+    return { ...evaluationReply(result, false), ...(keepTree ? { json: result.json } : {}) };
+  } catch (error) {
+    if (!(error instanceof Stopped) || keepTree) throw error;
+    return evaluationReply(last, true);
+  }
+}
+
+const MOST_TREE_GUESSES = 100;
+
+handlers.libraryTree = async ({ shape, strategy, limit = MOST_TREE_GUESSES }) => {
+  const problem = shapeProblem(shape) || strategyGameProblem(shape, strategy) || secretsProblem(shape);
+  if (problem) return { refused: problem };
+  if (!isLibraryStrategy(strategy)) return { refused: `the tree of ${strategy} is not kept: ask for a library strategy` };
+  return libraryEvaluation(shape, strategy, limit, true);
 };
 
 let queue = Promise.resolve();
@@ -179,6 +240,7 @@ onmessage = (event) => {
   const message = event.data;
   if (message.op === 'stop') {
     stopRequested = true;
+    library.stop();
     return;
   }
   queue = queue.then(() => run(message));

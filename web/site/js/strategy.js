@@ -13,8 +13,14 @@
 //   4. beyond that, or when a scan's table does not fit: the opening guess
 //      (type 5), the last-position guess (type 6), then the frequency scan
 //      (type 4), which needs no table.
+//
+// Beside the engine's, the strategy library's (most-parts, entropy,
+// expected-size, optimal) choose from the history alone; the worker asks
+// them through the library's own module (library_client.js), without the
+// engine. Engine strategies are their type numbers, library strategies their
+// names.
 
-import { codeSpace } from './game_rules.js';
+import { admissibleCount, codeSpace } from './game_rules.js';
 import {
   EngineError, STRATEGY_CANDIDATE_SCAN, STRATEGY_CODE_SPACE_SCAN, STRATEGY_FREQUENCY, STRATEGY_LAST_POSITION,
   STRATEGY_OPENING, STRATEGY_PATTERNS_SWEEP, STRATEGY_PATTERNS_TABLE,
@@ -24,20 +30,72 @@ export const AUTO = -1;
 export const AUTO_CODE_SPACE_SCAN_WORK = 2 ** 30;
 export const AUTO_CANDIDATE_SCAN_LIMIT = 20_000;
 
-/** Names as the terminal front end spells them, in its order. */
+/** The strategy library's strategies, named as the terminal front end names them. */
+export const LIBRARY_STRATEGIES = ['most-parts', 'entropy', 'expected-size', 'optimal'];
+
+/**
+ * A strategy: an engine type (AUTO or 0..6) or a library strategy's name.
+ * @typedef {number | string} StrategyId
+ */
+
+/** @type {[string, StrategyId][]} names as the terminal front end spells them, in its order */
 export const STRATEGY_NAMES = [
   ['auto', AUTO], ['patterns', 0], ['patterns-sweep', 1], ['candidates', 2], ['codes', 3],
   ['frequency', 4], ['opening', 5], ['last-position', 6],
+  ...LIBRARY_STRATEGIES.map((name) => /** @type {[string, StrategyId]} */ ([name, name])),
 ];
 
-export function strategyName(type) {
-  const named = STRATEGY_NAMES.find(([, t]) => t === type);
-  return named ? named[0] : String(type);
+/** @param {StrategyId} strategy */
+export function strategyName(strategy) {
+  const named = STRATEGY_NAMES.find(([, id]) => id === strategy);
+  return named ? named[0] : String(strategy);
 }
 
-/** Every strategy works in list mode: the engine sizes its tables itself and
- * the pattern strategies read the list. */
-export function strategyAllowsListMode() {
+/** @param {StrategyId} strategy */
+export function isLibraryStrategy(strategy) {
+  return typeof strategy === 'string' && LIBRARY_STRATEGIES.includes(strategy);
+}
+
+/**
+ * The strategy of a form value (String(id) of an entry of STRATEGY_NAMES),
+ * or null for anything else.
+ * @param {string} value @returns {StrategyId | null}
+ */
+export function strategyFromValue(value) {
+  const named = STRATEGY_NAMES.find(([, id]) => String(id) === String(value));
+  return named ? named[1] : null;
+}
+
+// The library plays games of at most this many codes (colours^positions).
+export const LIBRARY_MAX_CODE_SPACE = 4_194_304;
+// The optimal search finishes in reasonable time only up to this many
+// admissible codes (those of 4 positions and 6 colours).
+export const OPTIMAL_MOST_CODES = 1_296;
+
+/**
+ * Empty when the strategy plays the game, else why not, in the terminal
+ * front end's words. Engine strategies play every game of the engine.
+ * @param {import('./game_rules.js').GameShape} shape @param {StrategyId} strategy
+ */
+export function strategyGameProblem(shape, strategy) {
+  if (!isLibraryStrategy(strategy)) return '';
+  const number = (n) => n.toLocaleString('en');
+  if (codeSpace(shape) > LIBRARY_MAX_CODE_SPACE)
+    return `${strategy} plays games of at most ${number(LIBRARY_MAX_CODE_SPACE)} codes (colours^positions); ` +
+           `this one has ${number(codeSpace(shape))}`;
+  const codes = admissibleCount(shape);
+  if (strategy === 'optimal' && codes > OPTIMAL_MOST_CODES)
+    return `optimal searches games of at most ${number(OPTIMAL_MOST_CODES)} codes (4 positions, 6 colours) in ` +
+           `reasonable time; this one has ${number(codes)}: try most-parts, entropy or expected-size`;
+  return '';
+}
+
+/**
+ * Every strategy works in list mode: the engine sizes its tables itself and
+ * the pattern strategies read the list (the library's never ask the engine).
+ * @param {StrategyId} [strategy]
+ */
+export function strategyAllowsListMode(strategy) {
   return true;
 }
 
@@ -91,7 +149,7 @@ async function explicitProposal(engine, type) {
 }
 
 /**
- * The next guess for the engine's current candidate set (count > 0).
+ * The next guess of an engine strategy for the engine's current candidate set (count > 0).
  * @param {import('./engine_client.js').EngineClient} engine
  * @param {number} type AUTO or 0..6
  * @param {number[]} played guesses made so far

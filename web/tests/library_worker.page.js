@@ -1,0 +1,121 @@
+// The strategy library in the page's worker, driven by its messages as the
+// page sends them: each library strategy's 4x6 figures (and 5x8 for
+// most-parts) are the native front end's, hints come with the native names,
+// the 4x6 optimum opens at once from its shipped tree, a whole tree comes as
+// the native tree file, a stop ends a library evaluation at once, and the
+// main thread has no long task meanwhile.
+import { test, expect } from '@playwright/test';
+import { readFileSync } from 'node:fs';
+
+const data = (name) => new URL(`./data/${name}`, import.meta.url);
+const nativeLines = (name) => readFileSync(data(name), 'utf8').split('\n').filter((l) => l.trim() !== '')
+  .map((line) => JSON.parse(line));
+const native4x6 = nativeLines('library_figures.txt').filter((f) => f.colours === 6 && f.repeat === 4 && f.limit === 100);
+const native5x8 = nativeLines('library_figures_5x8.txt');
+const shippedOptimum = readFileSync(new URL('../site/trees/optimal-4x6.json', import.meta.url), 'utf8');
+
+const SHAPE_4X6 = { positions: 4, colours: 6, maxRepeat: 4 };
+
+// A worker of the page's own, its requests as promises that also collect
+// the progress messages, and the main thread's long tasks since it started.
+async function openWorker(page) {
+  await page.goto('/index.html');
+  await page.evaluate(() => {
+    window.__longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.__longTasks.push(entry.duration);
+    }).observe({ type: 'longtask' });
+    const worker = new Worker('js/engine_worker.js', { type: 'module' });
+    const pending = new Map();
+    let nextId = 1;
+    worker.onmessage = ({ data }) => {
+      const request = pending.get(data.id);
+      if (!request) return;
+      if (data.type === 'progress') request.progress.push(data);
+      else {
+        pending.delete(data.id);
+        request.resolve({ ...data, progress: request.progress, ms: performance.now() - request.started,
+                          at: performance.now() });
+      }
+    };
+    window.__worker = worker;
+    window.__request = (op, fields) => new Promise((resolve) => {
+      const id = nextId++;
+      pending.set(id, { resolve, progress: [], started: performance.now() });
+      worker.postMessage({ id, op, ...fields });
+    });
+  });
+}
+
+const request = (page, op, fields) => page.evaluate(([o, f]) => window.__request(o, f), [op, fields]);
+
+const histogramObject = (histogram) =>
+  Object.fromEntries(histogram.map((n, g) => [String(g), n]).filter(([g, n]) => g !== '0' && n !== 0));
+
+test('each library strategy evaluates 4x6 (and most-parts 5x8) as natively', async ({ page }) => {
+  await openWorker(page);
+  for (const native of [...native4x6, native5x8.find((f) => f.strategy === 'most-parts')]) {
+    const shape = { positions: native.positions, colours: native.colours, maxRepeat: native.repeat };
+    const reply = await request(page, 'evaluate', { shape, strategy: native.strategy, limit: native.limit });
+    expect(reply.type, native.strategy).toBe('result');
+    expect(histogramObject(reply.histogram), `${native.strategy} ${shape.positions}x${shape.colours}`)
+      .toEqual(native.histogram);
+    expect([reply.secrets, reply.solved, reply.unsolved, reply.worst, reply.average.toFixed(6)])
+      .toEqual([native.secrets, native.solved, native.unsolved, native.worst, native.average.toFixed(6)]);
+    if (shape.positions === 5) expect(reply.progress.length).toBeGreaterThan(0);
+  }
+  expect(await page.evaluate(() => window.__longTasks)).toEqual([]);
+});
+
+test('hints by library strategies, the 4x6 optimum from its shipped tree', async ({ page }) => {
+  await openWorker(page);
+  const root = JSON.parse(shippedOptimum).root;
+  await request(page, 'newGame', { shape: SHAPE_4X6, flags: {}, strategy: 'optimal' });
+  const opening = await request(page, 'propose', { strategy: 'optimal' });
+  expect(opening.proposal).toEqual({ code: root.code, type: -1, why: 'optimal' });
+  // The tree's answer for the first child, then the tree's next guess.
+  const child = root.children[0];
+  await request(page, 'answer', { guess: root.code, answer: { exact: child.exact, total: child.exact + child.colour } });
+  const next = await request(page, 'propose', { strategy: 'optimal' });
+  expect(next.proposal.code).toBe(child.node.code);
+  expect(next.ms).toBeLessThan(1000);
+  for (const strategy of ['most-parts', 'entropy', 'expected-size']) {
+    const reply = await request(page, 'propose', { strategy });
+    expect(reply.proposal.why).toBe(child.node.secrets === 1 ? 'the last candidate' : strategy);
+    expect(reply.proposal.code).toBeGreaterThanOrEqual(0);
+  }
+  // Too large for the optimal search: refused in the terminal's words.
+  await request(page, 'newGame', { shape: { positions: 5, colours: 8, maxRepeat: 5 }, flags: {}, strategy: -1 });
+  const refused = await request(page, 'propose', { strategy: 'optimal' });
+  expect(refused.refused).toContain('optimal searches games of at most 1,296 codes');
+});
+
+test('a whole library tree comes as the native tree file', async ({ page }) => {
+  await openWorker(page);
+  const shipped = await request(page, 'libraryTree', { shape: SHAPE_4X6, strategy: 'optimal' });
+  expect(shipped.json).toBe(shippedOptimum);
+  const native = readFileSync(data('tree_3x4_entropy.json'), 'utf8');
+  const walked = await request(page, 'libraryTree', { shape: { positions: 3, colours: 4, maxRepeat: 3 },
+                                                       strategy: 'entropy' });
+  expect(walked.json).toBe(native);
+  expect(walked.histogram.reduce((a, b) => a + b, 0)).toBe(64);
+});
+
+test('a stop ends a library evaluation at once, and the library serves again', async ({ page }) => {
+  await openWorker(page);
+  const shape = { positions: 5, colours: 8, maxRepeat: 5 };
+  const running = page.evaluate((s) => window.__request('evaluate', { shape: s, strategy: 'entropy', limit: 100 }),
+                                shape);
+  await page.waitForTimeout(800);
+  const stoppedAt = await page.evaluate(() => {
+    window.__worker.postMessage({ op: 'stop' });
+    return performance.now();
+  });
+  const reply = await running;
+  expect(reply.type).toBe('result');
+  expect(reply.interrupted).toBe(true);
+  expect(reply.solved + reply.unsolved).toBeLessThan(32768);
+  expect(reply.at - stoppedAt).toBeLessThan(100);
+  const again = await request(page, 'evaluate', { shape: SHAPE_4X6, strategy: 'most-parts', limit: 100 });
+  expect(histogramObject(again.histogram)).toEqual(native4x6.find((f) => f.strategy === 'most-parts').histogram);
+});
