@@ -14,6 +14,7 @@ import { GameSession } from './game_session.js';
 import { answerProblem, codeSpace, admissibleCount, formatCode, shapeProblem } from './game_rules.js';
 import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
 import { strategyAllowsListMode } from './strategy.js';
+import { guessesForSecret } from './secret_game.js';
 
 const YIELD_EVERY_MS = 8;
 const PROGRESS_EVERY_MS = 25;
@@ -147,6 +148,15 @@ const handlers = {
     return { histogram: result.histogram, unsolved: result.unsolved, interrupted: result.interrupted,
              secrets: result.secrets, solved: solvedCount(result), average: averageGuesses(result),
              worst: worstCase(result) };
+  },
+
+  // How many guesses a strategy needs for one secret, on the evaluation's
+  // engine, so that the game on the board stays as it is.
+  async playSecret({ shape, strategy, secret, limit }) {
+    const problem = shapeProblem(shape);
+    if (problem) return { refused: problem };
+    evaluationEngine ??= makeClient();
+    return { guesses: await guessesForSecret(await evaluationEngine, { shape, strategy, secret, limit }) };
   },
 };
 
