@@ -129,7 +129,11 @@ export class GameFlow {
     this.report = reply.report;
     this.infoShown = !this.spoilerFree;
     drawPalette($('palette'), shape.colours, this.actions());
+    const fromSetup = document.activeElement === document.body || $('setup').contains(document.activeElement) ||
+                      $('summary').contains(document.activeElement);
     this.render();
+    // The game starts where the setup ended: its first slot takes the focus.
+    if (fromSetup && this.composing) this.focusSlot(0);
     this.setup.message(this.intro());
     if (this.mode === 'assistant') this.hint();
   }
@@ -223,7 +227,16 @@ export class GameFlow {
   /** @param {number} colour @param {number} [position] */
   placePeg(colour, position) {
     if (!this.composing || !this.model) return;
-    if (this.model.place(colour, position)) this.renderBoard();
+    const inSlots = this.focusIn('slots');
+    if (!this.model.place(colour, position)) return;
+    this.renderBoard();
+    // Typing into the slots: the focus follows the slot the next peg goes to.
+    if (inSlots) this.focusSlot(this.model.cursor);
+  }
+
+  /** @param {number} position */
+  focusSlot(position) {
+    /** @type {HTMLElement | null} */ (document.querySelector(`[data-focus="slot-${position}"]`))?.focus();
   }
 
   removePeg() {
@@ -246,7 +259,7 @@ export class GameFlow {
     this.model.moveCursorTo(this.model.cursor + delta);
     const inSlots = this.focusIn('slots');
     this.renderBoard();
-    if (inSlots) /** @type {HTMLElement | null} */ (document.querySelector(`[data-focus="slot-${this.model.cursor}"]`))?.focus();
+    if (inSlots) this.focusSlot(this.model.cursor);
   }
 
   clear() {
@@ -324,7 +337,8 @@ export class GameFlow {
     $('hint-text').textContent = '';
     this.render();
     if (model.over) this.finish(hadFocus);
-    else this.setup.message(this.spoilerFree && !this.infoShown
+    else if (hadFocus && this.composing) this.focusSlot(0);
+    if (!model.over) this.setup.message(this.spoilerFree && !this.infoShown
       ? `Guess ${model.rows.length}: ${formatCode(model.shape, guess)}, ${answer.exact} exact, ${answer.total - answer.exact} colour.`
       : `${number(reply.report.count)} candidate${reply.report.count === 1 ? '' : 's'} left.`);
     return true;
@@ -462,7 +476,9 @@ export class GameFlow {
   onKey(event) {
     if (!this.model) return false;
     const target = event.target;
-    const onControl = target instanceof HTMLButtonElement || target instanceof HTMLAnchorElement;
+    // A slot is where the guess is typed: Enter there plays it.
+    const onSlot = target instanceof HTMLElement && target.classList.contains('slot');
+    const onControl = !onSlot && (target instanceof HTMLButtonElement || target instanceof HTMLAnchorElement);
     const key = event.key;
     if (key === '?') {
       this.hint();
