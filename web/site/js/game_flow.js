@@ -476,8 +476,9 @@ export class GameFlow {
   onKey(event) {
     if (!this.model) return false;
     const target = event.target;
-    // A slot is where the guess is typed: Enter there plays it.
-    const onSlot = target instanceof HTMLElement && target.classList.contains('slot');
+    // Slots and key pegs are where a guess and its answer are typed: Enter
+    // there plays them (Space still presses the peg).
+    const onSlot = target instanceof HTMLElement && (target.classList.contains('slot') || target.classList.contains('key-peg'));
     const onControl = !onSlot && (target instanceof HTMLButtonElement || target instanceof HTMLAnchorElement);
     const key = event.key;
     if (key === '?') {
