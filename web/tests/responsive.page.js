@@ -166,3 +166,44 @@ for (const [what, action] of [
     await idle(page, 5_000);
     await expect(page.locator('#error')).toHaveText('');
   });
+
+test('an evaluation of 5x8 and its histogram keep the main thread free', async ({ page }) => {
+  await openGame(page, { mode: 'play', positions: 4, colours: 6 });
+  await page.click('#tab-evaluate');
+  await page.fill('#positions', '5');
+  await page.fill('#colours', '8');
+  await page.fill('#repeat', '5');
+  await page.selectOption('#strategy', { label: 'codes' });
+  await resetWatch(page);
+  const longest = await longestMainThreadTask(page, async () => {
+    await page.click('#run-evaluate');
+    await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(10);
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
+    await page.click('#stop');
+    await idle(page, 5_000);
+    await expect(page.locator('#histogram rect')).not.toHaveCount(0);
+  });
+  console.log(`5x8 evaluation: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
+  const watch = await readWatch(page);
+  report('5x8 evaluation', watch);
+  expectResponsive(watch);
+});
+
+test('a whole game by keys keeps every task short', async ({ page }) => {
+  await openGame(page, { mode: 'play', positions: 5, colours: 8 });
+  await resetWatch(page);
+  const longest = await longestMainThreadTask(page, async () => {
+    for (let turn = 1; turn <= 10 && !(await page.locator('#summary').isVisible()); ++turn) {
+      await page.keyboard.press('?');
+      await idle(page);
+      await page.keyboard.type((await page.locator('#hint-text').textContent()).slice(0, 5).toLowerCase());
+      await page.keyboard.press('Enter');
+      await idle(page);
+    }
+  });
+  console.log(`5x8 game by keys: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
+  await expect(page.locator('#summary-text')).toHaveText(/^Solved in/);
+  expectResponsive(await readWatch(page));
+});
