@@ -108,12 +108,16 @@ test('an 8x10 game sets up without blocking the page', async ({ page }) => {
   await screenshot(page, 'setup-8x10');
 });
 
-// The answer starts the suggestion: a type 3 search over every code of 6x9.
-async function startLongSearch(page) {
+// A 6x9 game with a guess and its answer entered, not yet played.
+async function prepareLongSearch(page) {
   await openGame(page, { mode: 'assistant', positions: 6, colours: 9, strategy: 'codes' });
   await tapGuess(page, 'ABCDEF');
   await tapAnswer(page, 0, 2);
   await resetWatch(page);
+}
+
+// The answer starts the suggestion: a type 3 search over every code of 6x9.
+async function startLongSearch(page) {
   await page.click('#submit');
   await expect(page.locator('#progress-label')).toHaveText('Searching a guess');
   await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(3);
@@ -128,13 +132,13 @@ async function lastStopMs(page) {
 
 test('a type 3 search on 6x9 keeps the page responsive and stops on request', async ({ page }) => {
   let stopMs = 0;
+  await prepareLongSearch(page);
   const longest = await longestMainThreadTask(page, async () => {
     await startLongSearch(page);
     await page.locator('[data-focus="slot-0"]').focus();
     for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
     const before = (await readWatch(page)).progress.at(-1);
     await expect.poll(async () => (await readWatch(page)).progress.at(-1)).toBeGreaterThan(before);
-    await screenshot(page, 'search-6x9-running');
     await page.click('#stop');
     stopMs = await lastStopMs(page);
     await idle(page, 5_000);
@@ -158,6 +162,7 @@ for (const [what, action] of [
   ['Escape', (page) => page.keyboard.press('Escape')],
 ])
   test(`${what} ends a running search within 100 ms`, async ({ page }) => {
+    await prepareLongSearch(page);
     await startLongSearch(page);
     await action(page);
     const stopMs = await lastStopMs(page);

@@ -112,6 +112,7 @@ export class GameFlow {
     this.submitting = false;
     this.setup.message(`Setting up ${number(codeSpace(shape))} codes…`);
     this.showSummary('');
+    $('hint-text').textContent = '';
     // The fill pass is quick next to the build pass: one bar, a tenth for the fill.
     const share = (/** @type {any} */ data) => {
       const part = data.done / Math.max(data.length, 1);
