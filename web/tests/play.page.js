@@ -112,3 +112,22 @@ test('the focus stays where the player works; pegs can be dragged onto a slot', 
   await expect(slot(3)).toHaveText('E');
   await expect(slot(2)).toHaveAttribute('aria-label', /empty/);
 });
+
+test.describe('on a touch screen', () => {
+  test.use({ hasTouch: true, isMobile: true, viewport: { width: 390, height: 844 } });
+
+  test('a whole game by taps to the win', async ({ page }) => {
+    await openGame(page, { mode: 'play', positions: 4, colours: 6 });
+    for (let turn = 1; turn <= 8 && !(await page.locator('#summary').isVisible()); ++turn) {
+      await page.locator('#hint').tap();
+      await idle(page);
+      const hint = (await page.locator('#hint-text').textContent()).slice(0, 4);
+      for (const letter of hint) await page.getByRole('button', { name: `Peg colour ${letter}`, exact: true }).tap();
+      await page.locator('#submit').tap();
+      await idle(page);
+      await expect(playedRows(page)).toHaveCount(turn);
+    }
+    await expect(summary(page)).toHaveText(/^Solved in \d guess(es)?: [A-F]{4}\./);
+    await screenshot(page, 'play-won-touch');
+  });
+});
