@@ -23,10 +23,9 @@ export function keepingFocus(/** @type {HTMLElement} */ container, /** @type {()
   const name = active instanceof HTMLElement && container.contains(active) ? active.dataset.focus : undefined;
   draw();
   if (name === undefined) return;
-  const successor = container.querySelector(`[data-focus="${name}"]`);
+  // Its successor, or else the first element of the kind still drawn.
+  const successor = container.querySelector(`[data-focus="${name}"]`) || container.querySelector('[data-focus]');
   if (successor instanceof HTMLElement) successor.focus();
-  else container.querySelector('[data-focus]') instanceof HTMLElement &&
-    /** @type {HTMLElement} */ (container.querySelector('[data-focus]')).focus();
 }
 
 /** A span that only screen readers read. @param {string} text */

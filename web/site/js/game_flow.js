@@ -369,7 +369,7 @@ export class GameFlow {
   giveUp() {
     const model = this.model;
     if (!model || model.over || this.mode !== 'play') return;
-    const hadFocus = this.focusIn('rows') || this.focusIn('give-up') || document.activeElement === $('give-up');
+    const hadFocus = this.focusIn('rows');
     model.giveUp();
     this.render();
     this.finish(hadFocus);
@@ -395,8 +395,11 @@ export class GameFlow {
                 `The secret was ${formatCode(model.shape, secret)}.`;
     this.setup.message(text);
     this.showSummary(text);
-    // The row being composed is gone: the focus goes to the way on.
-    if (hadFocus || document.activeElement === document.body) $('play-again').focus();
+    // The row being composed (or the button pressed) is gone: the focus goes
+    // to the way on.
+    const active = document.activeElement;
+    const lost = !(active instanceof HTMLElement) || active === document.body || active.offsetParent === null;
+    if (hadFocus || lost) $('play-again').focus();
     if (secret === null || this.mode === 'solve') return;
     const game = this.game;
     const name = this.setup.strategyName();
