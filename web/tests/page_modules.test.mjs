@@ -107,3 +107,30 @@ test('the histogram has an unsolved bar and no label overlaps another or the tit
     }
   }
 });
+
+const { EngineChannel } = await siteModule(siteDir, 'worker_channel.js');
+
+test('the worker channel routes progress and replies by request, and stops only running work', async () => {
+  const posted = [];
+  const worker = { postMessage: (message) => posted.push(message) };
+  const channel = new EngineChannel(worker);
+  const busy = [];
+  channel.onBusyChange = (b) => busy.push(b);
+  channel.stop();
+  assert.deepEqual(posted, [], 'nothing runs: no stop is sent');
+  const progress = [];
+  const first = channel.request('propose', { strategy: 3 }, { onProgress: (p) => progress.push(p.done) });
+  const second = channel.request('candidates', { size: 4 });
+  assert.deepEqual(posted.map((m) => [m.id, m.op]), [[1, 'propose'], [2, 'candidates']]);
+  channel.stop();
+  assert.deepEqual(posted.at(-1), { op: 'stop' });
+  worker.onmessage({ data: { id: 1, type: 'progress', done: 7 } });
+  worker.onmessage({ data: { id: 2, type: 'result', codes: [5] } });
+  worker.onmessage({ data: { id: 1, type: 'stopped' } });
+  worker.onmessage({ data: { id: 9, type: 'result' } }); // no such request: ignored
+  assert.deepEqual(progress, [7]);
+  assert.deepEqual((await second).codes, [5]);
+  assert.equal((await first).type, 'stopped');
+  assert.deepEqual(busy, [true, false]);
+  assert.equal(channel.outstanding, 0);
+});
