@@ -56,6 +56,14 @@ function rowNumber(/** @type {number} */ index) {
   return Object.assign(document.createElement('span'), { className: 'row-number', textContent: String(index + 1) });
 }
 
+/** The row's pegs and key pegs, side by side while they fit, else one below the other. @param {Node[]} parts */
+function rowBody(...parts) {
+  const body = document.createElement('span');
+  body.className = 'row-body';
+  body.append(...parts);
+  return body;
+}
+
 /**
  * @param {HTMLOListElement} list
  * @param {import('./board_model.js').BoardModel} model
@@ -73,7 +81,7 @@ export function drawRows(list, model, mode, actions) {
       pegs.className = 'pegs';
       pegs.setAttribute('aria-hidden', 'true');
       pegs.append(...digitsOf(shape, row.guess).map((c) => pegElement(c)));
-      item.append(rowNumber(i), pegs, keyPegsOf(row.answer, shape.positions),
+      item.append(rowNumber(i), rowBody(pegs, keyPegsOf(row.answer, shape.positions)),
                   spoken(`Guess ${i + 1}: ${formatCode(shape, row.guess)}, ${answerText(row.answer)}`));
       items.push(item);
     });
@@ -85,7 +93,7 @@ export function drawRows(list, model, mode, actions) {
       const pegs = document.createElement('span');
       pegs.className = 'pegs';
       for (let p = 0; p < shape.positions; ++p) pegs.append(pegElement(null));
-      item.append(rowNumber(i), pegs);
+      item.append(rowNumber(i), rowBody(pegs));
       items.push(item);
     }
     list.replaceChildren(...items);
@@ -123,7 +131,8 @@ function currentRow(model, mode, actions) {
     slot.addEventListener('click', () => actions.onSlot(p));
     slots.append(slot);
   });
-  item.append(rowNumber(model.rows.length), slots);
+  const body = rowBody(slots);
+  item.append(rowNumber(model.rows.length), body);
   if (mode.answering) {
     const keys = document.createElement('span');
     keys.className = 'keys answer-keys';
@@ -140,7 +149,7 @@ function currentRow(model, mode, actions) {
       key.addEventListener('click', () => actions.onKeyPeg(k));
       keys.append(key);
     });
-    item.append(keys);
+    body.append(keys);
   }
   return item;
 }
