@@ -49,7 +49,7 @@ function currentSettings() {
   return {
     positions: Number($('positions').value), colours: Number($('colours').value), repeat: Number($('repeat').value),
     build: $('build').value, trackBounds: $('track-bounds').checked, strategy: String(chosenStrategy()[0]), mode,
-    limit: Number($('limit').value), holdSecret: $('hold-secret').checked, spoilers: false,
+    limit: Number($('limit').value), holdSecret: $('hold-secret').checked,
   };
 }
 const remember = () => saveSettings(globalThis.localStorage, currentSettings());

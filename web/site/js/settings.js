@@ -9,14 +9,14 @@ export const MAX_GUESS_LIMIT = 30;
 
 /**
  * @typedef {{positions: number, colours: number, repeat: number, build: string, trackBounds: boolean,
- *   strategy: number | string, mode: string, limit: number, holdSecret: boolean, spoilers: boolean}} Settings
- *   spoilers: Play shows candidates, statistics and hints without being asked
+ *   strategy: number | string, mode: string, limit: number, holdSecret: boolean}} Settings
+ *   strategy: the strategy's name (older pages kept its type number)
  */
 
 /** @type {Settings} */
 export const DEFAULTS = {
   positions: 4, colours: 6, repeat: 4, build: 'code', trackBounds: false, strategy: -1, mode: 'play', limit: 10,
-  holdSecret: true, spoilers: false,
+  holdSecret: true,
 };
 
 /** @param {Storage | null | undefined} storage @returns {Settings} */
