@@ -121,6 +121,11 @@ for (const width of [320, 390, 768, 1280, 1920])
       // Every slot and colour can be reached on screen.
       for (const box of await page.locator('.slot, .swatch, .key-peg').evaluateAll((all) => all.map((e) => e.getBoundingClientRect().right)))
         expect(box).toBeLessThanOrEqual(width);
-      if (width === 320) await screenshot(page, `narrow-${positions}x${colours}`);
+      // Beside the board the statistics fit without scrolling of their own.
+      if (width >= 1280) {
+        const scroll = await page.locator('#heat-wrap').evaluate((wrap) => wrap.scrollWidth - wrap.clientWidth);
+        expect(scroll, `statistics of ${positions}x${colours}`).toBeLessThanOrEqual(0);
+      }
+      if (width === 320 || width === 1280) await screenshot(page, `width-${width}-${positions}x${colours}`);
     }
   });

@@ -38,28 +38,31 @@ export function drawStatistics(shape, report, trackColourBounds) {
   $('bounds').textContent = '';
   if (!report || !shape) return;
   const { positions, colours } = shape;
+  // A row per colour, a column per position: at most 8 columns of counts, so
+  // that the table fits beside the board even with 20 colours.
   const head = document.createElement('tr');
   const corner = document.createElement('th');
   corner.scope = 'col';
-  corner.textContent = 'Pos.';
+  corner.textContent = 'Colour';
   head.append(corner);
-  for (let c = 0; c < colours; ++c) {
+  for (let p = 0; p < positions; ++p) {
     const th = document.createElement('th');
     th.scope = 'col';
+    th.textContent = `${p + 1}`;
+    th.setAttribute('aria-label', `position ${p + 1}`);
+    head.append(th);
+  }
+  table.append(head);
+  for (let c = 0; c < colours; ++c) {
+    const row = document.createElement('tr');
+    const th = document.createElement('th');
+    th.scope = 'row';
     const peg = pegElement(c, 'span', 'peg small');
     peg.setAttribute('aria-label', `colour ${colourLetter(c)}`);
     peg.setAttribute('role', 'img');
     th.append(peg);
-    head.append(th);
-  }
-  table.append(head);
-  for (let p = 0; p < positions; ++p) {
-    const row = document.createElement('tr');
-    const th = document.createElement('th');
-    th.scope = 'row';
-    th.textContent = `${p + 1}`;
     row.append(th);
-    for (let c = 0; c < colours; ++c) {
+    for (let p = 0; p < positions; ++p) {
       const td = document.createElement('td');
       const n = report.cells[p][c];
       td.textContent = number(n);
