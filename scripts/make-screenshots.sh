@@ -4,7 +4,17 @@
 # turned into HTML by aha and photographed by headless Chromium.
 #   sh scripts/make-screenshots.sh [PROGRAM]    (default: build/release/bin/vorel)
 # Needs python3, aha and chromium (apt-get install aha chromium).
+#
+# The web page's pictures: every mode, desktop and phone, light and dark, in
+# docs/screenshots/, and the README's web/screenshot.png. Needs the wasm build
+# and the web tests' packages (sh web/run-tests.sh makes both).
+#   sh scripts/make-screenshots.sh --web
 set -eu
+if [ "${1:-}" = "--web" ]; then
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    cd "$root/web"
+    exec node tools/page_screenshots.mjs ../build/wasm/web/site ../docs/screenshots screenshot.png
+fi
 program=${1:-build/release/bin/vorel}
 out=docs/images
 work=$(mktemp -d)

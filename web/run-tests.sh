@@ -2,10 +2,10 @@
 # The web front end from a clean clone: the Debian packages it needs
 # (installed when missing, as root), the wasm build with its node tests
 # (preset wasm; the build also packs the npm package of the browser engine,
-# build/wasm/web/vorel-VERSION.tgz), the npm packages from the lockfile, then
-# the browser tests in the system's chromium, one of which installs that
-# package into a scratch folder and plays through it. Screenshots land in
-# web/artifacts/.
+# build/wasm/web/vorel-VERSION.tgz), the npm packages from the lockfile, the
+# type check of the page's modules, then the browser tests in the system's
+# chromium, one of which installs that package into a scratch folder and plays
+# through it. Screenshots land in web/artifacts/.
 #   web/run-tests.sh            build and test
 #   web/run-tests.sh --serve    build, then serve the site on http://127.0.0.1:8000/
 set -eu
@@ -44,5 +44,9 @@ if [ "$node_major" -lt 18 ]; then
 fi
 # Playwright drives the system's chromium: no browser is downloaded.
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+# The page's JSDoc types, against the protocol values the build wrote.
+npx tsc -p tsconfig.json
+npx tsc -p tsconfig.worker.json
+echo "type check of the page: passed"
 mkdir -p artifacts
 CHROMIUM_PATH=$(command -v chromium) npx playwright test

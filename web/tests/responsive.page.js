@@ -1,8 +1,9 @@
 // The page stays responsive while the worker does long work: no main-thread
 // task over 50 ms (long tasks observed in the page), key presses handled at
-// once, progress that advances, and a stop button that ends the work.
+// once, progress that advances, and Stop, New game and a change of mode that
+// end the work within 100 ms.
 import { test, expect } from '@playwright/test';
-import { openGame, idle, candidateCount, screenshot } from './page_helpers.js';
+import { openGame, idle, candidateCount, screenshot, showInfo, tapGuess, tapAnswer, playedRows } from './page_helpers.js';
 
 // Watches the main thread: long-task entries, the largest gap between turns
 // of a timer loop (a task that runs that long blocks the page), the delay
@@ -13,6 +14,20 @@ function watchMainThread() {
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) watch.longTasks.push(entry.duration);
   }).observe({ type: 'longtask', buffered: true });
+  // When the page asked the worker to stop, and when the worker said it had.
+  watch.stops = [];
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (message, ...rest) {
+    if (message && message.op === 'stop') watch.stops.push({ asked: performance.now(), done: null });
+    if (!this.__watched) {
+      this.__watched = true;
+      this.addEventListener('message', ({ data }) => {
+        const open = watch.stops.find((s) => s.done === null);
+        if (open && (data.type === 'stopped' || data.type === 'result' || data.type === 'error')) open.done = performance.now();
+      });
+    }
+    return post.call(this, message, ...rest);
+  };
   let last = performance.now();
   const probe = () => {
     const now = performance.now();
@@ -44,7 +59,7 @@ async function longestMainThreadTask(page, action) {
 }
 
 const resetWatch = (page) => page.evaluate(() => Object.assign(window.__watch,
-  { longTasks: [], maxGap: 0, inputDelays: [], progress: [] }));
+  { longTasks: [], maxGap: 0, inputDelays: [], progress: [], stops: [] }));
 const readWatch = (page) => page.evaluate(() => window.__watch);
 
 function report(name, watch) {
@@ -83,6 +98,7 @@ test('an 8x10 game sets up without blocking the page', async ({ page }) => {
   });
   console.log(`8x10 setup: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
   expect(longest).toBeLessThan(50);
+  await showInfo(page);
   expect(await candidateCount(page)).toBe(63_730_800);
   const watch = await readWatch(page);
   report('8x10 setup', watch);
@@ -92,37 +108,107 @@ test('an 8x10 game sets up without blocking the page', async ({ page }) => {
   await screenshot(page, 'setup-8x10');
 });
 
-test('a type 3 search on 6x9 keeps the page responsive and stops on request', async ({ page }) => {
-  await openGame(page, { mode: 'assistant', positions: 6, colours: 9, strategy: '3' });
-  await page.locator('#slots').focus();
-  await page.keyboard.type('abcdef');
-  await page.fill('#exact', '0');
-  await page.fill('#colour', '2');
+// A 6x9 game with a guess and its answer entered, not yet played.
+async function prepareLongSearch(page) {
+  await openGame(page, { mode: 'assistant', positions: 6, colours: 9, strategy: 'codes' });
+  await tapGuess(page, 'ABCDEF');
+  await tapAnswer(page, 0, 2);
   await resetWatch(page);
+}
+
+// The answer starts the suggestion: a type 3 search over every code of 6x9.
+async function startLongSearch(page) {
+  await page.click('#submit');
+  await expect(page.locator('#progress-label')).toHaveText('Searching a guess');
+  await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(3);
+}
+
+// How long the last stop took, from the page's request to the worker's reply.
+async function lastStopMs(page) {
+  await expect.poll(async () => (await readWatch(page)).stops.at(-1)?.done ?? null).not.toBeNull();
+  const stop = (await readWatch(page)).stops.at(-1);
+  return stop.done - stop.asked;
+}
+
+test('a type 3 search on 6x9 keeps the page responsive and stops on request', async ({ page }) => {
+  let stopMs = 0;
+  await prepareLongSearch(page);
   const longest = await longestMainThreadTask(page, async () => {
-    // The answer starts the suggestion: a type 3 search over every code.
-    await page.click('#submit');
-    await expect(page.locator('#progress-label')).toHaveText('Searching a guess');
-    await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(3);
-    await page.locator('#slots').focus();
+    await startLongSearch(page);
+    await page.locator('[data-focus="slot-0"]').focus();
     for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
     const before = (await readWatch(page)).progress.at(-1);
     await expect.poll(async () => (await readWatch(page)).progress.at(-1)).toBeGreaterThan(before);
+    await page.click('#stop');
+    stopMs = await lastStopMs(page);
+    await idle(page, 5_000);
   });
-  console.log(`6x9 type 3 search: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  console.log(`6x9 type 3 search: longest main-thread task in the trace ${longest.toFixed(1)} ms, stop took ${stopMs.toFixed(1)} ms`);
   expect(longest).toBeLessThan(50);
-  await screenshot(page, 'search-6x9-running');
-  const stoppedAt = Date.now();
-  await page.click('#stop');
-  await idle(page, 5_000);
-  const stopMs = Date.now() - stoppedAt;
+  expect(stopMs).toBeLessThan(100);
   await expect(page.locator('#message')).toHaveText('Search stopped.');
   const watch = await readWatch(page);
   report('6x9 type 3 search', watch);
-  console.log(`stop took ${stopMs} ms`);
   expectResponsive(watch);
   // The game itself is kept: its count still shows, and it plays on.
   const count = await candidateCount(page);
   expect(count).toBeGreaterThan(1000);
-  await expect(page.locator('#history li')).toHaveCount(1);
+  await expect(playedRows(page)).toHaveCount(1);
+});
+
+for (const [what, action] of [
+  ['New game', (page) => page.click('#new-game')],
+  ['a change of mode', (page) => page.click('#tab-play')],
+  ['Escape', (page) => page.keyboard.press('Escape')],
+])
+  test(`${what} ends a running search within 100 ms`, async ({ page }) => {
+    await prepareLongSearch(page);
+    await startLongSearch(page);
+    await action(page);
+    const stopMs = await lastStopMs(page);
+    console.log(`${what}: the search ended ${stopMs.toFixed(1)} ms after the page asked`);
+    expect(stopMs).toBeLessThan(100);
+    await idle(page, 5_000);
+    await expect(page.locator('#error')).toHaveText('');
+  });
+
+test('an evaluation of 5x8 and its histogram keep the main thread free', async ({ page }) => {
+  await openGame(page, { mode: 'play', positions: 4, colours: 6 });
+  await page.click('#tab-evaluate');
+  await page.fill('#positions', '5');
+  await page.fill('#colours', '8');
+  await page.fill('#repeat', '5');
+  await page.selectOption('#strategy', { label: 'codes' });
+  await resetWatch(page);
+  const longest = await longestMainThreadTask(page, async () => {
+    await page.click('#run-evaluate');
+    await expect.poll(async () => (await readWatch(page)).progress.length, { timeout: 10_000 }).toBeGreaterThan(10);
+    for (let i = 0; i < 5; ++i) await page.keyboard.press('Shift');
+    await page.click('#stop');
+    await idle(page, 5_000);
+    await expect(page.locator('#histogram rect')).not.toHaveCount(0);
+  });
+  console.log(`5x8 evaluation: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
+  const watch = await readWatch(page);
+  report('5x8 evaluation', watch);
+  expectResponsive(watch);
+});
+
+test('a whole game by keys keeps every task short', async ({ page }) => {
+  await openGame(page, { mode: 'play', positions: 5, colours: 8 });
+  await resetWatch(page);
+  const longest = await longestMainThreadTask(page, async () => {
+    for (let turn = 1; turn <= 10 && !(await page.locator('#summary').isVisible()); ++turn) {
+      await page.keyboard.press('?');
+      await idle(page);
+      await page.keyboard.type((await page.locator('#hint-text').textContent()).slice(0, 5).toLowerCase());
+      await page.keyboard.press('Enter');
+      await idle(page);
+    }
+  });
+  console.log(`5x8 game by keys: longest main-thread task in the trace ${longest.toFixed(1)} ms`);
+  expect(longest).toBeLessThan(50);
+  await expect(page.locator('#summary-text')).toHaveText(/^Solved in/);
+  expectResponsive(await readWatch(page));
 });

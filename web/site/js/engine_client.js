@@ -20,34 +20,23 @@
 
 import { admissibleCount, codeSpace } from './game_rules.js';
 
-export const STATUS_WORDS = 210;
-export const STATUS_RESULT = 0;
-export const STATUS_CODE = 1;
-export const STATUS_FIXED_COLOUR = 2;
-export const STATUS_COLOUR_MIN = 10;
-export const STATUS_COLOUR_MAX = 30;
-export const statusCell = (p, c) => 50 + 20 * p + c;
+// Named imports: a value the header no longer defines fails the module's
+// loading instead of reading as undefined.
+import {
+  STATUS_WORDS, STATUS_RESULT, STATUS_CODE, STATUS_FIXED_COLOUR, STATUS_COLOUR_MIN, STATUS_COLOUR_MAX, statusCell,
+  SETUP_SUBSET_SWEEP, SETUP_TRACK_COLOUR_BOUNDS, STRATEGY_PATTERNS_TABLE, STRATEGY_CODE_SPACE_SCAN,
+  STRATEGY_FREQUENCY, STRATEGY_OPENING, STRATEGY_LAST_POSITION, STRATEGY_RANDOM_SETTINGS, STRATEGY_CANDIDATE_SCAN,
+  LIST_CAPACITY, PENDING, SETUP_FILL, SETUP_BUILD, FILTER_START, NAV_UP, NAV_DOWN, NAV_STEP, NAV_SKIP, NAV_MOVE,
+  NAV_ENTER_LIST, NAV_PICK, SEARCH_PREPARE, SEARCH_CONTINUE, RANDOM_OFF, RANDOM_ON, RANDOM_SEED,
+} from './protocol.js';
 
-export const SETUP_SUBSET_SWEEP = 1;
-export const SETUP_TRACK_COLOUR_BOUNDS = 2;
-
-export const STRATEGY_PATTERNS_TABLE = 0;
-export const STRATEGY_PATTERNS_SWEEP = 1;
-export const STRATEGY_CANDIDATE_SCAN = 2;
-export const STRATEGY_CODE_SPACE_SCAN = 3;
-export const STRATEGY_FREQUENCY = 4;
-export const STRATEGY_OPENING = 5;
-export const STRATEGY_LAST_POSITION = 6;
-export const STRATEGY_RANDOM_SETTINGS = 10;
-
-export const LIST_CAPACITY = 500_000;
-// The engine's work area. A type 2 or 3 search keeps a table of (positions +
-// colours) bytes per candidate in it; in list mode the engine builds that
-// table without testing its size, so the client does not ask for one that
-// cannot fit.
-export const WORK_AREA_BYTES = 12_500_000;
-
-const NOT_DONE = -1;
+// The values the strategy code and the tests name through this module.
+export {
+  STATUS_WORDS, STATUS_RESULT, STATUS_CODE, STATUS_FIXED_COLOUR, STATUS_COLOUR_MIN, STATUS_COLOUR_MAX, statusCell,
+  SETUP_SUBSET_SWEEP, SETUP_TRACK_COLOUR_BOUNDS, STRATEGY_PATTERNS_TABLE, STRATEGY_PATTERNS_SWEEP,
+  STRATEGY_CANDIDATE_SCAN, STRATEGY_CODE_SPACE_SCAN, STRATEGY_FREQUENCY, STRATEGY_OPENING, STRATEGY_LAST_POSITION,
+  STRATEGY_RANDOM_SETTINGS, LIST_CAPACITY,
+} from './protocol.js';
 
 export class EngineError extends Error {}
 
@@ -199,7 +188,7 @@ export class EngineClient {
       this.setWord(STATUS_RESULT, budget);
       await call();
       this.progress.done += Math.max(budget, 1);
-      if (this.word(STATUS_RESULT) !== NOT_DONE) return;
+      if (this.word(STATUS_RESULT) !== PENDING) return;
     }
     throw new EngineError(`the engine did not end the ${what} within ${maxCalls} calls`);
   }
@@ -265,7 +254,7 @@ export class EngineClient {
     const bitsetBytes = Math.floor((space + 7) / 8);
     const { fillBytes, sweepCodes } = this.budgets;
     this.startProgress('fill', bitsetBytes);
-    await this.runMarkerPass('fill pass', fillBytes, callsFor(bitsetBytes, fillBytes), () => this.call1(0, 0, 0));
+    await this.runMarkerPass('fill pass', fillBytes, callsFor(bitsetBytes, fillBytes), () => this.call1(SETUP_FILL, 0, 0));
     if (this.word(STATUS_RESULT) !== 0)
       throw new EngineError(`the engine ended the fill pass with ${this.word(STATUS_RESULT)} instead of 0`);
 
@@ -273,10 +262,10 @@ export class EngineClient {
       // One family of codes is struck out per call, whatever the budget.
       const families = 2 ** positions;
       this.startProgress('build', families);
-      await this.runMarkerPass('subset sweep', 0, families + 2, () => this.call1(-1, 0, 0));
+      await this.runMarkerPass('subset sweep', 0, families + 2, () => this.call1(SETUP_BUILD, 0, 0));
     } else {
       this.startProgress('build', space);
-      await this.runCountedPass(space, sweepCodes, () => this.call1(-1, 0, 0));
+      await this.runCountedPass(space, sweepCodes, () => this.call1(SETUP_BUILD, 0, 0));
     }
     this.readReport('setting up the game');
     return this.report;
@@ -285,7 +274,7 @@ export class EngineClient {
   /** @param {number} guess @param {import('./game_rules.js').Answer} answer */
   async applyAnswer(guess, answer) {
     const length = this.listMode ? this.report.count : codeSpace(this.shape);
-    this.setWord(STATUS_RESULT, 0); // start call
+    this.setWord(STATUS_RESULT, FILTER_START);
     this.startProgress('filter', length);
     await this.call2(guess, answer.exact, answer.total);
     await this.runCountedPass(length, this.listMode ? this.budgets.listEntries : this.budgets.sweepCodes,
@@ -303,25 +292,25 @@ export class EngineClient {
 
   async enterListMode() {
     if (!this.listModeAllowed())
-      throw new EngineError('list mode needs a filter pass that left at most 500,000 candidates');
+      throw new EngineError(`list mode needs a filter pass that left at most ${LIST_CAPACITY.toLocaleString('en')} candidates`);
     if (this.listMode) return;
-    await this.call3(0, 0, 1);
+    await this.call3(0, 0, NAV_ENTER_LIST);
     this.listMode = true;
   }
 
   /** The next candidate above ('up') or below ('down') `from`, cyclically. Needs count > 0. */
   async nextCandidate(from, direction) {
     if (this.report.count === 0) throw new EngineError('there is no candidate to move to');
-    const dir = direction === 'up' ? 0 : 1;
+    const dir = direction === 'up' ? NAV_UP : NAV_DOWN;
     this.setWord(STATUS_CODE, from);
     this.setWord(STATUS_RESULT, 0);
-    await this.call3(dir, 0, 0); // step call (list mode: the whole move)
-    if (this.word(STATUS_RESULT) === NOT_DONE) {
+    await this.call3(dir, NAV_STEP, NAV_MOVE); // list mode: the whole move
+    if (this.word(STATUS_RESULT) === PENDING) {
       const bitsetBytes = Math.floor((codeSpace(this.shape) + 7) / 8);
       const { skipBytes } = this.budgets;
       this.startProgress('navigation', bitsetBytes);
       await this.runMarkerPass('candidate search', skipBytes, callsFor(bitsetBytes, skipBytes),
-                               () => this.call3(dir, 1, 0));
+                               () => this.call3(dir, NAV_SKIP, NAV_MOVE));
     }
     return this.checkedCode('navigation');
   }
@@ -329,7 +318,7 @@ export class EngineClient {
   /** List mode only: the candidate at list position `position` (descending order, 0 is the highest). */
   async pick(position) {
     if (!this.listMode || this.report.count === 0) throw new EngineError('picking needs list mode and a candidate');
-    await this.call3(position, 0, 2);
+    await this.call3(position, 0, NAV_PICK);
     return this.checkedCode('a list pick');
   }
 
@@ -337,17 +326,14 @@ export class EngineClient {
   async search(type) {
     if (type < STRATEGY_PATTERNS_TABLE || type > STRATEGY_FREQUENCY)
       throw new EngineError(`type ${type} is not a guess search`);
-    const needsTable = type === STRATEGY_CANDIDATE_SCAN || type === STRATEGY_CODE_SPACE_SCAN;
     const count = this.report.count;
-    const tableBytes = (this.shape.positions + this.shape.colours) * count;
-    if (this.listMode && needsTable && tableBytes > WORK_AREA_BYTES) return null;
     // -1 until the engine says otherwise: an engine that leaves the block
     // alone has not prepared anything.
-    this.setWord(STATUS_RESULT, NOT_DONE);
+    this.setWord(STATUS_RESULT, PENDING);
     this.startProgress('search', 1);
-    await this.call4(0, type, 0); // preparation
+    await this.call4(SEARCH_PREPARE, type, 0);
     // Type 4's preparation writes nothing; the others leave -1 on refusal.
-    if (type !== STRATEGY_FREQUENCY && this.word(STATUS_RESULT) === NOT_DONE) return null;
+    if (type !== STRATEGY_FREQUENCY && this.word(STATUS_RESULT) === PENDING) return null;
 
     const space = codeSpace(this.shape);
     let budget = 1; // types 0 and 1 evaluate one pattern per call and read no budget
@@ -361,7 +347,7 @@ export class EngineClient {
     }
     const maxCalls = budget === 1 ? length + 2 : callsFor(length, budget);
     this.startProgress('search', length);
-    await this.runMarkerPass('guess search', budget, maxCalls, () => this.call4(1, type, 0));
+    await this.runMarkerPass('guess search', budget, maxCalls, () => this.call4(SEARCH_CONTINUE, type, 0));
     if (this.word(STATUS_RESULT) !== count)
       throw new EngineError(`the engine ended a guess search with ${this.word(STATUS_RESULT)} instead of the count ${count}`);
     return this.checkedCode('a guess search');
@@ -371,16 +357,16 @@ export class EngineClient {
   async construct(type) {
     if (type !== STRATEGY_OPENING && type !== STRATEGY_LAST_POSITION)
       throw new EngineError(`type ${type} is not a constructed guess`);
-    this.setWord(STATUS_RESULT, NOT_DONE);
-    await this.call4(0, type, 0);
-    if (this.word(STATUS_RESULT) === NOT_DONE) return null;
+    this.setWord(STATUS_RESULT, PENDING);
+    await this.call4(SEARCH_PREPARE, type, 0);
+    if (this.word(STATUS_RESULT) === PENDING) return null;
     return this.checkedCode('a constructed guess');
   }
 
   async setRandomize(on) {
-    await this.call4(on ? 1 : 0, STRATEGY_RANDOM_SETTINGS, 0);
+    await this.call4(on ? RANDOM_ON : RANDOM_OFF, STRATEGY_RANDOM_SETTINGS, 0);
   }
   async seed(value) {
-    await this.call4(-1, STRATEGY_RANDOM_SETTINGS, value);
+    await this.call4(RANDOM_SEED, STRATEGY_RANDOM_SETTINGS, value);
   }
 }

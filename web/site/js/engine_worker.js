@@ -21,6 +21,7 @@ import { answerProblem, codeSpace, admissibleCount, formatCode, shapeProblem } f
 import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
 import { isLibraryStrategy, strategyAllowsListMode, strategyGameProblem } from './strategy.js';
 import { LibraryClient } from './library_client.js';
+import { guessesForSecret } from './secret_game.js';
 
 const YIELD_EVERY_MS = 8;
 const PROGRESS_EVERY_MS = 25;
@@ -162,6 +163,15 @@ const handlers = {
     return { histogram: result.histogram, unsolved: result.unsolved, interrupted: result.interrupted,
              secrets: result.secrets, solved: solvedCount(result), average: averageGuesses(result),
              worst: worstCase(result) };
+  },
+
+  // How many guesses a strategy needs for one secret, on the evaluation's
+  // engine, so that the game on the board stays as it is.
+  async playSecret({ shape, strategy, secret, limit }) {
+    const problem = shapeProblem(shape);
+    if (problem) return { refused: problem };
+    evaluationEngine ??= makeClient();
+    return { guesses: await guessesForSecret(await evaluationEngine, { shape, strategy, secret, limit }) };
   },
 };
 

@@ -9,7 +9,10 @@
 import { admissibleCodes, compareAnswers, score, winningAnswer } from './game_rules.js';
 import { GameSession } from './game_session.js';
 import { EngineError } from './engine_client.js';
-import { strategyAllowsListMode, strategyName } from './strategy.js';
+import { strategyAllowsListMode as allowsListMode, strategyName } from './strategy.js';
+
+/** Whether the strategy may walk the candidate list (strategy.js decides). */
+const strategyAllowsListMode = /** @type {(type: any) => boolean} */ (allowsListMode);
 
 /** Thrown from a tick when the user asked to stop. */
 export class Stopped extends Error {

@@ -3,9 +3,9 @@
 // engine has its own copy of these rules; the page needs them to answer for
 // a secret it holds and to split secrets by answer.
 
-export const MAX_POSITIONS = 8;
-export const MAX_COLOURS = 20;
-export const MAX_CODE_SPACE = 100_000_000;
+import { MAX_CODE_SPACE, MAX_COLOURS, MAX_POSITIONS } from './protocol.js';
+
+export { MAX_CODE_SPACE, MAX_COLOURS, MAX_POSITIONS };
 
 /**
  * @typedef {{positions: number, colours: number, maxRepeat: number}} GameShape
@@ -22,10 +22,12 @@ export function codeSpace(shape) {
 /** Empty when the shape is inside the engine's limits, else why not. @param {GameShape} shape */
 export function shapeProblem(shape) {
   const { positions, colours, maxRepeat } = shape;
-  if (!Number.isInteger(positions) || positions < 1 || positions > MAX_POSITIONS) return 'positions must be 1 to 8';
-  if (!Number.isInteger(colours) || colours < 1 || colours > MAX_COLOURS) return 'colours must be 1 to 20';
+  if (!Number.isInteger(positions) || positions < 1 || positions > MAX_POSITIONS)
+    return `positions must be 1 to ${MAX_POSITIONS}`;
+  if (!Number.isInteger(colours) || colours < 1 || colours > MAX_COLOURS) return `colours must be 1 to ${MAX_COLOURS}`;
   if (!Number.isInteger(maxRepeat) || maxRepeat < 1) return 'the repeat limit must be at least 1';
-  if (codeSpace(shape) > MAX_CODE_SPACE) return 'colours^positions must be at most 100,000,000';
+  if (codeSpace(shape) > MAX_CODE_SPACE)
+    return `colours^positions must be at most ${MAX_CODE_SPACE.toLocaleString('en')}`;
   if (colours * maxRepeat < positions) return 'no code fits: colours x repeat limit is below the number of positions';
   return '';
 }
@@ -85,8 +87,8 @@ export function isAdmissible(shape, code) {
 export function answerProblem(shape, { exact, total }) {
   const n = shape.positions;
   const colourHits = total - exact;
-  if (!Number.isInteger(exact) || !Number.isInteger(colourHits) || exact < 0 || colourHits < 0)
-    return 'hits cannot be negative';
+  if (!Number.isInteger(exact) || !Number.isInteger(colourHits)) return 'hits are whole numbers';
+  if (exact < 0 || colourHits < 0) return 'hits cannot be negative';
   if (total > n) return `exact plus colour hits cannot exceed ${n}`;
   // With all but one position exact, the last guess peg has no place left to be a colour hit.
   if (n >= 1 && exact === n - 1 && colourHits === 1) return `${n - 1} exact hits and 1 colour hit cannot occur`;
