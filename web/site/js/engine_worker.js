@@ -14,6 +14,7 @@ import { GameSession } from './game_session.js';
 import { answerProblem, codeSpace, admissibleCount, formatCode, shapeProblem } from './game_rules.js';
 import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
 import { strategyAllowsListMode } from './strategy.js';
+import { treeRequest } from './tree_walk.js';
 
 const YIELD_EVERY_MS = 8;
 const PROGRESS_EVERY_MS = 25;
@@ -147,6 +148,12 @@ const handlers = {
     return { histogram: result.histogram, unsolved: result.unsolved, interrupted: result.interrupted,
              secrets: result.secrets, solved: solvedCount(result), average: averageGuesses(result),
              worst: worstCase(result) };
+  },
+
+  // A strategy's whole decision tree as `vorel evaluate --tree` writes it (tree_walk.js).
+  async tree(message) {
+    evaluationEngine ??= makeClient();
+    return treeRequest(await evaluationEngine, message, (extra) => { progressExtra = extra; });
   },
 };
 
