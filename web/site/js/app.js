@@ -7,6 +7,7 @@ import {
   admissibleCount, answerProblem, codeSpace, colourLetter, digitsOf, formatCode, indexOf, isAdmissible, score,
   shapeProblem,
 } from './game_rules.js';
+import { mountTreeExplorer } from './tree_explorer.js';
 
 // Twenty peg colours that stay apart from one another; every peg also shows
 // its letter, so no colour has to be told by its hue alone.
@@ -606,12 +607,13 @@ function setMode(mode) {
   document.body.classList.remove('answering');
   for (const tab of document.querySelectorAll('[role="tab"]')) tab.setAttribute('aria-selected', String(tab.dataset.mode === mode));
   $('evaluate').hidden = mode !== 'evaluate';
+  $('explore').hidden = mode !== 'explore';
   $('new-game').hidden = mode === 'evaluate';
   $('submit').textContent = mode === 'solve' ? 'Answer' : 'Guess';
   saveSettings();
   // Each mode plays its own kind of game (who holds the secret); work still
   // running for the last mode is stopped first.
-  if (mode !== 'evaluate') {
+  if (mode !== 'evaluate' && mode !== 'explore') {
     if (busy > 0) worker.postMessage({ op: 'stop' });
     newGame();
   }
@@ -632,7 +634,7 @@ function onKey(event) {
     worker.postMessage({ op: 'stop' });
     return;
   }
-  if (state.mode === 'evaluate') return;
+  if (state.mode === 'evaluate' || state.mode === 'explore') return;
   const onButton = target instanceof HTMLButtonElement && !target.classList.contains('slot');
   if (event.key === '?') {
     event.preventDefault();
@@ -664,8 +666,14 @@ function init() {
     tab.addEventListener('click', () => setMode(tab.dataset.mode));
   }
   $('evaluate').hidden = state.mode !== 'evaluate';
+  $('explore').hidden = state.mode !== 'explore';
   $('new-game').hidden = state.mode === 'evaluate';
   $('submit').textContent = state.mode === 'solve' ? 'Answer' : 'Guess';
+  mountTreeExplorer($('explore'), { channel: {
+    request: (op, fields, onProgress) => request(op, fields, { label: 'Building the decision tree',
+                                                               progress: onProgress }),
+    stop: () => worker.postMessage({ op: 'stop' }),
+  } });
   $('setup-form').addEventListener('submit', (event) => {
     event.preventDefault();
     if (state.mode === 'evaluate') evaluate();
@@ -684,7 +692,7 @@ function init() {
   $('page-prev').addEventListener('click', () => state.page.length && loadPage({ before: state.page[0] }));
   document.addEventListener('keydown', onKey);
   describeSpace();
-  if (state.mode !== 'evaluate') newGame();
+  if (state.mode !== 'evaluate' && state.mode !== 'explore') newGame();
 }
 
 init();
