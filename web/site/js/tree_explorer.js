@@ -43,6 +43,8 @@ const SKELETON = `
         <button type="button" class="tx-open-all">Open all below</button>
         <button type="button" class="tx-close-all">Close all below</button>
       </div>
+      <p class="tx-legend">Each row: the answer that leads to it (exact/colour), the guess, the secrets that reach it;
+        ✓ where the guess solves one of them.</p>
       <div class="tx-outline" role="tree" aria-label="Decision tree"></div>
     </div>
     <section class="tx-details" aria-labelledby="tx-details-heading"></section>
@@ -122,7 +124,8 @@ export function mountTreeExplorer(panel, options = {}) {
   const error = (text) => { $('.tx-error').textContent = text; };
 
   const outline = new TreeOutline($('.tx-outline'), { codeText, onSelect: (node) => showNode(node) });
-  const go = (node) => outline.select(node);
+  // Going to a node from outside the outline shows its answers there too.
+  const go = (node) => outline.select(node, { open: true });
 
   function showNode(node) {
     state.current = node;

@@ -86,6 +86,7 @@ export class TreeOutline {
     this.rows = Int32Array.from(rows);
     this.rowOfNode = rowOfNode;
     this.space.style.height = `${this.rows.length * ROW_HEIGHT}px`;
+    this.space.dataset.rows = String(this.rows.length);
     this.draw();
   }
 
@@ -93,10 +94,14 @@ export class TreeOutline {
     return this.table.end[node] > node + 1;
   }
 
-  /** Opens every node on the way to `node`, then selects it. */
-  select(node, { focus = false, reveal = true } = {}) {
+  /** Opens every node on the way to `node` (and `node` itself when asked), then selects it. */
+  select(node, { focus = false, reveal = true, open = false } = {}) {
     const { table } = this;
     let changed = false;
+    if (open && this.hasChildren(node) && !this.open[node]) {
+      this.open[node] = 1;
+      changed = true;
+    }
     for (let p = table.parent[node]; p >= 0; p = table.parent[p]) {
       if (!this.open[p]) changed = true;
       this.open[p] = 1;
