@@ -9,6 +9,7 @@
 import { test, expect } from '@playwright/test';
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { screenshot } from './page_helpers.js';
 
 const digest = readFileSync(new URL('data/tree_digests.txt', import.meta.url), 'utf8').split('\n')
@@ -24,7 +25,6 @@ let page;
 let savedTree = '';
 
 const row = (name) => page.getByRole('treeitem', { name });
-const focusedName = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? '');
 const idle = () => expect(page.locator('.tx')).toHaveAttribute('data-busy', 'false', { timeout: 60_000 });
 const longTasks = () => page.evaluate(() => window.__longTasks);
 
@@ -78,12 +78,13 @@ test('the root shows the native figures, answers go down and breadcrumbs back up
   // Down two answers with the answer buttons: the focus moves to the new
   // node's answers, and the breadcrumbs hold the way.
   const answers = page.locator('.tx-answer-button');
-  const firstAnswer = (await answers.first().getAttribute('aria-label')) ?? '';
+  const firstAnswer = (await answers.first().textContent()) ?? '';
+  await expect(answers.first()).toHaveAccessibleName(/^0\/0 (?:[A-H] ){5}[\d,]+ secrets?, after 0 exact, 0 colour$/);
   await answers.first().focus();
   await page.keyboard.press('Enter');
   await expect(page.locator('.tx-crumbs li')).toHaveCount(2);
-  expect(await focusedName()).toBe(await answers.first().getAttribute('aria-label'));
-  const next = firstAnswer.match(/next guess ([A-H]+)/)[1];
+  await expect(answers.first()).toBeFocused();
+  const next = firstAnswer.match(/^0\/0 ([A-H]+) /)[1];
   await expect(page.locator('.tx-details .tx-code')).toHaveText(next);
   await answers.last().click();
   await expect(page.locator('.tx-crumbs li')).toHaveCount(3);
@@ -91,7 +92,9 @@ test('the root shows the native figures, answers go down and breadcrumbs back up
   // The outline follows: the selected row is the node shown.
   await expect(page.locator('.tx-row[aria-selected="true"]')).toHaveAttribute('aria-level', '3');
 
-  await page.getByRole('button', { name: `first guess ${rootGuess}` }).click();
+  const start = page.getByRole('button', { name: `Start: ${rootGuess}` });
+  await expect(start).toHaveAccessibleName(/, the first guess$/);
+  await start.click();
   await expect(page.locator('.tx-crumbs li')).toHaveCount(1);
   await expect(page.locator('.tx-crumb[aria-current="location"]')).toBeFocused();
   await expect(page.locator('.tx-details .tx-code')).toHaveText(rootGuess);
@@ -115,7 +118,7 @@ test('keys move through the outline and keep the focus', async () => {
     await page.keyboard.press(key);
     const focused = page.locator(':focus');
     await expect(focused, `after ${key}`).toHaveAttribute('role', 'treeitem');
-    await expect(focused, `after ${key}`).toHaveAttribute('aria-label', name);
+    await expect(focused, `after ${key}`).toHaveAccessibleName(name);
     await expect(focused, `after ${key}`).toHaveAttribute('aria-level', level);
   }
   await expect(row(/^after 0 exact, 0 colour/)).toHaveAttribute('aria-expanded', 'false');
@@ -131,14 +134,14 @@ test('a secret is found on its way through the tree', async () => {
   await expect(page.locator('.tx-details .tx-code')).toHaveText('HGFED');
   await expect(page.locator('.tx-facts')).toContainText('Solved by this guessyes');
   await expect(search).toBeFocused();
-  await expect(row(/HGFED/)).toHaveAttribute('aria-selected', 'true');
+  await expect(row(/H G F E D/)).toHaveAttribute('aria-selected', 'true');
 
   for (const [text, error] of [['HGFE', /a code has 5 pegs/], ['HGFEZ', /'Z' is not a colour/]]) {
     await search.fill(text);
     await page.getByRole('button', { name: 'Find its way' }).click();
     await expect(page.locator('.tx-error')).toHaveText(error);
   }
-  await page.getByRole('button', { name: /^first guess/ }).click();
+  await page.getByRole('button', { name: /^Start: / }).click();
 });
 
 test('the whole tree opened draws only the rows in view', async () => {
@@ -154,7 +157,7 @@ test('the whole tree opened draws only the rows in view', async () => {
   await page.locator('.tx-outline').evaluate((outline) => { outline.scrollTop = outline.scrollHeight / 2; });
   await expect.poll(() => page.locator('.tx-row').count()).toBeLessThan(41);
   await page.keyboard.press('Home');
-  await expect(page.locator(':focus')).toHaveAttribute('aria-label', /^first guess/);
+  await expect(page.locator(':focus')).toHaveAccessibleName(/^first guess/);
 });
 
 test('the shown subtree saves as SVG', async () => {
@@ -193,4 +196,26 @@ test('a saved tree loads back, and a broken file is refused', async ({}, info) =
 
 test('no main-thread task took over 50 ms', async () => {
   expect(await longTasks()).toEqual([]);
+});
+
+// axe-core, when the web tests have it installed.
+function axeScript() {
+  try {
+    return createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+  } catch {
+    return null;
+  }
+}
+
+// After the long-task check: axe's own run is a long task.
+test('axe finds no violation in the explorer', async () => {
+  const script = axeScript();
+  test.skip(script === null, 'axe-core is not installed');
+  await page.getByRole('button', { name: 'Open all below' }).click();
+  await page.locator('.tx-answer-button').first().click();
+  await page.addScriptTag({ path: script });
+  const violations = await page.evaluate(async () =>
+    (await window.axe.run(document.querySelector('.tx'))).violations.map((v) =>
+      `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`));
+  expect(violations).toEqual([]);
 });

@@ -3,7 +3,7 @@
 // guesses its secrets need, and one button per answer to go down.
 
 import { childrenOf, pathTo, subtreeFigures } from './tree_table.js';
-import { answerText, pegsElement } from './tree_explorer_outline.js';
+import { answerText, pegsElement, textSpan } from './tree_explorer_outline.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const number = (n) => n.toLocaleString('en');
@@ -33,12 +33,11 @@ export function drawBreadcrumbs(list, table, node, codeText, go) {
   const path = pathTo(table, node);
   list.replaceChildren(...path.map((step, k) => {
     const item = make('li');
-    const label = step === 0 ? `Start: ${codeText(table.guess[0])}`
-                             : `${table.exact[step]}/${table.colour[step]}: ${codeText(table.guess[step])}`;
-    const name = step === 0 ? `first guess ${codeText(table.guess[0])}`
-                            : `after ${answerText(table, step)}: ${codeText(table.guess[step])}`;
-    const crumb = make(k + 1 === path.length ? 'span' : 'button', 'tx-crumb', label);
-    crumb.setAttribute('aria-label', name);
+    const crumb = make(k + 1 === path.length ? 'span' : 'button', 'tx-crumb');
+    // The name starts with what the crumb shows, then says it in words.
+    if (step === 0) crumb.append(`Start: ${codeText(table.guess[0])}`, textSpan('', ', the first guess', { seen: false }));
+    else crumb.append(`${table.exact[step]}/${table.colour[step]}: ${codeText(table.guess[step])}`,
+                      textSpan('', `, after ${answerText(table, step)}`, { seen: false }));
     if (k + 1 === path.length) {
       crumb.setAttribute('aria-current', 'location');
       crumb.tabIndex = -1;
@@ -85,7 +84,7 @@ export function drawDetails(panel, table, node, { codeText, go }) {
   const heading = make('h3', 'tx-guess-heading');
   heading.id = 'tx-details-heading';
   heading.tabIndex = -1;
-  heading.append(`Guess ${table.depth[node] + 1}: `, pegsElement(table.shape, table.guess[node]),
+  heading.append(`Guess ${table.depth[node] + 1}: `, pegsElement(table.shape, table.guess[node], true),
                  make('span', 'tx-code', codeText(table.guess[node])));
 
   const facts = make('dl', 'tx-facts');
@@ -104,11 +103,11 @@ export function drawDetails(panel, table, node, { codeText, go }) {
     const button = make('button', 'tx-answer-button');
     button.type = 'button';
     button.dataset.node = String(child);
-    button.setAttribute('aria-label', `${answerText(table, child)}: next guess ${codeText(table.guess[child])}, ` +
-                                      plural(table.secrets[child], 'secret'));
-    button.append(make('span', 'tx-answer', `${table.exact[child]}/${table.colour[child]}`),
+    button.append(make('span', 'tx-answer', `${table.exact[child]}/${table.colour[child]} `),
                   pegsElement(table.shape, table.guess[child]),
-                  make('span', 'tx-count', number(table.secrets[child])));
+                  make('span', 'tx-count', ` ${number(table.secrets[child])}`),
+                  textSpan('', ` secret${table.secrets[child] === 1 ? '' : 's'}, after ${answerText(table, child)}`,
+                           { seen: false }));
     button.addEventListener('click', () => go(child));
     const item = make('li');
     item.append(button);

@@ -22,16 +22,25 @@ export function pegElement(colour) {
   return peg;
 }
 
-/** The pegs of a code, hidden from assistive technology (the code is in the names). */
-export function pegsElement(shape, code) {
+/** The pegs of a code; their letters read as the code unless hidden. */
+export function pegsElement(shape, code, hidden = false) {
   const pegs = document.createElement('span');
   pegs.className = 'tx-pegs';
-  pegs.setAttribute('aria-hidden', 'true');
+  if (hidden) pegs.setAttribute('aria-hidden', 'true');
   pegs.append(...digitsOf(shape, code).map(pegElement));
   return pegs;
 }
 
 export const answerText = (table, node) => `${table.exact[node]} exact, ${table.colour[node]} colour`;
+
+/** A span of text seen or heard only: the short forms on screen, the words in the names. */
+export function textSpan(className, text, { seen = true, heard = true } = {}) {
+  const span = document.createElement('span');
+  span.className = seen ? className : `${className} tx-unseen`;
+  if (!heard) span.setAttribute('aria-hidden', 'true');
+  span.textContent = text;
+  return span;
+}
 
 export class TreeOutline {
   /**
@@ -198,24 +207,16 @@ export class TreeOutline {
     row.setAttribute('aria-posinset', String(siblings.indexOf(node) + 1));
     row.setAttribute('aria-selected', String(selected));
     if (this.hasChildren(node)) row.setAttribute('aria-expanded', String(open));
-    const code = this.hooks.codeText(table.guess[node]);
-    const secrets = `${table.secrets[node].toLocaleString('en')} secret${table.secrets[node] === 1 ? '' : 's'}`;
-    const via = node === 0 ? 'first guess' : `after ${answerText(table, node)}`;
-    row.setAttribute('aria-label', `${via}: ${code}, ${secrets}${table.won[node] ? ', solved here' : ''}`);
-
-    const toggle = document.createElement('span');
-    toggle.className = 'tx-toggle';
-    toggle.setAttribute('aria-hidden', 'true');
-    toggle.textContent = this.hasChildren(node) ? (open ? '▾' : '▸') : '';
-    const answer = document.createElement('span');
-    answer.className = 'tx-answer';
-    answer.setAttribute('aria-hidden', 'true');
-    answer.textContent = node === 0 ? 'start' : `${table.exact[node]}/${table.colour[node]}`;
-    const count = document.createElement('span');
-    count.className = 'tx-count';
-    count.setAttribute('aria-hidden', 'true');
-    count.textContent = table.secrets[node].toLocaleString('en') + (table.won[node] ? ' ✓' : '');
-    row.replaceChildren(toggle, answer, pegsElement(table.shape, table.guess[node]), count);
+    // Named by its content: the short forms on screen, words for the ear.
+    const secrets = table.secrets[node];
+    row.replaceChildren(
+      textSpan('tx-toggle', this.hasChildren(node) ? (open ? '▾' : '▸') : '', { heard: false }),
+      textSpan('tx-answer', node === 0 ? 'start' : `${table.exact[node]}/${table.colour[node]}`, { heard: false }),
+      textSpan('tx-answer', node === 0 ? 'first guess: ' : `after ${answerText(table, node)}: `, { seen: false }),
+      pegsElement(table.shape, table.guess[node]),
+      textSpan('tx-count', ` ${secrets.toLocaleString('en')}`),
+      textSpan('tx-count', ` secret${secrets === 1 ? '' : 's'}`, { seen: false }),
+      ...(table.won[node] ? [textSpan('tx-won', ' ✓', { heard: false }), textSpan('tx-won', ', solved here', { seen: false })] : []));
   }
 
   rowElement(target) {
