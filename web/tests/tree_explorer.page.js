@@ -194,6 +194,17 @@ test('a saved tree loads back, and a broken file is refused', async ({}, info) =
   await screenshot(page, 'explore-5x8-loaded');
 });
 
+test('a build stops on request and leaves the tree shown', async () => {
+  await page.getByRole('button', { name: 'Build tree' }).click();
+  await expect.poll(() => page.locator('.tx-progress').evaluate((bar) => bar.value), { timeout: 20_000 })
+    .toBeGreaterThan(0);
+  await page.getByRole('button', { name: 'Stop building' }).click();
+  await expect(page.locator('.tx-status')).toHaveText('Building stopped.');
+  await idle();
+  await expect(page.locator('.tx-outline-space')).toHaveAttribute('data-rows', /^\d+$/);
+  await expect(page.locator('.tx')).toHaveAttribute('data-nodes', String(NODES));
+});
+
 test('no main-thread task took over 50 ms', async () => {
   expect(await longTasks()).toEqual([]);
 });

@@ -201,7 +201,7 @@ export class TreeOutline {
     if (row.dataset.key === key) return;
     row.dataset.key = key;
     row.className = 'tx-row';
-    row.style.paddingLeft = `${table.depth[node] * 1.25}rem`;
+    row.style.setProperty('--depth', String(table.depth[node]));
     row.setAttribute('aria-level', String(table.depth[node] + 1));
     row.setAttribute('aria-setsize', String(siblings.length));
     row.setAttribute('aria-posinset', String(siblings.indexOf(node) + 1));
