@@ -186,6 +186,7 @@ test('a saved tree loads back, and a broken file is refused', async ({}, info) =
     `5 positions, 8 colours, no repeat limit, tree-5x8-auto: ${NODES.toLocaleString('en')} nodes, 32,768 secrets.`);
   await idle();
   const again = await saved(() => page.getByRole('button', { name: 'Save tree as JSON' }).click());
+  expect(again.name).toBe('tree-5x8-auto.json');
   expect(again.text === savedTree).toBe(true);
 
   await page.getByLabel('Load tree file').setInputFiles({

@@ -115,6 +115,8 @@ export function mountTreeExplorer(panel, options = {}) {
     /** @type {import('./tree_table.js').TreeTable | null} */
     table: null,
     name: '',
+    /** the saved files' names start with this: the loaded file's name, or the game and strategy */
+    stem: '',
     current: 0,
     busy: false,
     /** where focus goes once the selected node is drawn: 'answers', 'crumbs' or none */
@@ -160,9 +162,10 @@ export function mountTreeExplorer(panel, options = {}) {
       /** @type {HTMLButtonElement} */ (button).disabled = !state.table;
   }
 
-  function showTable(table, name) {
+  function showTable(table, name, stem) {
     state.table = table;
     state.name = name;
+    state.stem = stem.replace(/[^A-Za-z0-9_.-]+/g, '_');
     form.elements.positions.value = table.shape.positions;
     form.elements.colours.value = table.shape.colours;
     form.elements.repeat.value = table.shape.maxRepeat;
@@ -177,9 +180,9 @@ export function mountTreeExplorer(panel, options = {}) {
     status(`${gameTitle(table.shape)}, ${name}: ${number(table.size)} nodes, ${number(table.secrets[0])} secrets.`);
   }
 
-  async function readAndShow(file, name) {
+  async function readAndShow(file, name, stem) {
     try {
-      showTable(await readTreeFile(file), name);
+      showTable(await readTreeFile(file), name, stem);
     } catch (failure) {
       error(failure.message);
     }
@@ -205,7 +208,9 @@ export function mountTreeExplorer(panel, options = {}) {
       if (reply.refused) return error(reply.refused);
       setBusy(true);
       status('Reading the tree…');
-      await readAndShow(reply.file ?? reply.json, chosen.strategy.name);
+      const repeat = shape.maxRepeat < shape.positions ? `k${shape.maxRepeat}` : '';
+      await readAndShow(reply.file ?? reply.json, chosen.strategy.name,
+                        `tree-${shape.positions}x${shape.colours}${repeat}-${chosen.strategy.name}`);
     } finally {
       setBusy(false);
     }
@@ -229,12 +234,6 @@ export function mountTreeExplorer(panel, options = {}) {
     go(path[path.length - 1]);
     status(`${codeText(code)} is found with ${path.length} guess${path.length === 1 ? '' : 'es'}: ${steps}.`);
   }
-
-  const fileStem = () => {
-    const { shape } = state.table;
-    const repeat = shape.maxRepeat < shape.positions ? `k${shape.maxRepeat}` : '';
-    return `tree-${shape.positions}x${shape.colours}${repeat}-${state.name.replace(/[^A-Za-z0-9_-]+/g, '_')}`;
-  };
 
   async function exportFile(make, name) {
     if (state.busy || !state.table) return;
@@ -276,18 +275,19 @@ export function mountTreeExplorer(panel, options = {}) {
     error('');
     setBusy(true);
     status(`Reading ${file.name}…`);
-    await readAndShow(file, file.name.replace(/\.json$/i, ''));
+    const stem = file.name.replace(/\.json$/i, '');
+    await readAndShow(file, stem, stem);
     setBusy(false);
     input.value = '';
   });
-  $('.tx-export-json').addEventListener('click', () => exportFile(() => treeFile(state.table), `${fileStem()}.json`));
+  $('.tx-export-json').addEventListener('click', () => exportFile(() => treeFile(state.table), `${state.stem}.json`));
   $('.tx-export-svg').addEventListener('click', () => {
     const { table, current } = state;
-    if (!table || state.busy) return;
+    if (!table || table.size === 0 || state.busy) return;
     const rows = outline.shownRows(current);
     const title = `${gameTitle(table.shape)}; ${state.name}; ${number(rows.length)} nodes from guess ` +
                   `${table.depth[current] + 1} (${codeText(table.guess[current])})`;
-    const name = `${fileStem()}-${table.depth[current] + 1}-${codeText(table.guess[current])}.svg`;
+    const name = `${state.stem}-${table.depth[current] + 1}-${codeText(table.guess[current])}.svg`;
     exportFile(() => subtreeSvgFile(table, rows, { title, pegs: pegStyle() }), name);
   });
   $('.tx-open-all').addEventListener('click', () => outline.setSubtreeOpen(state.current, true));
@@ -301,6 +301,6 @@ export function mountTreeExplorer(panel, options = {}) {
     element: root,
     build,
     /** Shows a tree file (a Blob, a File or its text). */
-    load: (file, name = 'file') => readAndShow(file, name).then(() => setBusy(false)),
+    load: (file, name = 'tree') => readAndShow(file, name, name).then(() => setBusy(false)),
   };
 }

@@ -77,9 +77,11 @@ function histogramElement(figures) {
 /**
  * @param {HTMLElement} panel
  * @param {import('./tree_table.js').TreeTable} table
+ * @param {number} node
  * @param {{codeText: (code: number) => string, go: (node: number) => void}} hooks
  */
-export function drawDetails(panel, table, node, { codeText, go }) {
+export function drawDetails(panel, table, node, hooks) {
+  const { codeText, go } = hooks;
   const figures = subtreeFigures(table, node);
   const heading = make('h3', 'tx-guess-heading');
   heading.id = 'tx-details-heading';

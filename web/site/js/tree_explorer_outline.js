@@ -219,6 +219,7 @@ export class TreeOutline {
       ...(table.won[node] ? [textSpan('tx-won', ' ✓', { heard: false }), textSpan('tx-won', ', solved here', { seen: false })] : []));
   }
 
+  /** @returns {HTMLElement | null} */
   rowElement(target) {
     return target instanceof Element ? target.closest('.tx-row') : null;
   }

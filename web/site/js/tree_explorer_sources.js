@@ -31,7 +31,7 @@ import { STRATEGY_NAMES } from './strategy.js';
 export function engineTreeSource(channel) {
   return {
     label: 'Engine strategies',
-    strategies: () => STRATEGY_NAMES.map(([name, type]) => ({ id: String(type), name })),
+    strategies: () => STRATEGY_NAMES.map(([name, type]) => ({ id: String(type), name: String(name) })),
     build: ({ shape, strategy }, onProgress) =>
       channel.request('tree', { shape, strategy: Number(strategy.id) }, (data) => {
         const fraction = (data.secretsDone ?? 0) / Math.max(data.secrets ?? 1, 1);

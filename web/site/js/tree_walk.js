@@ -74,6 +74,7 @@ export async function walkTree(engine, options) {
  * The worker's answer to a request {shape, strategy, limit}: the tree as the
  * JSON file, in a Blob so that the page never copies the text, or why not.
  * @param {import('./engine_client.js').EngineClient} engine
+ * @param {{shape: import('./game_rules.js').GameShape, strategy: number, limit?: number}} request
  * @param {(extra: () => object) => void} reportProgress sets the progress fields of the request
  */
 export async function treeRequest(engine, { shape, strategy, limit = TREE_GUESS_LIMIT }, reportProgress) {
