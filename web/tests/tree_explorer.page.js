@@ -151,6 +151,8 @@ test('the whole tree opened draws only the rows in view', async () => {
   expect(await page.locator('.tx-outline').evaluate((outline) => outline.scrollHeight)).toBe(NODES * 44);
   expect(await page.locator('.tx-row').count()).toBeLessThan(40);
   await row(/^first guess/).focus();
+  await page.keyboard.press('PageDown');
+  await expect(page.locator(':focus')).toHaveAccessibleName(/^after /);
   await page.keyboard.press('End');
   await expect(page.locator(':focus')).toHaveAttribute('aria-posinset', /\d+/);
   expect(await page.locator('.tx-row').count()).toBeLessThan(40);

@@ -4,8 +4,8 @@
 // in view (and the focused one) exist as elements, so that a tree opened to
 // its last one of tens of thousands of nodes scrolls like a short one.
 // Keys follow the ARIA tree pattern: Up and Down move, Right opens or goes
-// to the first child, Left closes or goes to the parent, Home and End, Enter
-// opens or closes, * opens the whole subtree. The focused node is the
+// to the first child, Left closes or goes to the parent, Page Up and Down,
+// Home and End, Enter opens or closes, * opens the whole subtree. The focused node is the
 // selected one.
 
 import { digitsOf, colourLetter } from './game_rules.js';
@@ -232,6 +232,10 @@ export class TreeOutline {
     this.select(node, { focus: true });
   }
 
+  pageRows() {
+    return Math.max(1, Math.floor(this.element.clientHeight / ROW_HEIGHT) - 1);
+  }
+
   onKey(event) {
     if (!this.table || this.table.size === 0 || event.altKey || event.ctrlKey || event.metaKey) return;
     const node = this.current;
@@ -241,6 +245,8 @@ export class TreeOutline {
     switch (event.key) {
       case 'ArrowDown': if (row + 1 < this.rows.length) go(this.rows[row + 1]); break;
       case 'ArrowUp': if (row > 0) go(this.rows[row - 1]); break;
+      case 'PageDown': go(this.rows[Math.min(this.rows.length - 1, row + this.pageRows())]); break;
+      case 'PageUp': go(this.rows[Math.max(0, row - this.pageRows())]); break;
       case 'Home': go(this.rows[0]); break;
       case 'End': go(this.rows[this.rows.length - 1]); break;
       case 'ArrowRight':
