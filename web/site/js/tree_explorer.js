@@ -101,7 +101,14 @@ export function mountTreeExplorer(panel, options = {}) {
     for (const [s, source] of sources.entries()) {
       const group = document.createElement('optgroup');
       group.label = source.label;
-      for (const strategy of await source.strategies()) {
+      let offered = [];
+      try {
+        offered = await source.strategies();
+      } catch (failure) {
+        // A source that cannot say what it offers offers nothing; the others stay.
+        error(`${source.label}: ${failure.message ?? failure}`);
+      }
+      for (const strategy of offered) {
         const value = `${s}:${strategy.id}`;
         strategies.set(value, { source, strategy });
         group.append(new Option(strategy.name, value));
@@ -109,7 +116,6 @@ export function mountTreeExplorer(panel, options = {}) {
       select.append(group);
     }
   };
-  const strategiesReady = fillStrategies();
 
   const state = {
     /** @type {import('./tree_table.js').TreeTable | null} */
@@ -125,6 +131,7 @@ export function mountTreeExplorer(panel, options = {}) {
   const codeText = (code) => formatCode(state.table.shape, code);
   const status = (text) => { $('.tx-status').textContent = text; };
   const error = (text) => { $('.tx-error').textContent = text; };
+  const strategiesReady = fillStrategies();
 
   const outline = new TreeOutline($('.tx-outline'), { codeText, onSelect: (node) => showNode(node) });
   // Going to a node from outside the outline shows its answers there too.

@@ -8,6 +8,9 @@
 //    build: ({shape, strategy}, onProgress) => channel.request('libraryTree', {shape, strategy: strategy.id},
 //                                                            (data) => onProgress(fraction of data))}
 //
+// which workerTreeSource(channel, {label, op: 'libraryTree', strategies})
+// makes for any request of the page's worker that answers with such a file.
+//
 // build resolves to the worker's reply: {type: 'result', file: Blob | string}
 // (also accepted as `json`), {type: 'result', refused: why}, {type:
 // 'stopped'} or {type: 'error', message}. Sources are given to
@@ -27,16 +30,36 @@ import { STRATEGY_NAMES } from './strategy.js';
  *     onProgress: (fraction: number) => void) => Promise<any>}} TreeSource
  */
 
-/** The engine's own strategies (auto, 0-6), walked in the page's worker (tree_walk.js). @param {EngineChannel} channel */
-export function engineTreeSource(channel) {
+/**
+ * A source whose trees come from a request to the page's worker: `op` with
+ * the game and what `fields` makes of the strategy; the progress messages
+ * carry secretsDone and secrets unless `progress` reads them otherwise.
+ * @param {EngineChannel} channel
+ * @param {{label: string, op: string, strategies: () => Promise<TreeStrategy[]> | TreeStrategy[],
+ *   fields?: (strategy: TreeStrategy) => object, progress?: (data: any) => number}} how
+ * @returns {TreeSource}
+ */
+export function workerTreeSource(channel, how) {
+  const fields = how.fields ?? ((strategy) => ({ strategy: strategy.id }));
+  const progress = how.progress ?? ((data) => (data.secretsDone ?? 0) / Math.max(data.secrets ?? 1, 1));
   return {
-    label: 'Engine strategies',
-    strategies: () => STRATEGY_NAMES.map(([name, type]) => ({ id: String(type), name: String(name) })),
+    label: how.label,
+    strategies: how.strategies,
     build: ({ shape, strategy }, onProgress) =>
-      channel.request('tree', { shape, strategy: Number(strategy.id) }, (data) => {
-        const fraction = (data.secretsDone ?? 0) / Math.max(data.secrets ?? 1, 1);
+      channel.request(how.op, { shape, ...fields(strategy) }, (data) => {
+        const fraction = progress(data);
         onProgress(fraction);
         return fraction;
       }),
   };
+}
+
+/** The engine's own strategies (auto, 0-6), walked in the page's worker (tree_walk.js). @param {EngineChannel} channel */
+export function engineTreeSource(channel) {
+  return workerTreeSource(channel, {
+    label: 'Engine strategies',
+    op: 'tree',
+    strategies: () => STRATEGY_NAMES.map(([name, type]) => ({ id: String(type), name: String(name) })),
+    fields: (strategy) => ({ strategy: Number(strategy.id) }),
+  });
 }

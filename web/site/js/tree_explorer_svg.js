@@ -38,7 +38,7 @@ export function subtreeSvg(table, rows, { title, pegs }) {
     }
     const answer = r === 0 ? 'from here' : `${table.exact[node]}/${table.colour[node]}`;
     parts.push(`<g transform="translate(${x} ${y})"><text class="answer" y="4">${answer}</text>`);
-    const pegX = 62;
+    const pegX = 70;
     digitsOf(shape, table.guess[node]).forEach((colour, p) => {
       const peg = pegs[colour] ?? { fill: '#888', ink: '#000' };
       const cx = pegX + p * PEG + PEG / 2;
@@ -51,13 +51,15 @@ export function subtreeSvg(table, rows, { title, pegs }) {
                `secret${table.secrets[node] === 1 ? '' : 's'}${solved}</text></g>`);
     widest = Math.max(widest, x + countX + 170);
   }
-  const width = Math.max(widest, 360) + MARGIN;
+  // About 7.5 px a character of the bold title.
+  const width = Math.ceil(Math.max(widest, 360, MARGIN + title.length * 7.5)) + MARGIN;
   const height = HEADER + rows.length * ROW + MARGIN;
   return `<?xml version="1.0" encoding="UTF-8"?>\n` +
     `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}" ` +
     `role="img" aria-label="${escapeXml(title)}">\n<title>${escapeXml(title)}</title>\n` +
-    '<style>text { font: 12px sans-serif; fill: #1d1d1f; } text.peg { font-weight: 700; text-anchor: middle; } ' +
+    '<style>text { font: 12px sans-serif; } text.answer, text.count, text.title { fill: #1d1d1f; } ' +
+    'text.peg { font-weight: 700; text-anchor: middle; } ' +
     '.edge { fill: none; stroke: #888; }</style>\n' +
-    `<rect width="100%" height="100%" fill="#fff"/>\n<text x="${MARGIN}" y="20" style="font-weight: 700">` +
+    `<rect width="100%" height="100%" fill="#fff"/>\n<text class="title" x="${MARGIN}" y="20" style="font-weight: 700">` +
     `${escapeXml(title)}</text>\n${parts.join('\n')}\n</svg>\n`;
 }
