@@ -72,6 +72,246 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }
 
+/** The explorer of one panel: its controls, the tree shown and what is selected in it. */
+class TreeExplorer {
+  /**
+   * @param {HTMLElement} root
+   * @param {import('./tree_explorer_sources.js').TreeSource[]} sources
+   * @param {import('./tree_explorer_sources.js').EngineChannel | undefined} channel
+   */
+  constructor(root, sources, channel) {
+    this.root = root;
+    this.channel = channel;
+    /** @type {any} the setup form, its fields by name */
+    this.form = this.$('.tx-setup');
+    /** @type {import('./tree_table.js').TreeTable | null} */
+    this.table = null;
+    this.name = '';
+    /** the saved files' names start with this: the loaded file's name, or the game and strategy */
+    this.stem = '';
+    this.current = 0;
+    this.busy = false;
+    /** where focus goes once the selected node is drawn: 'answers', 'crumbs' or none */
+    this.focusAfter = '';
+    /** @type {Map<string, {source: import('./tree_explorer_sources.js').TreeSource, strategy: any}>} */
+    this.strategies = new Map();
+    this.codeText = (code) => formatCode(this.table.shape, code);
+    this.outline = new TreeOutline(this.$('.tx-outline'), { codeText: this.codeText, onSelect: (node) => this.showNode(node) });
+    this.strategiesReady = this.offerStrategies(sources);
+    this.listen();
+  }
+
+  /** @returns {any} */
+  $(selector) {
+    return this.root.querySelector(selector);
+  }
+  status(text) {
+    this.$('.tx-status').textContent = text;
+  }
+  error(text) {
+    this.$('.tx-error').textContent = text;
+  }
+
+  setShape(shape) {
+    const fields = this.form.elements;
+    fields.positions.value = shape.positions;
+    fields.colours.value = shape.colours;
+    fields.repeat.value = shape.maxRepeat;
+  }
+  formShape() {
+    const fields = this.form.elements;
+    return { positions: Number(fields.positions.value), colours: Number(fields.colours.value),
+             maxRepeat: Number(fields.repeat.value) };
+  }
+
+  /** One group of the strategy list per source. */
+  async offerStrategies(sources) {
+    for (const [s, source] of sources.entries()) {
+      const group = document.createElement('optgroup');
+      group.label = source.label;
+      let offered = [];
+      try {
+        offered = await source.strategies();
+      } catch (failure) {
+        // A source that cannot say what it offers offers nothing; the others stay.
+        this.error(`${source.label}: ${failure.message ?? failure}`);
+      }
+      for (const strategy of offered) {
+        const value = `${s}:${strategy.id}`;
+        this.strategies.set(value, { source, strategy });
+        group.append(new Option(strategy.name, value));
+      }
+      this.form.elements.strategy.append(group);
+    }
+  }
+
+  /** Going to a node from outside the outline shows its answers there too. */
+  go(node, focusAfter = '') {
+    this.focusAfter = focusAfter;
+    this.outline.select(node, { open: true });
+  }
+
+  showNode(node) {
+    this.current = node;
+    drawBreadcrumbs(this.$('.tx-crumbs ol'), this.table, node, this.codeText, (step) => this.go(step, 'crumbs'));
+    drawDetails(this.$('.tx-details'), this.table, node,
+                { codeText: this.codeText, go: (child) => this.go(child, 'answers') });
+    // The control that was used is gone with the redraw: focus moves to its
+    // successor, so that the next key press carries on from there.
+    if (this.focusAfter === 'answers') (this.$('.tx-answer-button') ?? this.$('#tx-details-heading')).focus();
+    if (this.focusAfter === 'crumbs') this.$('.tx-crumb[aria-current]').focus();
+    this.focusAfter = '';
+  }
+
+  setBusy(busy, building = false) {
+    this.busy = busy;
+    this.root.dataset.busy = String(busy);
+    // Marked, not disabled, while busy: a disabled button would drop the
+    // focus of the user who just pressed it.
+    for (const control of this.root.querySelectorAll('.tx-build, .tx-export-json, .tx-export-svg'))
+      control.setAttribute('aria-disabled', String(busy));
+    for (const button of this.root.querySelectorAll('button.tx-export-json, button.tx-export-svg'))
+      /** @type {HTMLButtonElement} */ (button).disabled = !this.table;
+    this.$('.tx-stop').hidden = !building;
+    this.$('.tx-progress').hidden = !building;
+    this.$('.tx-progress').value = 0;
+  }
+
+  showTable(table, name, stem) {
+    this.table = table;
+    this.name = name;
+    this.stem = stem.replace(/[^A-Za-z0-9_.-]+/g, '_');
+    this.setShape(table.shape);
+    this.$('.tx-view').hidden = table.size === 0;
+    this.root.dataset.nodes = String(table.size);
+    if (table.size === 0) return this.status(`${gameTitle(table.shape)}, ${name}: the tree is empty.`);
+    this.outline.setTable(table);
+    this.showNode(0);
+    this.status(`${gameTitle(table.shape)}, ${name}: ${number(table.size)} nodes, ${number(table.secrets[0])} secrets.`);
+  }
+
+  async readAndShow(file, name, stem) {
+    try {
+      this.showTable(await readTreeFile(file), name, stem);
+    } catch (failure) {
+      this.error(failure.message);
+    }
+  }
+
+  async build() {
+    this.error('');
+    await this.strategiesReady;
+    const shape = this.formShape();
+    const problem = shapeProblem(shape);
+    if (problem) return this.error(problem);
+    const chosen = this.strategies.get(this.form.elements.strategy.value);
+    if (!chosen) return this.error('no strategy to build a tree with');
+    this.setBusy(true, true);
+    this.status(`Building the tree of ${chosen.strategy.name} on ${number(admissibleCount(shape))} secrets…`);
+    try {
+      const reply = await chosen.source.build({ shape, strategy: chosen.strategy }, (fraction) => {
+        this.$('.tx-progress').value = Math.min(1, Math.max(0, fraction));
+      });
+      if (reply.type === 'stopped') return this.status('Building stopped.');
+      if (reply.type === 'error') return this.error(reply.message);
+      if (reply.refused) return this.error(reply.refused);
+      this.setBusy(true);
+      this.status('Reading the tree…');
+      const repeat = shape.maxRepeat < shape.positions ? `k${shape.maxRepeat}` : '';
+      await this.readAndShow(reply.file ?? reply.json, chosen.strategy.name,
+                             `tree-${shape.positions}x${shape.colours}${repeat}-${chosen.strategy.name}`);
+    } finally {
+      this.setBusy(false);
+    }
+  }
+
+  async load(file, name) {
+    if (this.busy) return;
+    this.error('');
+    this.setBusy(true);
+    this.status(`Reading ${name}…`);
+    await this.readAndShow(file, name, name);
+    this.setBusy(false);
+  }
+
+  findSecret(text) {
+    this.error('');
+    const { table, codeText } = this;
+    const parsed = parseCode(table.shape, text);
+    if (parsed.error) return this.error(parsed.error);
+    const code = /** @type {number} */ (parsed.code);
+    if (!isAdmissible(table.shape, code))
+      return this.error(`${codeText(code)} is not a secret of this game: a colour occurs more than ` +
+                        `${table.shape.maxRepeat} times`);
+    const { path, solved } = pathOfSecret(table, code);
+    const steps = path.map((node) => codeText(table.guess[node])).join(', ');
+    this.go(path[path.length - 1]);
+    if (!solved) return this.status(`${codeText(code)} is not solved within the tree's guesses (${steps}).`);
+    this.status(`${codeText(code)} is found with ${path.length} guess${path.length === 1 ? '' : 'es'}: ${steps}.`);
+  }
+
+  async save(make, name) {
+    if (this.busy || !this.table) return;
+    this.error('');
+    this.setBusy(true);
+    try {
+      download(await make(), name);
+      this.status(`Saved ${name}.`);
+    } catch (failure) {
+      this.error(failure.message);
+    } finally {
+      this.setBusy(false);
+    }
+  }
+
+  saveSvg() {
+    const { table, current, codeText } = this;
+    if (!table || table.size === 0) return;
+    const rows = this.outline.shownRows(current);
+    const title = `${gameTitle(table.shape)}; ${this.name}; ${number(rows.length)} nodes from guess ` +
+                  `${table.depth[current] + 1} (${codeText(table.guess[current])})`;
+    const name = `${this.stem}-${table.depth[current] + 1}-${codeText(table.guess[current])}.svg`;
+    this.save(() => subtreeSvgFile(table, rows, { title, pegs: this.pegStyle() }), name);
+  }
+
+  /** The page's peg colours as they are shown now, for the drawing. */
+  pegStyle() {
+    const probe = document.createElement('span');
+    this.root.append(probe);
+    const pegs = [];
+    for (let colour = 0; colour < this.table.shape.colours; ++colour) {
+      probe.className = `tx-peg tx-peg-${colour}`;
+      const style = getComputedStyle(probe);
+      pegs.push({ fill: style.backgroundColor, ink: style.color });
+    }
+    probe.remove();
+    return pegs;
+  }
+
+  listen() {
+    const on = (selector, type, handler) => this.$(selector).addEventListener(type, handler);
+    on('.tx-setup', 'submit', (event) => {
+      event.preventDefault();
+      if (!this.busy) this.build();
+    });
+    on('.tx-stop', 'click', () => this.channel?.stop());
+    on('.tx-file', 'change', async (event) => {
+      const input = event.target;
+      const file = input.files?.[0];
+      if (file) await this.load(file, file.name.replace(/\.json$/i, ''));
+      input.value = '';
+    });
+    on('.tx-export-json', 'click', () => this.save(() => treeFile(this.table), `${this.stem}.json`));
+    on('.tx-export-svg', 'click', () => this.saveSvg());
+    on('.tx-open-all', 'click', () => this.outline.setSubtreeOpen(this.current, true));
+    on('.tx-close-all', 'click', () => this.outline.setSubtreeOpen(this.current, false));
+    on('.tx-search', 'submit', (event) => {
+      event.preventDefault();
+      if (this.table) this.findSecret(this.$('.tx-search').elements.secret.value);
+    });
+  }
+}
+
 /**
  * Builds the explorer inside `panel`.
  * @param {HTMLElement} panel
@@ -81,233 +321,18 @@ function download(blob, name) {
  *   sources: where trees come from (default: the engine's strategies through `channel`)
  */
 export function mountTreeExplorer(panel, options = {}) {
-  const sources = options.sources ?? (options.channel ? [engineTreeSource(options.channel)] : []);
   const root = document.createElement('div');
   root.className = 'tx';
   root.innerHTML = SKELETON;
   root.dataset.busy = 'false';
   panel.append(root);
-  const $ = (selector) => root.querySelector(selector);
-  const form = $('.tx-setup');
-  const shape0 = options.shape ?? { positions: 4, colours: 6, maxRepeat: 4 };
-  form.elements.positions.value = shape0.positions;
-  form.elements.colours.value = shape0.colours;
-  form.elements.repeat.value = shape0.maxRepeat;
-
-  /** @type {Map<string, {source: any, strategy: any}>} */
-  const strategies = new Map();
-  const fillStrategies = async () => {
-    const select = form.elements.strategy;
-    for (const [s, source] of sources.entries()) {
-      const group = document.createElement('optgroup');
-      group.label = source.label;
-      let offered = [];
-      try {
-        offered = await source.strategies();
-      } catch (failure) {
-        // A source that cannot say what it offers offers nothing; the others stay.
-        error(`${source.label}: ${failure.message ?? failure}`);
-      }
-      for (const strategy of offered) {
-        const value = `${s}:${strategy.id}`;
-        strategies.set(value, { source, strategy });
-        group.append(new Option(strategy.name, value));
-      }
-      select.append(group);
-    }
-  };
-
-  const state = {
-    /** @type {import('./tree_table.js').TreeTable | null} */
-    table: null,
-    name: '',
-    /** the saved files' names start with this: the loaded file's name, or the game and strategy */
-    stem: '',
-    current: 0,
-    busy: false,
-    /** where focus goes once the selected node is drawn: 'answers', 'crumbs' or none */
-    focusAfter: '',
-  };
-  const codeText = (code) => formatCode(state.table.shape, code);
-  const status = (text) => { $('.tx-status').textContent = text; };
-  const error = (text) => { $('.tx-error').textContent = text; };
-  const strategiesReady = fillStrategies();
-
-  const outline = new TreeOutline($('.tx-outline'), { codeText, onSelect: (node) => showNode(node) });
-  // Going to a node from outside the outline shows its answers there too.
-  const go = (node) => outline.select(node, { open: true });
-
-  function showNode(node) {
-    state.current = node;
-    const { table } = state;
-    drawBreadcrumbs($('.tx-crumbs ol'), table, node, codeText, (step) => {
-      state.focusAfter = 'crumbs';
-      go(step);
-    });
-    drawDetails($('.tx-details'), table, node, { codeText, go: (child) => {
-      state.focusAfter = 'answers';
-      go(child);
-    } });
-    // The control that was used is gone with the redraw: focus moves to its
-    // successor, so that the next key press carries on from there.
-    if (state.focusAfter === 'answers') ($('.tx-answer-button') ?? $('#tx-details-heading')).focus();
-    if (state.focusAfter === 'crumbs') $('.tx-crumb[aria-current]').focus();
-    state.focusAfter = '';
-  }
-
-  function setBusy(busy, building = false) {
-    state.busy = busy;
-    root.dataset.busy = String(busy);
-    // Marked, not disabled, while busy: a disabled button would drop the
-    // focus of the user who just pressed it.
-    for (const control of root.querySelectorAll('.tx-build, .tx-export-json, .tx-export-svg'))
-      control.setAttribute('aria-disabled', String(busy));
-    $('.tx-stop').hidden = !building;
-    $('.tx-progress').hidden = !building;
-    $('.tx-progress').value = 0;
-    for (const button of root.querySelectorAll('.tx-export-json, .tx-export-svg'))
-      /** @type {HTMLButtonElement} */ (button).disabled = !state.table;
-  }
-
-  function showTable(table, name, stem) {
-    state.table = table;
-    state.name = name;
-    state.stem = stem.replace(/[^A-Za-z0-9_.-]+/g, '_');
-    form.elements.positions.value = table.shape.positions;
-    form.elements.colours.value = table.shape.colours;
-    form.elements.repeat.value = table.shape.maxRepeat;
-    $('.tx-view').hidden = table.size === 0;
-    root.dataset.nodes = String(table.size);
-    if (table.size === 0) {
-      status(`${gameTitle(table.shape)}, ${name}: the tree is empty.`);
-      return;
-    }
-    outline.setTable(table);
-    showNode(0);
-    status(`${gameTitle(table.shape)}, ${name}: ${number(table.size)} nodes, ${number(table.secrets[0])} secrets.`);
-  }
-
-  async function readAndShow(file, name, stem) {
-    try {
-      showTable(await readTreeFile(file), name, stem);
-    } catch (failure) {
-      error(failure.message);
-    }
-  }
-
-  async function build() {
-    error('');
-    await strategiesReady;
-    const shape = { positions: Number(form.elements.positions.value), colours: Number(form.elements.colours.value),
-                    maxRepeat: Number(form.elements.repeat.value) };
-    const problem = shapeProblem(shape);
-    if (problem) return error(problem);
-    const chosen = strategies.get(form.elements.strategy.value);
-    if (!chosen) return error('no strategy to build a tree with');
-    setBusy(true, true);
-    status(`Building the tree of ${chosen.strategy.name} on ${number(admissibleCount(shape))} secrets…`);
-    try {
-      const reply = await chosen.source.build({ shape, strategy: chosen.strategy }, (fraction) => {
-        $('.tx-progress').value = Math.min(1, Math.max(0, fraction));
-      });
-      if (reply.type === 'stopped') return status('Building stopped.');
-      if (reply.type === 'error') return error(reply.message);
-      if (reply.refused) return error(reply.refused);
-      setBusy(true);
-      status('Reading the tree…');
-      const repeat = shape.maxRepeat < shape.positions ? `k${shape.maxRepeat}` : '';
-      await readAndShow(reply.file ?? reply.json, chosen.strategy.name,
-                        `tree-${shape.positions}x${shape.colours}${repeat}-${chosen.strategy.name}`);
-    } finally {
-      setBusy(false);
-    }
-  }
-
-  function findSecret() {
-    error('');
-    const { table } = state;
-    const text = $('.tx-search').elements.secret.value;
-    const parsed = parseCode(table.shape, text);
-    if (parsed.error) return error(parsed.error);
-    const code = /** @type {number} */ (parsed.code);
-    if (!isAdmissible(table.shape, code))
-      return error(`${codeText(code)} is not a secret of this game: a colour occurs more than ${table.shape.maxRepeat} times`);
-    const { path, solved } = pathOfSecret(table, code);
-    const steps = path.map((node) => codeText(table.guess[node])).join(', ');
-    if (!solved) {
-      go(path[path.length - 1]);
-      return status(`${codeText(code)} is not solved within the tree's guesses (${steps}).`);
-    }
-    go(path[path.length - 1]);
-    status(`${codeText(code)} is found with ${path.length} guess${path.length === 1 ? '' : 'es'}: ${steps}.`);
-  }
-
-  async function exportFile(make, name) {
-    if (state.busy || !state.table) return;
-    error('');
-    setBusy(true);
-    try {
-      download(await make(), name);
-      status(`Saved ${name}.`);
-    } catch (failure) {
-      error(failure.message);
-    } finally {
-      setBusy(false);
-    }
-  }
-
-  // The drawing takes the page's peg colours as they are shown now.
-  function pegStyle() {
-    const probe = document.createElement('span');
-    root.append(probe);
-    const pegs = [];
-    for (let colour = 0; colour < state.table.shape.colours; ++colour) {
-      probe.className = `tx-peg tx-peg-${colour}`;
-      const style = getComputedStyle(probe);
-      pegs.push({ fill: style.backgroundColor, ink: style.color });
-    }
-    probe.remove();
-    return pegs;
-  }
-
-  form.addEventListener('submit', (event) => {
-    event.preventDefault();
-    if (!state.busy) build();
-  });
-  $('.tx-stop').addEventListener('click', () => options.channel?.stop());
-  $('.tx-file').addEventListener('change', async (event) => {
-    const input = /** @type {HTMLInputElement} */ (event.target);
-    const file = input.files?.[0];
-    if (!file || state.busy) return;
-    error('');
-    setBusy(true);
-    status(`Reading ${file.name}…`);
-    const stem = file.name.replace(/\.json$/i, '');
-    await readAndShow(file, stem, stem);
-    setBusy(false);
-    input.value = '';
-  });
-  $('.tx-export-json').addEventListener('click', () => exportFile(() => treeFile(state.table), `${state.stem}.json`));
-  $('.tx-export-svg').addEventListener('click', () => {
-    const { table, current } = state;
-    if (!table || table.size === 0 || state.busy) return;
-    const rows = outline.shownRows(current);
-    const title = `${gameTitle(table.shape)}; ${state.name}; ${number(rows.length)} nodes from guess ` +
-                  `${table.depth[current] + 1} (${codeText(table.guess[current])})`;
-    const name = `${state.stem}-${table.depth[current] + 1}-${codeText(table.guess[current])}.svg`;
-    exportFile(() => subtreeSvgFile(table, rows, { title, pegs: pegStyle() }), name);
-  });
-  $('.tx-open-all').addEventListener('click', () => outline.setSubtreeOpen(state.current, true));
-  $('.tx-close-all').addEventListener('click', () => outline.setSubtreeOpen(state.current, false));
-  $('.tx-search').addEventListener('submit', (event) => {
-    event.preventDefault();
-    if (state.table) findSecret();
-  });
-
+  const sources = options.sources ?? (options.channel ? [engineTreeSource(options.channel)] : []);
+  const explorer = new TreeExplorer(root, sources, options.channel);
+  explorer.setShape(options.shape ?? { positions: 4, colours: 6, maxRepeat: 4 });
   return {
     element: root,
-    build,
+    build: () => explorer.build(),
     /** Shows a tree file (a Blob, a File or its text). */
-    load: (file, name = 'tree') => readAndShow(file, name, name).then(() => setBusy(false)),
+    load: (file, name = 'tree') => explorer.load(file, name),
   };
 }
