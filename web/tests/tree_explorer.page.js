@@ -208,6 +208,22 @@ test('a build stops on request and leaves the tree shown', async () => {
   await expect(page.locator('.tx')).toHaveAttribute('data-nodes', String(NODES));
 });
 
+test('a game out of bounds or too large for a tree is refused', async () => {
+  const cases = [
+    [9, 8, 9, 'positions must be 1 to 8'],
+    [6, 9, 6, "a tree keeps every secret's way: at most 300,000 secrets, this game has 531,441"],
+  ];
+  for (const [positions, colours, repeat, why] of cases) {
+    await page.getByLabel('Positions for the tree').fill(String(positions));
+    await page.getByLabel('Colours for the tree').fill(String(colours));
+    await page.getByLabel('Repeat limit for the tree').fill(String(repeat));
+    await page.getByRole('button', { name: 'Build tree' }).click();
+    await expect(page.locator('.tx-error')).toHaveText(why);
+    await idle();
+  }
+  await expect(page.locator('.tx')).toHaveAttribute('data-nodes', String(NODES));
+});
+
 test('no main-thread task took over 50 ms', async () => {
   expect(await longTasks()).toEqual([]);
 });

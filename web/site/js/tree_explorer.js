@@ -20,7 +20,7 @@ const number = (n) => n.toLocaleString('en');
 
 const SKELETON = `
 <h2 class="tx-title">Explore a strategy's decision tree</h2>
-<form class="tx-setup" aria-label="Tree to explore">
+<form class="tx-setup" aria-label="Tree to explore" novalidate>
   <label>Positions <input name="positions" type="number" min="1" max="8" required aria-label="Positions for the tree"></label>
   <label>Colours <input name="colours" type="number" min="1" max="20" required aria-label="Colours for the tree"></label>
   <label>Repeat limit <input name="repeat" type="number" min="1" max="8" required aria-label="Repeat limit for the tree"></label>
