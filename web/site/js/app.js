@@ -7,7 +7,6 @@ import {
   admissibleCount, answerProblem, codeSpace, colourLetter, digitsOf, formatCode, indexOf, isAdmissible, score,
   shapeProblem,
 } from './game_rules.js';
-import { mountTreeExplorer } from './tree_explorer.js';
 
 // Twenty peg colours that stay apart from one another; every peg also shows
 // its letter, so no colour has to be told by its hue alone.
@@ -669,11 +668,12 @@ function init() {
   $('explore').hidden = state.mode !== 'explore';
   $('new-game').hidden = state.mode === 'evaluate';
   $('submit').textContent = state.mode === 'solve' ? 'Answer' : 'Guess';
-  mountTreeExplorer($('explore'), { channel: {
+  // The explorer loads beside the page, not before it.
+  import('./tree_explorer.js').then(({ mountTreeExplorer }) => mountTreeExplorer($('explore'), { channel: {
     request: (op, fields, onProgress) => request(op, fields, { label: 'Building the decision tree',
                                                                progress: onProgress }),
     stop: () => worker.postMessage({ op: 'stop' }),
-  } });
+  } }));
   $('setup-form').addEventListener('submit', (event) => {
     event.preventDefault();
     if (state.mode === 'evaluate') evaluate();
