@@ -6,7 +6,7 @@ import { admissibleCount, codeSpace, shapeProblem } from './game_rules.js';
 import { GameFlow } from './game_flow.js';
 import { clearEvaluation, evaluate } from './evaluate_flow.js';
 import { loadSettings, parseGuessLimit, saveSettings } from './settings.js';
-import { STRATEGY_NAMES } from './strategy.js';
+import { STRATEGY_NAMES, isLibraryStrategy } from './strategy.js';
 import { selectTab, wireTabs } from './tabs.js';
 import { EngineChannel } from './worker_channel.js';
 
@@ -81,7 +81,22 @@ async function mountExplorer() {
     // Named at run time: a build without the explorer still loads the page.
     const path = './tree_explorer.js';
     const module = await import(path);
-    module.mountTreeExplorer($('explore-panel'), channel);
+    const explorerChannel = {
+      /** @param {string} op @param {object} fields @param {(data: any) => number} onProgress */
+      request: (op, fields, onProgress) => channel.request(op, fields, { onProgress }),
+      stop: () => channel.stop(),
+    };
+    const sources = await import('./tree_explorer_sources.js');
+    module.mountTreeExplorer($('explore-panel'), {
+      channel: explorerChannel,
+      sources: [
+        sources.engineTreeSource(explorerChannel),
+        sources.workerTreeSource(explorerChannel, {
+          label: 'Library strategies', op: 'libraryTree',
+          strategies: () => STRATEGY_NAMES.filter(([, id]) => isLibraryStrategy(id)).map(([name]) => ({ id: name, name })),
+        }),
+      ],
+    });
   } catch {
     $('explore-panel').textContent = 'The tree explorer is not part of this build.';
   }

@@ -17,11 +17,12 @@
 import createVorelEngine from '../engine/vorel_engine.js';
 import { EngineClient, EngineError } from './engine_client.js';
 import { GameSession } from './game_session.js';
-import { answerProblem, codeSpace, admissibleCount, formatCode, shapeProblem } from './game_rules.js';
+import { answerProblem, codeSpace, admissibleCount, formatCode, score, shapeProblem } from './game_rules.js';
 import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
 import { isLibraryStrategy, strategyAllowsListMode, strategyGameProblem } from './strategy.js';
 import { LibraryClient } from './library_client.js';
 import { guessesForSecret } from './secret_game.js';
+import { treeRequest } from './tree_walk.js';
 
 const YIELD_EVERY_MS = 8;
 const PROGRESS_EVERY_MS = 25;
@@ -168,12 +169,38 @@ const handlers = {
   // How many guesses a strategy needs for one secret, on the evaluation's
   // engine, so that the game on the board stays as it is.
   async playSecret({ shape, strategy, secret, limit }) {
-    const problem = shapeProblem(shape);
+    const problem = shapeProblem(shape) || (isLibraryStrategy(strategy) ? strategyGameProblem(shape, strategy) : '');
     if (problem) return { refused: problem };
+    if (isLibraryStrategy(strategy)) return { guesses: await librarySecretGuesses(shape, strategy, secret, limit) };
     evaluationEngine ??= makeClient();
     return { guesses: await guessesForSecret(await evaluationEngine, { shape, strategy, secret, limit }) };
   },
+
+  // A strategy's whole decision tree as `vorel evaluate --tree` writes it (tree_walk.js).
+  async tree(message) {
+    evaluationEngine ??= makeClient();
+    return treeRequest(await evaluationEngine, message, (extra) => { progressExtra = extra; });
+  },
 };
+
+/**
+ * The guesses a library strategy needs for one secret, or null when the limit
+ * cuts the game off: the strategy chooses from the history alone.
+ * @param {import('./game_rules.js').GameShape} shape @param {string} strategy
+ * @param {number} secret @param {number} limit
+ */
+async function librarySecretGuesses(shape, strategy, secret, limit) {
+  /** @type {{guess: number, answer: {exact: number, total: number}}[]} */
+  const turns = [];
+  for (let guesses = 1; guesses <= limit; ++guesses) {
+    const { guess } = await library.request('choose', { shape, strategy, turns });
+    if (guess < 0) return null;
+    const answer = score(shape, guess, secret);
+    if (answer.exact === shape.positions) return guesses;
+    turns.push({ guess, answer });
+  }
+  return null;
+}
 
 /** @param {GameSession} game @param {string} strategy */
 async function libraryProposal(game, strategy) {
