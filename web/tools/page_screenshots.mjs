@@ -101,6 +101,12 @@ const scenes = {
   },
   async explore(page) {
     await openMode(page, 'explore');
+    await page.click('.tx-build');
+    await page.locator('.tx-row').first().waitFor();
+    await idle(page);
+    await page.locator('.tx-row').first().focus();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
   },
 };
 
