@@ -113,6 +113,8 @@ void define_evaluate_options(CommandLine& line, EvaluateOptions& options) {
     line.option_with_default("--tree-format", options.tree_format, "what --tree - writes: json or dot");
     line.option("--tree-depth", options.tree_depth,
                 "levels of the tree drawn in the DOT file (default: 0, every level)");
+    line.needs("--tree-format", "--tree");
+    line.needs("--tree-depth", "--tree");
     line.flag("--quiet", options.quiet, "no progress display");
     line.flag("--one-by-one", options.one_by_one,
               "play each game in turn instead of walking the decision tree (a cross-check)");
