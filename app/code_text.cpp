@@ -32,7 +32,8 @@ constexpr std::array<uint32_t, 16> basic_rgb = {0x000000, 0xCD0000, 0x00CD00, 0x
 int32_t channel(uint32_t rgb, int shift) { return static_cast<int32_t>((rgb >> shift) & 0xFF); }
 
 int32_t distance(uint32_t a, uint32_t b) {
-    const int32_t r = channel(a, 16) - channel(b, 16), g = channel(a, 8) - channel(b, 8), bl = channel(a, 0) - channel(b, 0);
+    const int32_t r = channel(a, 16) - channel(b, 16), g = channel(a, 8) - channel(b, 8),
+                  bl = channel(a, 0) - channel(b, 0);
     return r * r + g * g + bl * bl;
 }
 
@@ -54,7 +55,8 @@ int32_t nearest_palette(uint32_t rgb, uint32_t& shown) {
     };
     const size_t r = level(channel(rgb, 16)), g = level(channel(rgb, 8)), b = level(channel(rgb, 0));
     const auto cube = static_cast<uint32_t>(levels[r] << 16 | levels[g] << 8 | levels[b]);
-    const int32_t grey_step = std::clamp((channel(rgb, 16) + channel(rgb, 8) + channel(rgb, 0)) / 3 - 8 + 5, 0, 239) / 10;
+    const int32_t grey_step =
+        std::clamp((channel(rgb, 16) + channel(rgb, 8) + channel(rgb, 0)) / 3 - 8 + 5, 0, 239) / 10;
     const auto grey_value = static_cast<uint32_t>(8 + 10 * grey_step);
     const uint32_t grey = grey_value << 16 | grey_value << 8 | grey_value;
     if (distance(rgb, grey) < distance(rgb, cube)) {

@@ -222,7 +222,7 @@ int assist_from_arguments(Assistant& assistant, const AssistOptions& options) {
 int assist_interactively(Assistant& assistant) {
     const bool terminal = is_terminal(0);
     show("{}Type each guess with its answer (like 'BBAA 1 0'), 'undo', or 'help'.\n{}", title(assistant),
-               assistant.state_text());
+         assistant.state_text());
     for (;;) {
         const auto line = read_line(fmt::format("entry {}> ", assistant.turns() + 1));
         if (!line) return exit_ok;
@@ -238,7 +238,7 @@ int assist_interactively(Assistant& assistant) {
             }
             assistant.forget_count();
             show("Took back the last entry: {} left.\n{}", count_text(assistant.report().count, "candidate"),
-                       assistant.state_text());
+                 assistant.state_text());
         } else if (text == "list" || text == "list back") {
             show("{}", assistant.page_text(text == "list"));
         } else if (text == "stats") {

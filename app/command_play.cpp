@@ -49,7 +49,7 @@ public:
         // Three short lines, to fit 80 columns whatever the game.
         show("Game: {}; {}.\n", game_title(shape()), count_text(game_.session.report().count, "possible code"));
         show("I hold a secret (seed {}).{}\n", game_.prepared.seed,
-                   limit_given_ ? fmt::format(" You have {}.", guesses_text(game_.prepared.limit)) : "");
+             limit_given_ ? fmt::format(" You have {}.", guesses_text(game_.prepared.limit)) : "");
         show("Type a code to guess it, 'help' for commands, 'quit' to give up.\n");
         for (;;) {
             const auto line = read_typed_line();
@@ -107,7 +107,7 @@ private:
         // anyway, and showing them then would promise them later.
         const bool bounds_known = game_.prepared.session.flags.track_colour_bounds;
         show("{}\n{}", count_text(game_.session.report().count, "candidate"),
-                   statistics_text(game_.session.report(), shape(), game_.prepared.format, bounds_known));
+             statistics_text(game_.session.report(), shape(), game_.prepared.format, bounds_known));
     }
 
     Outcome guess(const std::string& line) {
@@ -120,7 +120,7 @@ private:
         for (size_t i = 0; i < game_.session.turns().size(); ++i)
             if (game_.session.turns()[i].guess == *guess.value) {
                 show("You guessed {} before (guess {}): it would tell nothing new, so it is not counted.\n",
-                           code_text(*guess.value), i + 1);
+                     code_text(*guess.value), i + 1);
                 return Outcome::go_on;
             }
         const Answer answer = score(shape(), *guess.value, secret_);

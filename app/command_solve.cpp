@@ -31,9 +31,10 @@ Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) 
     const GameShape& shape = prepared.session.shape;
     const bool terminal = is_terminal(0);
     // A prompt without colour escapes, which line editing would count as columns.
-    const std::string prompt = guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ",
-                                                   format_code(shape, *guess, CodeFormat{prepared.format.style, ColourDepth::none}))
-                                     : std::string("'back' or 'quit': ");
+    const std::string prompt =
+        guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ",
+                            format_code(shape, *guess, CodeFormat{prepared.format.style, ColourDepth::none}))
+              : std::string("'back' or 'quit': ");
     for (;;) {
         const auto line = read_line(prompt);
         if (!line) throw BadInput("input ended before the game was over");
@@ -109,8 +110,8 @@ int run_solve(const SolveOptions& options) {
         options.secret ? secret_from_text(shape, *options.secret) : draw_secret(shape, prepared.seed);
 
     show("Game: {}; strategy {}{}{}.\n", game_title(shape), prepared.strategy.name(),
-               options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "",
-               options.common.limit > 0 ? fmt::format("; at most {}", guesses_text(prepared.limit)) : "");
+         options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "",
+         options.common.limit > 0 ? fmt::format("; at most {}", guesses_text(prepared.limit)) : "");
     if (options.interactive) return solve_interactively(game.session, prepared);
 
     if (options.secret)

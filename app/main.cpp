@@ -147,9 +147,10 @@ int short_usage(const CLI::App& app) {
 void check_command_name(const CLI::App& app, const std::string& typed) {
     if (typed == "-h" || typed == "--help" || typed == "--version") return;
     if (typed[0] == '-')
-        throw UsageError(fmt::format("{} is no command: options come after one, like 'vorel solve --seed 3' "
-                                     "(commands: {})",
-                                     quoted_input(typed), command_list(app)));
+        throw UsageError(
+            fmt::format("{} is no command: options come after one, like 'vorel solve --seed 3' "
+                        "(commands: {})",
+                        quoted_input(typed), command_list(app)));
     const std::vector<std::string> names = command_names(app);
     if (std::find(names.begin(), names.end(), typed) != names.end()) return;
     const auto near = closest_name(typed, names);
@@ -208,8 +209,9 @@ std::string house_message(const CLI::ParseError& error) {
 void set_help_style(CLI::App& app) {
     app.set_help_flag("-h,--help", "this help");
     const auto formatter = app.get_formatter();
-    // Wide enough for "-q,--colours,--colors INT=6" and two blanks.
-    formatter->column_width(32);
+    // Wide enough for "-q,--colours,--colors INT=6" and two blanks; on a
+    // narrow terminal longer names stand on a line of their own.
+    formatter->column_width(static_cast<size_t>(std::clamp(text_columns() * 2 / 5, 16, 32)));
     formatter->label("SUBCOMMAND", "COMMAND");
     formatter->label("SUBCOMMANDS", "COMMANDS");
 }
@@ -237,8 +239,8 @@ int parse_and_run(int argc, char** argv) {
     add_command(app, dependencies, "evaluate", "play every secret with one strategy", evaluate,
                 define_evaluate_options);
     AssistOptions assist;
-    CLI::App* assist_command = add_command(app, dependencies, "assist", "help with a game played elsewhere", assist,
-                                           define_assist_options);
+    CLI::App* assist_command =
+        add_command(app, dependencies, "assist", "help with a game played elsewhere", assist, define_assist_options);
 
     std::string topic;
     CLI::App* help_command = app.add_subcommand("help", "the rules and the commands, or one command's help");

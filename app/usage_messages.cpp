@@ -44,8 +44,9 @@ std::string unexpected_argument(std::string_view command, std::string_view argum
     const std::string_view typed = argument.substr(0, argument.find('='));
     // One letter after a dash is too short to guess from.
     const auto near = typed.substr(0, 2) == "--" ? closest_name(typed, known_options) : std::nullopt;
-    return fmt::format("{} has no option {}{}", command, quoted_input(typed),
-                       near ? fmt::format("; did you mean {}?", *near) : fmt::format(" (see 'vorel help {}')", command));
+    return fmt::format(
+        "{} has no option {}{}", command, quoted_input(typed),
+        near ? fmt::format("; did you mean {}?", *near) : fmt::format(" (see 'vorel help {}')", command));
 }
 
 std::string missing_value(std::string_view option) { return fmt::format("{} needs a value", option); }

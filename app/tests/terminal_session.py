@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The program at a real terminal (a pseudo-terminal): line editing with the
 arrow keys, the history of the lines typed, Ctrl-L, Ctrl-D ending on a fresh
-line and Ctrl-C ending with exit status 130.
+line and Ctrl-C ending with exit status 130 (in play, after the secret).
 
     terminal_session.py PROGRAM
 """
@@ -109,6 +109,20 @@ def ctrl_c_at_a_prompt():
         assert code == 130, f"{args[0]}: exit status {code}"
 
 
+def ctrl_c_in_play_shows_the_secret():
+    # Half a guess typed: the stop ends that line, then the secret and the
+    # stop's own line each stand on a line of their own (the line editor may
+    # draw the typed letters twice).
+    s = Session("play", "--secret", "ABCD", "--seed", "1")
+    s.read_until(b"guess 1> ")
+    s.send(b"BB")
+    s.read_until(b"BB")
+    s.send(CTRL_C)
+    code = s.status()
+    assert code == 130, f"exit status {code}"
+    assert re.search(rb"guess 1> (BB)+(\^C)?\r\nThe secret was ABCD\.\r\nvorel: interrupted\r\n", s.seen), repr(s.seen[-200:])
+
+
 def colour_only_when_allowed():
     # NO_COLOR counts when it is set to something; TERM=dumb has no colour either.
     for environment, coloured in (({"NO_COLOR": None}, True), ({"NO_COLOR": ""}, True),
@@ -136,6 +150,7 @@ case("edit_and_recall", edit_and_recall)
 case("colour_only_when_allowed", colour_only_when_allowed)
 case("ctrl_d_ends_on_a_fresh_line", ctrl_d_ends_on_a_fresh_line)
 case("ctrl_c_at_a_prompt", ctrl_c_at_a_prompt)
+case("ctrl_c_in_play_shows_the_secret", ctrl_c_in_play_shows_the_secret)
 case("list_fits_the_width", list_fits_the_width)
 for failure in failures:
     print("FAILED", failure)

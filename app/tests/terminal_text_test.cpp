@@ -68,7 +68,9 @@ TEST(TextWrap, ColouredPegsStayWhole) {
     for (const std::string& row : lines_of(wrapped)) {
         if (row.find('\x1b') == std::string::npos) continue;
         EXPECT_EQ(row.substr(row.size() - 4), "\x1b[0m") << row;
-        if (row[0] == '\x1b') EXPECT_EQ((visible_width(row) + 1) % 19, 0u) << row;
+        if (row[0] == '\x1b') {
+            EXPECT_EQ((visible_width(row) + 1) % 19, 0u) << row;
+        }
     }
 }
 
