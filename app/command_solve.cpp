@@ -30,11 +30,14 @@ struct Reply {
 Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) {
     const GameShape& shape = prepared.session.shape;
     const bool terminal = is_terminal(0);
-    // A prompt without colour escapes, which line editing would count as columns.
-    const std::string prompt =
-        guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ",
-                            format_code(shape, *guess, CodeFormat{prepared.format.style, ColourDepth::none}))
-              : std::string("'back' or 'quit': ");
+    // A prompt without colour escapes, which line editing would count as
+    // columns; on a narrow terminal without the reminder of what to type.
+    const std::string code =
+        guess ? format_code(shape, *guess, CodeFormat{prepared.format.style, ColourDepth::none}) : std::string();
+    std::string prompt =
+        guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ", code) : std::string("'back' or 'quit': ");
+    if (guess && static_cast<int32_t>(prompt.size()) > text_columns() - 8)
+        prompt = fmt::format("answer for {}: ", code);
     for (;;) {
         const auto line = read_line(prompt);
         if (!line) throw BadInput("input ended before the game was over");

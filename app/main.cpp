@@ -278,7 +278,14 @@ int parse_and_run(int argc, char** argv) {
 // throws, even when stderr cannot be written either.
 int fail(int status, const char* kind, const char* message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "vorel: %s: %s\n", kind, message);
+    try {
+        // Wrapped like the rest on a terminal; into a file or a pipe it
+        // stays one line, for scripts.
+        const std::string line = fmt::format("vorel: {}: {}\n", kind, message);
+        std::fputs((is_terminal(2) ? wrap_text(line, text_columns()) : line).c_str(), stderr);
+    } catch (...) {
+        std::fprintf(stderr, "vorel: %s: %s\n", kind, message);
+    }
     return status;
 }
 
