@@ -178,9 +178,9 @@ int run_help(const CLI::App& app, const std::string& program_help, const std::st
 // one they need.
 void check_leftovers(const CLI::App& app, const std::vector<Dependency>& dependencies) {
     for (const CLI::App* command : app.get_subcommands()) {
-        const std::vector<std::string> left = command->remaining();
-        if (!left.empty())
-            throw UsageError(unexpected_argument(command->get_name(), left.front(), option_names(*command)));
+        // "--" ends the options; what follows it is reported on its own.
+        for (const std::string& left : command->remaining())
+            if (left != "--") throw UsageError(unexpected_argument(command->get_name(), left, option_names(*command)));
     }
     for (const Dependency& dependency : dependencies)
         if (dependency.option->count() > 0 && dependency.other->count() == 0)
@@ -199,10 +199,18 @@ std::string option_in(const std::string& message) {
 }
 
 // A parser message in the words of the front end.
-std::string house_message(const CLI::ParseError& error) {
+std::string house_message(const CLI::App& app, const CLI::ParseError& error) {
     const std::string message = error.what();
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
         if (const std::string option = option_in(message); !option.empty()) return missing_value(option);
+    // Words after "--" that no command takes: "...not expected: 5 6".
+    const size_t listed = message.find(": ");
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && listed != std::string::npos) {
+        const auto parsed = app.get_subcommands();
+        const std::string words = message.substr(listed + 2);
+        return unexpected_argument(parsed.empty() ? "vorel" : parsed.front()->get_name(),
+                                   words.substr(0, words.find(' ')), {});
+    }
     return parser_complaint(message);
 }
 
@@ -264,7 +272,7 @@ int parse_and_run(int argc, char** argv) {
         return app.exit(version);
     } catch (const CLI::ParseError& error) {
         // The message may quote an argument of any length and content.
-        throw UsageError(house_message(error));
+        throw UsageError(house_message(app, error));
     }
     check_leftovers(app, dependencies);
     if (*solve_command) return run_solve(solve);

@@ -59,7 +59,10 @@ TEST(TextWrap, ColouredPegsStayWhole) {
     const CodeFormat coloured{PegStyle::letters, ColourDepth::basic};
     const GameShape shape{6, 9, 6};
     std::string line = "12 candidates (1-3):";
-    for (const int32_t code : {0, 1, 2}) line += " " + format_code(shape, code, coloured);
+    for (const int32_t code : {0, 1, 2}) {
+        line += ' ';
+        line += format_code(shape, code, coloured);
+    }
     EXPECT_EQ(visible_width(format_code(shape, 0, coloured)), 18u);
     const std::string wrapped = wrap_text(line, 40);
     expect_fits(line, 40);
