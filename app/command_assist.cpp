@@ -262,9 +262,8 @@ int assist_interactively(Assistant& assistant) {
 }
 
 const char* const assist_examples =
-    "Entries: GUESS=EXACT,COLOUR on the command line, like BBAA=1,0 (or 'BBAA 1 0'\n"
-    "in quotes); typed at the prompt as 'BBAA 1 0', 'BBAA 10' or 'BBAA=1,0', with\n"
-    "undo, list, list back, stats, history, help (?) and quit (q).\n"
+    "Entries: GUESS=EXACT,COLOUR on the command line, like BBAA=1,0 (or 'BBAA 1 0' in quotes); typed at the prompt "
+    "as 'BBAA 1 0', 'BBAA 10' or 'BBAA=1,0', with undo, list, list back, stats, history, help (?) and quit (q).\n"
     "\n"
     "Examples:\n"
     "  vorel assist                          type the guesses and answers one by one\n"

@@ -21,10 +21,9 @@ namespace {
 constexpr int32_t page_most = 10;
 
 const char* const help_text =
-    "Type a code to guess it, one letter per position (A for the first colour) or\n"
-    "one digit 0..9 per position; each guess is answered by its exact hits (right\n"
-    "colour, right position) and its colour hits (right colour, other position).\n"
-    "Or type:\n"
+    "Type a code to guess it, one letter per position (A for the first colour) or one digit 0..9 per position; each "
+    "guess is answered by its exact hits (right colour, right position) and its colour hits (right colour, other "
+    "position). Or type:\n"
     "  hint           the strategy's proposal\n"
     "  list           the next page of candidates ('list back' for the previous one)\n"
     "  stats          which colours are still possible where\n"

@@ -46,9 +46,9 @@ Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) 
         if (*line == "quit" || *line == "q" || *line == "exit") return {Reply::Kind::quit, {}};
         if (*line == "help" || *line == "?") {
             show(
-                "Type the answer to the guess: its exact hits (right colour, right position), then its\n"
-                "colour hits (right colour, other position), like '1 2' or '12'; 'back' takes the\n"
-                "last answer back, 'quit' (q, exit) ends the game.\n");
+                "Type the answer to the guess: its exact hits (right colour, right position), then its colour hits "
+                "(right colour, other position), like '1 2' or '12'; 'back' takes the last answer back, 'quit' (q, "
+                "exit) ends the game.\n");
             continue;
         }
         const Parsed<Answer> parsed = parse_answer(shape, *line);

@@ -97,9 +97,10 @@ void wrap_line(std::string_view line, size_t columns, std::string& out) {
         }
         column += words[w].gap + words[w].width;
     }
-    // Room for at least a few words beside the first column, or the text goes below.
+    // The text beside the first column when that leaves it half the line
+    // and room for a few words, below it otherwise.
     constexpr size_t narrowest_text = 16;
-    if (table_word > 0 && table_column + narrowest_text > columns) {
+    if (table_word > 0 && (table_column + narrowest_text > columns || 2 * table_column > columns)) {
         std::vector<Word> head(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(table_word));
         fill(head, 0, 0, indent + 2, columns, out);
         std::vector<Word> text(words.begin() + static_cast<std::ptrdiff_t>(table_word), words.end());

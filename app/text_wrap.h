@@ -19,8 +19,9 @@ size_t visible_width(std::string_view text);
 // Every line of `text` at most `columns` wide where its words allow.
 // A continued line is indented under the text it continues: in a table
 // line ("  --seed INT   the seed ...", "  1  BBAA  0 exact ...") under the
-// column after the first wide gap, otherwise as the line itself. A table whose second column starts too far right for the width
-// gets its text on the lines below instead.
+// column after the first wide gap, otherwise as the line itself. A table
+// whose second column starts past the middle of the line gets its text on
+// the lines below instead.
 std::string wrap_text(std::string_view text, int32_t columns);
 
 // wrap_text to text_columns() (terminal.h), on stdout.
