@@ -203,6 +203,12 @@ std::string house_message(const CLI::App& app, const CLI::ParseError& error) {
     const std::string message = error.what();
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
         if (const std::string option = option_in(message); !option.empty()) return missing_value(option);
+    // The only conversions left to the parser are those of flags: "Could
+    // not convert: --json = maybe".
+    const size_t given = message.find(" = ");
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && given != std::string::npos)
+        if (const std::string option = option_in(message); !option.empty())
+            return flag_with_value(option, message.substr(given + 3));
     // Words after "--" that no command takes: "...not expected: 5 6".
     const size_t listed = message.find(": ");
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && listed != std::string::npos) {

@@ -51,6 +51,10 @@ std::string unexpected_argument(std::string_view command, std::string_view argum
 
 std::string missing_value(std::string_view option) { return fmt::format("{} needs a value", option); }
 
+std::string flag_with_value(std::string_view option, std::string_view value) {
+    return fmt::format("{} takes no value, not {}", option, quoted_input(value));
+}
+
 std::string needs_other(std::string_view option, std::string_view other) {
     return fmt::format("{} needs {}", option, other);
 }

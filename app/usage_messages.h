@@ -27,6 +27,7 @@ std::string unexpected_argument(std::string_view command, std::string_view argum
                                 const std::vector<std::string>& known_options);
 
 std::string missing_value(std::string_view option);
+std::string flag_with_value(std::string_view option, std::string_view value);
 std::string needs_other(std::string_view option, std::string_view other);
 
 // Any other complaint of the parser, in the house style: lowercase first

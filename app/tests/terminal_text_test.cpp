@@ -146,6 +146,7 @@ TEST(UsageMessages, SayWhatWasWantedInTheHouseStyle) {
     EXPECT_EQ(unexpected_argument("solve", "-x", options), "solve has no option '-x' (see 'vorel help solve')");
     EXPECT_EQ(unexpected_argument("solve", "5", options), "solve takes no argument '5' (see 'vorel help solve')");
     EXPECT_EQ(unexpected_argument("solve", "-5", options), "solve takes no argument '-5' (see 'vorel help solve')");
+    EXPECT_EQ(flag_with_value("--json", "maybe"), "--json takes no value, not 'maybe'");
     EXPECT_EQ(parser_complaint("Something Went wrong"), "something Went wrong");
 }
 
