@@ -58,11 +58,15 @@ int32_t page_size_for(const EngineClient& engine, int32_t columns, int32_t code_
     const size_t range = engine.list_mode_allowed() ? 2 * grouped(count).size() + 4 : 0;
     const auto heading = static_cast<int32_t>(count_text(count, "candidate").size() + range + 1);
     const int32_t fit = (columns - 1 - heading) / (code_width + 1);
+    // Wrapped at its spaces, a line too narrow for a code after the heading
+    // carries the codes on the line below, as many as fit there.
+    if (fit < 1) return std::clamp((columns + 1) / (code_width + 1), 1, most);
     return std::clamp(fit, 1, most);
 }
 
 std::string statistics_text(const Report& report, const GameShape& shape, const CodeFormat& format, bool bounds_known) {
-    const auto symbol = [&](int32_t colour) { return std::string(1, colour_symbol(format.style, colour)); };
+    // Pegs one column wide, on their colours when codes have colour.
+    const auto symbol = [&](int32_t colour) { return format_peg(colour, format, false); };
     std::string out;
     for (int32_t p = 0; p < shape.positions; ++p) {
         std::string possible;

@@ -47,8 +47,8 @@ std::string candidate_page_line(const EngineClient& engine, const CandidatePager
                                 const std::vector<int32_t>& page, const GameShape& shape, const CodeFormat& format);
 
 // How many codes of `code_width` columns fit on a line of `columns` after
-// the heading of a page of the engine's current candidates, at most `most`,
-// at least 1.
+// the heading of a page of the engine's current candidates (or, when none
+// does, on a line of their own below it), at most `most`, at least 1.
 int32_t page_size_for(const EngineClient& engine, int32_t columns, int32_t code_width, int32_t most);
 
 // The colours still possible at each position ("position 1: ABCD  (fixed: A)"),

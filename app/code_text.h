@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "game_rules.h"
+#include "terminal.h"
 
 namespace vorel::app {
 
@@ -16,12 +17,25 @@ enum class PegStyle { letters, digits };
 
 struct CodeFormat {
     PegStyle style = PegStyle::letters;
-    bool coloured = false;  // ANSI background colours per peg
+    ColourDepth colours = ColourDepth::none;  // of the background of each peg
+
+    bool coloured() const { return colours != ColourDepth::none; }
+    // The columns a code of `positions` pegs takes.
+    int32_t code_width(int32_t positions) const { return positions * (coloured() ? 3 : 1); }
 };
 
 char colour_symbol(PegStyle style, int32_t colour);
+// One peg: its symbol, on its colour when the format has colour; `padded`
+// puts a blank either side on the colour, as in a code.
+std::string format_peg(int32_t colour, const CodeFormat& format, bool padded);
 std::string format_code(const GameShape& shape, int32_t code, const CodeFormat& format);
 std::string format_answer(Answer answer);  // "2 exact, 1 colour"
+// One line of a game's record, `note` (when not empty) in brackets at its
+// end: in columns when they fit in `columns`,
+//     "  1  BBAA  1 exact, 0 colour        256 left   (codes)",
+// else closer together: "  1  BBAA  1 exact, 0 colour, 256 left (codes)".
+std::string turn_line(int64_t number, std::string_view code, Answer answer, int64_t left, std::string_view note,
+                      int32_t columns);
 // "4 positions, 6 colours, no repeat limit", "5 positions, 8 colours, repeat limit 1"
 std::string game_title(const GameShape& shape);
 std::string guesses_text(int64_t guesses);  // "1 guess", "5 guesses"

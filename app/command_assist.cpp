@@ -16,6 +16,7 @@
 #include "console_input.h"
 #include "history_entry.h"
 #include "terminal.h"
+#include "text_wrap.h"
 
 namespace vorel::app {
 namespace {
@@ -67,8 +68,9 @@ public:
 
     std::string turn_text(size_t number) const {
         const Turn& turn = game_.session.turns()[number - 1];
-        return fmt::format("{:>3}  {}  {:<18} {:>9} left\n", number, code_text(turn.guess), format_answer(turn.answer),
-                           grouped(counts_[number - 1]));
+        return turn_line(static_cast<int64_t>(number), code_text(turn.guess), turn.answer, counts_[number - 1], "",
+                         text_columns()) +
+               "\n";
     }
 
     void record_count() { counts_.resize(game_.session.turns().size(), report().count); }
@@ -86,7 +88,11 @@ public:
         return candidate_page_line(game_.engine, pager_, page, shape(), format()) + "\n";
     }
 
-    std::string stats_text() const { return statistics_text(report(), shape(), format(), bounds_known()); }
+    // Colour counts in the text only when tracked: at the start they are
+    // known anyway, and showing them then would promise them later.
+    std::string stats_text() const {
+        return statistics_text(report(), shape(), format(), game_.prepared.session.flags.track_colour_bounds);
+    }
 
     // Candidates, statistics and the suggestion, after an entry or at the start.
     std::string state_text() {
@@ -109,10 +115,10 @@ private:
     std::string code_text(int32_t code) const { return format_code(shape(), code, format()); }
     void reset_pager() {
         pager_.reset(options_.json ? options_.show
-                                   : page_size_for(game_.engine, terminal_columns(), code_width(),
+                                   : page_size_for(game_.engine, text_columns(), code_width(),
                                                    std::clamp(options_.show, 1, page_most)));
     }
-    int32_t code_width() const { return shape().positions * (format().coloured ? 3 : 1); }
+    int32_t code_width() const { return format().code_width(shape().positions); }
     bool bounds_known() const {
         // The bounds are known at the start, and later only when the filter tracks them.
         return game_.prepared.session.flags.track_colour_bounds || game_.session.turns().empty();
@@ -209,14 +215,14 @@ int assist_from_arguments(Assistant& assistant, const AssistOptions& options) {
         fmt::print("{}", assistant.json());
         return exit_ok;
     }
-    fmt::print("{}{}{}", title(assistant), assistant.history_text(), assistant.state_text());
+    show("{}{}{}", title(assistant), assistant.history_text(), assistant.state_text());
     return exit_ok;
 }
 
 int assist_interactively(Assistant& assistant) {
     const bool terminal = is_terminal(0);
-    fmt::print("{}Type each guess with its answer (like 'BBAA 1 0'), 'undo', or 'help'.\n{}", title(assistant),
-               assistant.state_text());
+    show("{}Type each guess with its answer (like 'BBAA 1 0'), 'undo', or 'help'.\n{}", title(assistant),
+         assistant.state_text());
     for (;;) {
         const auto line = read_line(fmt::format("entry {}> ", assistant.turns() + 1));
         if (!line) return exit_ok;
@@ -224,21 +230,21 @@ int assist_interactively(Assistant& assistant) {
         const std::string& text = *line;
         if (text == "quit" || text == "q" || text == "exit") return exit_ok;
         if (text == "help" || text == "?") {
-            fmt::print("{}", help_text);
+            show("{}", help_text);
         } else if (text == "undo" || text == "back") {
             if (!assistant.undo()) {
-                fmt::print("There is no entry to take back.\n");
+                show("There is no entry to take back.\n");
                 continue;
             }
             assistant.forget_count();
-            fmt::print("Took back the last entry: {} left.\n{}", count_text(assistant.report().count, "candidate"),
-                       assistant.state_text());
+            show("Took back the last entry: {} left.\n{}", count_text(assistant.report().count, "candidate"),
+                 assistant.state_text());
         } else if (text == "list" || text == "list back") {
-            fmt::print("{}", assistant.page_text(text == "list"));
+            show("{}", assistant.page_text(text == "list"));
         } else if (text == "stats") {
-            fmt::print("{}", assistant.stats_text());
+            show("{}", assistant.stats_text());
         } else if (text == "history") {
-            fmt::print("{}", assistant.history_text());
+            show("{}", assistant.history_text());
         } else {
             const Parsed<Turn> entry = parse_entry(assistant.shape(), text);
             std::string problem = entry.value ? std::string() : entry.error;
@@ -246,19 +252,18 @@ int assist_interactively(Assistant& assistant) {
             if (problem.empty()) problem = assistant.add(*entry.value);
             if (!problem.empty()) {
                 if (!terminal) throw BadInput(problem);
-                fmt::print("refused: {}\n", problem);
+                show("refused: {}\n", problem);
                 continue;
             }
             assistant.record_count();
-            fmt::print("{}{}", assistant.turn_text(assistant.turns()), assistant.state_text());
+            show("{}{}", assistant.turn_text(assistant.turns()), assistant.state_text());
         }
     }
 }
 
 const char* const assist_examples =
-    "Entries: GUESS=EXACT,COLOUR on the command line, like BBAA=1,0 (or 'BBAA 1 0'\n"
-    "in quotes); typed at the prompt as 'BBAA 1 0', 'BBAA 10' or 'BBAA=1,0', with\n"
-    "undo, list, list back, stats, history, help (?) and quit (q).\n"
+    "Entries: GUESS=EXACT,COLOUR on the command line, like BBAA=1,0 (or 'BBAA 1 0' in quotes); typed at the prompt "
+    "as 'BBAA 1 0', 'BBAA 10' or 'BBAA=1,0', with undo, list, list back, stats, history, help (?) and quit (q).\n"
     "\n"
     "Examples:\n"
     "  vorel assist                          type the guesses and answers one by one\n"

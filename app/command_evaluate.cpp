@@ -109,10 +109,13 @@ void define_evaluate_options(CommandLine& line, EvaluateOptions& options) {
     line.flag("--json", options.json, "machine-readable output");
     line.option("--tree", options.tree,
                 "write the decision tree to FILE.dot and FILE.json; - writes it to stdout "
-                "(the summary then goes to stderr)");
+                "(the summary then goes to stderr). A whole tree is large: draw it as SVG "
+                "(dot -Tsvg FILE.dot -o FILE.svg) or fold it with --tree-depth, not as PNG");
     line.option_with_default("--tree-format", options.tree_format, "what --tree - writes: json or dot");
     line.option("--tree-depth", options.tree_depth,
                 "levels of the tree drawn in the DOT file (default: 0, every level)");
+    line.needs("--tree-format", "--tree");
+    line.needs("--tree-depth", "--tree");
     line.flag("--quiet", options.quiet, "no progress display");
     line.flag("--one-by-one", options.one_by_one,
               "play each game in turn instead of walking the decision tree (a cross-check)");

@@ -33,6 +33,9 @@ public:
     virtual void option_to(const std::string& names, std::function<void(const int32_t&)> take,
                            const std::string& help) = 0;
     virtual void flag(const std::string& names, bool& value, const std::string& help) = 0;
+    // `option` (a long name) means nothing without `other`: given alone, the
+    // command line is refused.
+    virtual void needs(const std::string& option, const std::string& other) = 0;
     // The text after the options in the command's help.
     virtual void footer(const std::string& text) = 0;
 };

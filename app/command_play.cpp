@@ -11,7 +11,9 @@
 #include "command_setup.h"
 #include "common_options.h"
 #include "console_input.h"
+#include "interrupt.h"
 #include "terminal.h"
+#include "text_wrap.h"
 
 namespace vorel::app {
 namespace {
@@ -19,10 +21,9 @@ namespace {
 constexpr int32_t page_most = 10;
 
 const char* const help_text =
-    "Type a code to guess it, one letter per position (A for the first colour) or\n"
-    "one digit 0..9 per position; each guess is answered by its exact hits (right\n"
-    "colour, right position) and its colour hits (right colour, other position).\n"
-    "Or type:\n"
+    "Type a code to guess it, one letter per position (A for the first colour) or one digit 0..9 per position; each "
+    "guess is answered by its exact hits (right colour, right position) and its colour hits (right colour, other "
+    "position). Or type:\n"
     "  hint           the strategy's proposal\n"
     "  list           the next page of candidates ('list back' for the previous one)\n"
     "  stats          which colours are still possible where\n"
@@ -45,14 +46,18 @@ public:
         game_.session.start();
         reset_pager();
         // Three short lines, to fit 80 columns whatever the game.
-        fmt::print("Game: {}; {}.\n", game_title(shape()), count_text(game_.session.report().count, "possible code"));
-        fmt::print("I hold a secret (seed {}).{}\n", game_.prepared.seed,
-                   limit_given_ ? fmt::format(" You have {}.", guesses_text(game_.prepared.limit)) : "");
-        fmt::print("Type a code to guess it, 'help' for commands, 'quit' to give up.\n");
+        show("Game: {}; {}.\n", game_title(shape()), count_text(game_.session.report().count, "possible code"));
+        show("I hold a secret (seed {}).{}\n", game_.prepared.seed,
+             limit_given_ ? fmt::format(" You have {}.", guesses_text(game_.prepared.limit)) : "");
+        show("Type a code to guess it, 'help' for commands, 'quit' to give up.\n");
         for (;;) {
-            const auto line = read_line(fmt::format("guess {}> ", game_.session.turns().size() + 1));
+            const auto line = read_typed_line();
+            if (!line && !terminal_) {
+                show("The secret was {}.\n", code_text(secret_));
+                throw BadInput("input ended before the game was over");
+            }
             if (!line || is_quit(*line)) {
-                fmt::print("The secret was {}.\n", code_text(secret_));
+                show("The secret was {}.\n", code_text(secret_));
                 return exit_ok;
             }
             if (!line->empty() && handle(*line) == Outcome::over) return exit_ok;
@@ -62,9 +67,19 @@ public:
 private:
     enum class Outcome { go_on, over };
 
+    // The next line typed; a stop at the prompt still shows the secret.
+    std::optional<std::string> read_typed_line() {
+        try {
+            return read_line(fmt::format("guess {}> ", game_.session.turns().size() + 1));
+        } catch (const Interrupted&) {
+            show("The secret was {}.\n", code_text(secret_));
+            throw;
+        }
+    }
+
     Outcome handle(const std::string& line) {
         if (line == "help" || line == "?")
-            fmt::print("{}", help_text);
+            show("{}", help_text);
         else if (line == "hint")
             show_hint();
         else if (line == "list" || line == "list back")
@@ -78,54 +93,55 @@ private:
 
     void show_hint() {
         const Proposal hint = game_.session.propose(game_.prepared.strategy);
-        fmt::print("hint: {}\n", code_text(hint.code));
+        show("hint: {}\n", code_text(hint.code));
     }
 
     void show_page(bool forward) {
         const auto page = pager_.turn(game_.engine, forward);
-        fmt::print("{}\n", candidate_page_line(game_.engine, pager_, page, shape(), game_.prepared.format));
+        show("{}\n", candidate_page_line(game_.engine, pager_, page, shape(), game_.prepared.format));
     }
 
     void show_stats() {
-        // The bounds are known at the start, and later only when the filter tracks them.
-        const bool bounds_known = game_.prepared.session.flags.track_colour_bounds || game_.session.turns().empty();
-        fmt::print("{}\n{}", count_text(game_.session.report().count, "candidate"),
-                   statistics_text(game_.session.report(), shape(), game_.prepared.format, bounds_known));
+        // Colour counts only when tracked: at the start they are known
+        // anyway, and showing them then would promise them later.
+        const bool bounds_known = game_.prepared.session.flags.track_colour_bounds;
+        show("{}\n{}", count_text(game_.session.report().count, "candidate"),
+             statistics_text(game_.session.report(), shape(), game_.prepared.format, bounds_known));
     }
 
     Outcome guess(const std::string& line) {
         const Parsed<int32_t> guess = parse_code(shape(), line);
         if (!guess.value) {
             if (!terminal_) throw BadInput(guess.error);
-            fmt::print("{}\n", guess.error);
+            show("{}\n", guess.error);
             return Outcome::go_on;
         }
         for (size_t i = 0; i < game_.session.turns().size(); ++i)
             if (game_.session.turns()[i].guess == *guess.value) {
-                fmt::print("You guessed {} before (guess {}): it would tell nothing new, so it is not counted.\n",
-                           code_text(*guess.value), i + 1);
+                show("You guessed {} before (guess {}): it would tell nothing new, so it is not counted.\n",
+                     code_text(*guess.value), i + 1);
                 return Outcome::go_on;
             }
         const Answer answer = score(shape(), *guess.value, secret_);
         const Report& report = game_.session.play(Turn{*guess.value, answer});
         reset_pager();
         const size_t guesses = game_.session.turns().size();
-        fmt::print("{:>3}  {}  {:<18} {:>9} left\n", guesses, code_text(*guess.value), format_answer(answer),
-                   grouped(report.count));
+        show("{}\n", turn_line(static_cast<int64_t>(guesses), code_text(*guess.value), answer, report.count, "",
+                               text_columns()));
         if (answer == winning_answer(shape())) {
-            fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(guesses)));
+            show("Solved in {}.\n", guesses_text(static_cast<int64_t>(guesses)));
             return Outcome::over;
         }
         if (static_cast<int32_t>(guesses) >= game_.prepared.limit) {
-            fmt::print("No more guesses. The secret was {}.\n", code_text(secret_));
+            show("No more guesses. The secret was {}.\n", code_text(secret_));
             return Outcome::over;
         }
         return Outcome::go_on;
     }
 
     void reset_pager() {
-        const int32_t code_width = shape().positions * (game_.prepared.format.coloured ? 3 : 1);
-        pager_.reset(page_size_for(game_.engine, terminal_columns(), code_width, page_most));
+        const int32_t code_width = game_.prepared.format.code_width(shape().positions);
+        pager_.reset(page_size_for(game_.engine, text_columns(), code_width, page_most));
     }
 
     const GameShape& shape() const { return game_.prepared.session.shape; }

@@ -31,13 +31,16 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
         throw UsageError(fmt::format("unknown build method {} (code or subset)", quoted_input(options.build)));
     if (options.digits && shape.colours > 10) throw UsageError("digits can show at most 10 colours");
     if (options.limit < 0 || options.limit > 1000) throw UsageError("the guess limit must be 1 to 1000");
+    const std::optional<ColourMode> colour = parse_colour_mode(options.colour);
+    if (!colour)
+        throw UsageError(fmt::format("--color takes auto, always or never, not {}", quoted_input(options.colour)));
 
     Prepared prepared;
     prepared.session.shape = shape;
     prepared.session.flags = SetupFlags{options.build == "subset", options.track_colour_bounds};
     prepared.strategy = *strategy;
     prepared.format.style = options.digits ? PegStyle::digits : PegStyle::letters;
-    prepared.format.coloured = stdout_takes_colour();
+    prepared.format.colours = stdout_colour_depth(*colour);
     prepared.limit = options.limit > 0 ? options.limit : default_limit;
     prepared.seed = options.seed ? static_cast<uint32_t>(*options.seed) : fresh_seed();
     return prepared;

@@ -9,15 +9,15 @@
 #include "console_input.h"
 #include "evaluation.h"
 #include "terminal.h"
+#include "text_wrap.h"
 
 namespace vorel::app {
 namespace {
 
 void print_turn(const Prepared& prepared, int32_t number, const Proposal& proposal, Answer answer,
                 const Report& report) {
-    fmt::print("{:>3}  {}  {:<18} {:>9} left   ({})\n", number,
-               format_code(prepared.session.shape, proposal.code, prepared.format), format_answer(answer),
-               grouped(report.count), proposal_source(proposal));
+    show("{}\n", turn_line(number, format_code(prepared.session.shape, proposal.code, prepared.format), answer,
+                           report.count, proposal_source(proposal), text_columns()));
 }
 
 struct Reply {
@@ -30,10 +30,14 @@ struct Reply {
 Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) {
     const GameShape& shape = prepared.session.shape;
     const bool terminal = is_terminal(0);
-    // A prompt without colour escapes, which line editing would count as columns.
-    const std::string prompt = guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ",
-                                                   format_code(shape, *guess, CodeFormat{prepared.format.style, false}))
-                                     : std::string("'back' or 'quit': ");
+    // A prompt without colour escapes, which line editing would count as
+    // columns; on a narrow terminal without the reminder of what to type.
+    const std::string code =
+        guess ? format_code(shape, *guess, CodeFormat{prepared.format.style, ColourDepth::none}) : std::string();
+    std::string prompt =
+        guess ? fmt::format("answer for {} (exact colour, 'back', 'quit'): ", code) : std::string("'back' or 'quit': ");
+    if (guess && static_cast<int32_t>(prompt.size()) > text_columns() - 8)
+        prompt = fmt::format("answer for {}: ", code);
     for (;;) {
         const auto line = read_line(prompt);
         if (!line) throw BadInput("input ended before the game was over");
@@ -41,17 +45,17 @@ Reply ask_answer(const Prepared& prepared, const std::optional<int32_t>& guess) 
         if (*line == "back") return {Reply::Kind::back, {}};
         if (*line == "quit" || *line == "q" || *line == "exit") return {Reply::Kind::quit, {}};
         if (*line == "help" || *line == "?") {
-            fmt::print(
-                "Type the answer to the guess: its exact hits (right colour, right position), then its\n"
-                "colour hits (right colour, other position), like '1 2' or '12'; 'back' takes the\n"
-                "last answer back, 'quit' (q, exit) ends the game.\n");
+            show(
+                "Type the answer to the guess: its exact hits (right colour, right position), then its colour hits "
+                "(right colour, other position), like '1 2' or '12'; 'back' takes the last answer back, 'quit' (q, "
+                "exit) ends the game.\n");
             continue;
         }
         const Parsed<Answer> parsed = parse_answer(shape, *line);
         if (parsed.value && guess) return {Reply::Kind::answer, *parsed.value};
         const std::string error = parsed.value ? "no guess to answer: type 'back' or 'quit'" : parsed.error;
         if (!terminal) throw BadInput(error);
-        fmt::print("{}\n", error);
+        show("{}\n", error);
     }
 }
 
@@ -60,9 +64,9 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
     for (;;) {
         std::optional<Proposal> proposal;
         if (session.report().count == 0) {
-            fmt::print("No code fits all these answers. Type 'back' to take back the last one, or 'quit'.\n");
+            show("No code fits all these answers. Type 'back' to take back the last one, or 'quit'.\n");
         } else if (static_cast<int32_t>(session.turns().size()) >= prepared.limit) {
-            fmt::print("No solution within {}.\n", guesses_text(prepared.limit));
+            show("No solution within {}.\n", guesses_text(prepared.limit));
             return exit_ok;
         } else {
             proposal = session.propose(prepared.strategy);
@@ -71,15 +75,15 @@ int solve_interactively(GameSession& session, const Prepared& prepared) {
         if (reply.kind == Reply::Kind::quit) return exit_ok;
         if (reply.kind == Reply::Kind::back) {
             if (session.undo())
-                fmt::print("Took back the last answer: {}.\n", count_text(session.report().count, "candidate"));
+                show("Took back the last answer: {}.\n", count_text(session.report().count, "candidate"));
             else
-                fmt::print("There is no answer to take back.\n");
+                show("There is no answer to take back.\n");
             continue;
         }
         const Report& after = session.play(Turn{proposal->code, reply.answer});
         print_turn(prepared, static_cast<int32_t>(session.turns().size()), *proposal, reply.answer, after);
         if (reply.answer == winning_answer(prepared.session.shape)) {
-            fmt::print("Solved in {}.\n", guesses_text(static_cast<int64_t>(session.turns().size())));
+            show("Solved in {}.\n", guesses_text(static_cast<int64_t>(session.turns().size())));
             return exit_ok;
         }
     }
@@ -108,25 +112,25 @@ int run_solve(const SolveOptions& options) {
     const int32_t secret =
         options.secret ? secret_from_text(shape, *options.secret) : draw_secret(shape, prepared.seed);
 
-    fmt::print("Game: {}; strategy {}{}{}.\n", game_title(shape), prepared.strategy.name(),
-               options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "",
-               options.common.limit > 0 ? fmt::format("; at most {}", guesses_text(prepared.limit)) : "");
+    show("Game: {}; strategy {}{}{}.\n", game_title(shape), prepared.strategy.name(),
+         options.common.randomize ? fmt::format(" (random, seed {})", prepared.seed) : "",
+         options.common.limit > 0 ? fmt::format("; at most {}", guesses_text(prepared.limit)) : "");
     if (options.interactive) return solve_interactively(game.session, prepared);
 
     if (options.secret)
-        fmt::print("Secret: {}\n", format_code(shape, secret, prepared.format));
+        show("Secret: {}\n", format_code(shape, secret, prepared.format));
     else
-        fmt::print("Secret: {} (drawn with seed {})\n", format_code(shape, secret, prepared.format), prepared.seed);
+        show("Secret: {} (drawn with seed {})\n", format_code(shape, secret, prepared.format), prepared.seed);
     int32_t number = 0;
     const auto guesses = play_against(game.session, prepared.strategy, secret, prepared.limit,
                                       [&](const Proposal& proposal, Answer answer, const Report& report) {
                                           print_turn(prepared, ++number, proposal, answer, report);
                                       });
     if (!guesses) {
-        fmt::print("Not solved within {}.\n", guesses_text(prepared.limit));
+        show("Not solved within {}.\n", guesses_text(prepared.limit));
         return exit_ok;
     }
-    fmt::print("Solved in {}.\n", guesses_text(*guesses));
+    show("Solved in {}.\n", guesses_text(*guesses));
     return exit_ok;
 }
 

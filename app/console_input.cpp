@@ -26,12 +26,12 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// The end of typed input: a fresh line for whatever the program or the shell
-// prints next.
+// The end of typed input, or a stop signal at the prompt: a fresh line for
+// whatever the program or the shell prints next.
 std::nullopt_t input_ended(bool terminal) {
+    if (terminal) std::fputs("\n", stdout);
     // A stop signal ends a read from the terminal; it is not the end of the input.
     throw_if_interrupted();
-    if (terminal) std::fputs("\n", stdout);
     return std::nullopt;
 }
 
@@ -73,7 +73,7 @@ std::optional<std::string> edited_line(const std::string& prompt) {
     if (raw == nullptr) return input_ended(true);
     std::string line = trimmed(raw);
     std::free(raw);
-    throw_if_interrupted();
+    if (interrupt_requested()) return input_ended(true);
     if (!line.empty()) add_history(line.c_str());
     return line;
 }

@@ -126,8 +126,8 @@ std::string tree_dot(const GameShape& shape, const std::vector<TreeNode>& tree, 
                 folded[static_cast<size_t>(node.parent)] += node.secrets;
             continue;
         }
-        out += fmt::format("  n{} [label=\"{}\\n{} secret{}\"];\n", i, plain_code(shape, node.guess), node.secrets,
-                           node.secrets == 1 ? "" : "s");
+        out += fmt::format("  n{} [label=\"{}\\n{}\"];\n", i, plain_code(shape, node.guess),
+                           count_text(node.secrets, "secret"));
         if (node.parent >= 0)
             out += fmt::format("  n{} -> n{} [label=\"{} {}\"];\n", node.parent, i, node.answer.exact_hits,
                                node.answer.colour_hits());

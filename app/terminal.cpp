@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,7 +21,14 @@ bool term_is_dumb() {
     return term != nullptr && std::strcmp(term, "dumb") == 0;
 }
 
+bool is_set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+bool ends_with(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 constexpr int32_t default_columns = 80;
+constexpr int32_t widest_text = 80;
 
 int32_t columns_from_environment() {
     const char* columns = std::getenv("COLUMNS");
@@ -30,6 +38,16 @@ int32_t columns_from_environment() {
     if (end == columns || *end != '\0' || value < 20 || value > 10'000) return default_columns;
     return static_cast<int32_t>(value);
 }
+
+#ifdef _WIN32
+// Consoles interpret escapes only once asked to; older ones refuse.
+bool console_takes_escapes() {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return false;
+    return SetConsoleMode(out, mode | 0x0004 /* ENABLE_VIRTUAL_TERMINAL_PROCESSING */) != 0;
+}
+#endif
 
 }  // namespace
 
@@ -41,22 +59,41 @@ bool is_terminal(int fd) {
 #endif
 }
 
-bool colour_refused_by_environment() {
-    const char* no_colour = std::getenv("NO_COLOR");
-    return (no_colour != nullptr && no_colour[0] != '\0') || term_is_dumb();
+std::optional<ColourMode> parse_colour_mode(std::string_view text) {
+    if (text == "auto") return ColourMode::automatic;
+    if (text == "always") return ColourMode::always;
+    if (text == "never") return ColourMode::never;
+    return std::nullopt;
 }
 
-bool stdout_takes_colour() {
-    if (!is_terminal(1) || colour_refused_by_environment()) return false;
+ColourEnvironment colour_environment() {
+    return ColourEnvironment{std::getenv("NO_COLOR"), std::getenv("TERM"), std::getenv("COLORTERM")};
+}
+
+ColourDepth colour_depth(ColourMode mode, bool to_terminal, const ColourEnvironment& environment) {
+    if (mode == ColourMode::never) return ColourDepth::none;
+    const std::string_view term = environment.term != nullptr ? environment.term : "";
+    if (mode == ColourMode::automatic && (!to_terminal || is_set(environment.no_color) || term == "dumb"))
+        return ColourDepth::none;
+    const std::string_view announced = environment.colorterm != nullptr ? environment.colorterm : "";
+    if (announced == "truecolor" || announced == "24bit") return ColourDepth::full;
+    if (ends_with(term, "-256color")) return ColourDepth::palette;
+    return ColourDepth::basic;
+}
+
+ColourDepth stdout_colour_depth(ColourMode mode) {
+    ColourEnvironment environment = colour_environment();
 #ifdef _WIN32
-    // Consoles interpret escapes only once asked to; older ones refuse.
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode = 0;
-    if (out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return false;
-    return SetConsoleMode(out, mode | 0x0004 /* ENABLE_VIRTUAL_TERMINAL_PROCESSING */) != 0;
-#else
-    return true;
+    if (mode != ColourMode::never && is_terminal(1)) {
+        if (!console_takes_escapes()) {
+            if (mode == ColourMode::automatic) return ColourDepth::none;
+        } else if (environment.term == nullptr && environment.colorterm == nullptr) {
+            // A console that takes escapes shows 24-bit colour, and sets no TERM to say so.
+            environment.colorterm = "truecolor";
+        }
+    }
 #endif
+    return colour_depth(mode, is_terminal(1), environment);
 }
 
 bool stderr_takes_redraws() { return is_terminal(2) && !term_is_dumb(); }
@@ -72,5 +109,7 @@ int32_t terminal_columns() {
 #endif
     return columns_from_environment();
 }
+
+int32_t text_columns() { return std::min(terminal_columns(), widest_text); }
 
 }  // namespace vorel::app

@@ -1,38 +1,48 @@
-# The man page describes the program that was built: its version, every
-# command that `vorel --help` lists with every long option of that command,
-# and it renders without a warning.
+# The man page describes the program that was built: its version, the
+# sections a reader looks for, every command that `vorel --help` lists with
+# every long option of that command, the rules once, and it renders without a
+# warning.
 #   PROGRAM, PAGE, GROFF
 file(READ ${PAGE} page)
 execute_process(COMMAND ${PROGRAM} --version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT page MATCHES "\n\\.TH VOREL \"1\" \"[^\"]*\" \"${version}\"")
+if(NOT page MATCHES "\n\\.TH VOREL \"?1\"? \"[^\"]*\" \"${version}\"")
     message(FATAL_ERROR "${PAGE} has no title line for ${version}")
 endif()
-foreach(section NAME SYNOPSIS DESCRIPTION COMMANDS)
+foreach(section NAME SYNOPSIS DESCRIPTION COMMANDS OPTIONS "\"EXIT STATUS\"" ENVIRONMENT EXAMPLES)
     if(NOT page MATCHES "\n\\.SH ${section}\n")
         message(FATAL_ERROR "${PAGE} has no ${section} section")
     endif()
 endforeach()
+# The rules are told once, not once per command.
+string(REGEX MATCHALL "each\npeg of the secret counts once|each peg of the secret counts once" rules "${page}")
+list(LENGTH rules told)
+if(NOT told EQUAL 1)
+    message(FATAL_ERROR "${PAGE} tells the rules ${told} times")
+endif()
 
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help)
 string(REGEX MATCH "[Cc]ommands:\n( +[a-z][^\n]*\n)+" listing "${help}")
-string(REGEX MATCHALL "\n +[a-z][a-z0-9-]*" commands "\n${listing}")
+string(REGEX MATCHALL "\n  [a-z][a-z0-9-]*" commands "\n${listing}")
 list(TRANSFORM commands REPLACE "^\n +" "")
 if(NOT commands)
     message(FATAL_ERROR "`vorel --help` lists no commands")
 endif()
+string(REGEX MATCH "\n\\.SH COMMANDS\n.*\n\\.SH OPTIONS\n" commands_section "${page}")
 foreach(command IN LISTS commands)
-    if(NOT page MATCHES "\n\\.SS \"vorel ${command}\"\n")
-        message(FATAL_ERROR "${PAGE} does not describe `vorel ${command}`")
+    if(NOT commands_section MATCHES "\n\\.BR? ${command}[ \n]")
+        message(FATAL_ERROR "${PAGE} does not describe `vorel ${command}` under COMMANDS")
     endif()
     execute_process(COMMAND ${PROGRAM} ${command} --help OUTPUT_VARIABLE command_help)
-    string(REGEX MATCHALL "\n +(-[a-zA-Z],)?--[a-z][a-z0-9-]*" options "${command_help}")
+    string(REGEX MATCHALL "\n +(-[a-zA-Z],)?--[a-z][a-z0-9-]*(,--[a-z][a-z0-9-]*)*" options "${command_help}")
     foreach(option IN LISTS options)
-        string(REGEX REPLACE "^.*--" "--" option "${option}")
-        # roff spells each hyphen of an option as \-
-        string(REPLACE "-" "\\\\-" pattern "${option}")
-        if(NOT page MATCHES "${pattern}")
-            message(FATAL_ERROR "${PAGE} lacks ${option} of `vorel ${command}`")
-        endif()
+        string(REGEX MATCHALL "--[a-z][a-z0-9-]*" names "${option}")
+        foreach(name IN LISTS names)
+            # roff spells each hyphen of an option as \-
+            string(REPLACE "-" "\\\\-" pattern "${name}")
+            if(NOT page MATCHES "${pattern}([^a-z0-9\\\\]|\\\\f|$)")
+                message(FATAL_ERROR "${PAGE} lacks ${name} of `vorel ${command}`")
+            endif()
+        endforeach()
     endforeach()
 endforeach()
 

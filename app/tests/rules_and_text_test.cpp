@@ -45,7 +45,7 @@ TEST(CodeText, CodesParseInLettersOrDigitsAndPrintBack) {
     EXPECT_EQ(parse_code(k4x6, "b b-a,a").value, 7);
     EXPECT_EQ(parse_code(k4x6, "1100").value, 7);
     EXPECT_EQ(format_code(k4x6, 7, {}), "BBAA");
-    EXPECT_EQ(format_code(k4x6, 8, {PegStyle::digits, false}), "2100");
+    EXPECT_EQ(format_code(k4x6, 8, {PegStyle::digits, ColourDepth::none}), "2100");
     for (int32_t code : {0, 1, 215, 1295}) EXPECT_EQ(parse_code(k4x6, format_code(k4x6, code, {})).value, code);
 }
 

@@ -1,7 +1,10 @@
 # Runs the program once with piped input and checks what it printed.
 #   PROGRAM, EMULATOR (may be empty), ARGS (a ;-list), INPUT (a file, may be
-#   empty), EXPECT_RC, EXPECT (;-list of regexes for stdout), EXPECT_ERROR (a
-#   regex for stderr; a bad-input error must be exactly one line).
+#   empty), EXPECT_RC, EXPECT (;-list of regexes for stdout), REJECT (;-list
+#   of regexes stdout must not match), EXPECT_ERROR (a regex for stderr; a
+#   bad-input error must be exactly one line), ERROR_TEXT (a regex for the
+#   whole of stderr), ENV (;-list of NAME=VALUE or --unset=NAME),
+#   MAX_COLUMNS (the widest a line of stdout may be, colour escapes aside).
 # Output goes through files: wine's helper processes keep pipes open for
 # seconds after the program has ended.
 include(${CMAKE_CURRENT_LIST_DIR}/script_arguments.cmake)
@@ -10,7 +13,11 @@ if(INPUT)
 else()
     set(input_option INPUT_FILE /dev/null)
 endif()
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS} ${input_option}
+set(environment "")
+if(ENV)
+    set(environment ${CMAKE_COMMAND} -E env ${ENV})
+endif()
+execute_process(COMMAND ${environment} ${EMULATOR} ${PROGRAM} ${ARGS} ${input_option}
                 OUTPUT_FILE ${CAPTURE}.out ERROR_FILE ${CAPTURE}.err RESULT_VARIABLE rc)
 file(READ ${CAPTURE}.out out)
 file(READ ${CAPTURE}.err err)
@@ -29,4 +36,23 @@ if(DEFINED EXPECT_ERROR)
     if(NOT err MATCHES "^vorel: error: [^\n]*${EXPECT_ERROR}[^\n]*\n$")
         message(FATAL_ERROR "stderr is not one error line matching '${EXPECT_ERROR}'\n${shown}")
     endif()
+endif()
+foreach(pattern IN LISTS REJECT)
+    if(out MATCHES "${pattern}")
+        message(FATAL_ERROR "stdout matches '${pattern}'\n${shown}")
+    endif()
+endforeach()
+if(DEFINED ERROR_TEXT AND NOT err MATCHES "${ERROR_TEXT}")
+    message(FATAL_ERROR "stderr does not match '${ERROR_TEXT}'\n${shown}")
+endif()
+if(MAX_COLUMNS)
+    string(ASCII 27 escape)
+    string(REGEX REPLACE "${escape}\\[[0-9;]*m" "" plain "${out}")
+    string(REPLACE "\n" ";" lines "${plain}")
+    foreach(line IN LISTS lines)
+        string(LENGTH "${line}" width)
+        if(width GREATER MAX_COLUMNS)
+            message(FATAL_ERROR "a line of ${width} columns, more than ${MAX_COLUMNS}: '${line}'\n${shown}")
+        endif()
+    endforeach()
 endif()

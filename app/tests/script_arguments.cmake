@@ -3,7 +3,7 @@
 if(NOT CAPTURE)
     message(FATAL_ERROR "CAPTURE (a path prefix for the output files) is not set")
 endif()
-foreach(list_variable ARGS EXPECT STRATEGIES GAME)
+foreach(list_variable ARGS EXPECT REJECT ENV STRATEGIES GAME)
     if(DEFINED ${list_variable})
         string(REPLACE "@@" ";" ${list_variable} "${${list_variable}}")
     endif()

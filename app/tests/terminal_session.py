@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The program at a real terminal (a pseudo-terminal): line editing with the
 arrow keys, the history of the lines typed, Ctrl-L, Ctrl-D ending on a fresh
-line and Ctrl-C ending with exit status 130.
+line and Ctrl-C ending with exit status 130 (in play, after the secret).
 
     terminal_session.py PROGRAM
 """
@@ -11,6 +11,7 @@ import re
 import select
 import signal
 import sys
+import termios
 import time
 
 PROGRAM = sys.argv[1]
@@ -46,6 +47,17 @@ class Session:
     def send(self, data):
         os.write(self.fd, data)
 
+    def wait_for_editor(self, seconds=10):
+        # Keys typed before the line editor puts the terminal in raw mode
+        # pass through the terminal's own line discipline (a Ctrl-D there
+        # turns into a NUL byte), which a person typing never meets; a busy
+        # machine can show the prompt a moment earlier.
+        deadline = time.monotonic() + seconds
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+            if time.monotonic() > deadline:
+                raise AssertionError("the terminal never left canonical mode")
+            time.sleep(0.01)
+
     def status(self, seconds=10):
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
@@ -75,10 +87,12 @@ def case(name, body):
 def edit_and_recall():
     s = Session("play", "--secret", "ABCD", "--seed", "1")
     s.read_until(b"guess 1> ")
+    s.wait_for_editor()
     # "AAD", left, "C" before the D: the line reads AACD only if editing works.
     s.send(b"AAD" + LEFT + b"C" + b"\r")
     s.read_until(b"AACD  3 exact")
     s.read_until(b"guess 2> ")
+    s.wait_for_editor()
     # The last line again from the history, then a clear screen redraws the
     # prompt; a repeated guess is not counted.
     s.send(UP + CTRL_L + b"\r")
@@ -92,6 +106,7 @@ def edit_and_recall():
 def ctrl_d_ends_on_a_fresh_line():
     s = Session("play", "--secret", "ABCD", "--seed", "1")
     s.read_until(b"guess 1> ")
+    s.wait_for_editor()
     s.send(CTRL_D)
     s.read_until(b"The secret was ABCD.")
     assert re.search(rb"guess 1> (\^D)?\r\nThe secret was", s.seen), repr(s.seen[-200:])
@@ -107,6 +122,21 @@ def ctrl_c_at_a_prompt():
         s.send(CTRL_C)
         code = s.status()
         assert code == 130, f"{args[0]}: exit status {code}"
+
+
+def ctrl_c_in_play_shows_the_secret():
+    # Half a guess typed: the stop ends that line, then the secret and the
+    # stop's own line each stand on a line of their own (the line editor may
+    # draw the typed letters twice).
+    s = Session("play", "--secret", "ABCD", "--seed", "1")
+    s.read_until(b"guess 1> ")
+    s.wait_for_editor()
+    s.send(b"BB")
+    s.read_until(b"BB")
+    s.send(CTRL_C)
+    code = s.status()
+    assert code == 130, f"exit status {code}"
+    assert re.search(rb"guess 1> (BB)+(\^C)?\r\nThe secret was ABCD\.\r\nvorel: interrupted\r\n", s.seen), repr(s.seen[-200:])
 
 
 def colour_only_when_allowed():
@@ -136,6 +166,7 @@ case("edit_and_recall", edit_and_recall)
 case("colour_only_when_allowed", colour_only_when_allowed)
 case("ctrl_d_ends_on_a_fresh_line", ctrl_d_ends_on_a_fresh_line)
 case("ctrl_c_at_a_prompt", ctrl_c_at_a_prompt)
+case("ctrl_c_in_play_shows_the_secret", ctrl_c_in_play_shows_the_secret)
 case("list_fits_the_width", list_fits_the_width)
 for failure in failures:
     print("FAILED", failure)

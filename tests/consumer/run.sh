@@ -50,12 +50,10 @@ step "native: installed files"
 for f in include/vorel.h include/vorel_version.h include/vorel_strategies.h include/vorel/strategy_library.hpp \
          lib/libvorel_strategy_library.a lib/cmake/vorel/vorelConfig.cmake \
          lib/cmake/vorel/vorelConfigVersion.cmake lib/cmake/vorel/vorelTargets.cmake lib/pkgconfig/vorel.pc \
-         "lib/libvorel.so.$version" share/doc/vorel/LICENSE bin/vorel share/bash-completion/completions/vorel; do
+         "lib/libvorel.so.$version" share/doc/vorel/LICENSE bin/vorel share/bash-completion/completions/vorel \
+         share/man/man1/vorel.1; do
     [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-if command -v help2man >/dev/null; then
-    [ -f "$prefix/share/man/man1/vorel.1" ] || fail "not installed: share/man/man1/vorel.1"
-fi
 [ "$(readlink "$prefix/lib/libvorel.so")" = "libvorel.so.$major" ] || fail "libvorel.so does not link to libvorel.so.$major"
 [ "$(readlink "$prefix/lib/libvorel.so.$major")" = "libvorel.so.$version" ] || fail "libvorel.so.$major does not link to libvorel.so.$version"
 readelf -d "$prefix/lib/libvorel.so.$version" | grep -q "SONAME.*\[libvorel.so.$major\]" || fail "SONAME is not libvorel.so.$major"
