@@ -23,7 +23,8 @@ struct CommonOptions {
     std::string strategy = "auto";
     bool randomize = false;
     std::optional<int32_t> seed;
-    int32_t limit = 0;  // 0: the command's default
+    int32_t limit = 0;                     // 0: the command's default
+    std::optional<std::string> tree_file;  // a decision tree to follow (guess_tree.h)
 };
 
 // The guess limit of each command when --limit is not given.

@@ -14,8 +14,10 @@ namespace {
 EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
     const int64_t secret_count = static_cast<int64_t>(secrets.size());
     const auto make_walker = [&](std::function<void(int64_t)> on_done) {
-        Oracle oracle = options.strategy.library ? library_oracle(options.session.shape, *options.strategy.library)
-                                                 : Oracle(EngineOracle(engine, options.session, options.strategy));
+        // A tree to follow is the session's: the engine oracle asks it.
+        Oracle oracle = options.strategy.library && !options.session.tree
+                            ? library_oracle(options.session.shape, *options.strategy.library)
+                            : Oracle(EngineOracle(engine, options.session, options.strategy));
         return TreeWalker(oracle, WalkOptions{options.session.shape, options.limit, options.complete,
                                               std::move(on_done), interrupt_requested});
     };
