@@ -54,6 +54,8 @@ public:
     const std::vector<Turn>& turns() const { return turns_; }
     const Report& report() const { return engine_.report(); }
     const GameShape& shape() const { return options_.shape; }
+    // Whether a tree file is followed before any strategy.
+    bool follows_tree() const { return options_.tree != nullptr; }
 
 private:
     const Report& start_with(SetupFlags flags);

@@ -236,10 +236,13 @@ GuessTree GuessTree::from_guesses(const GameShape& shape, std::span<const int32_
             continue;
         }
         if (next >= guesses.size()) return {};
-        const int32_t guess = guesses[next++];
-        if (guess < 0) continue;
+        const int32_t stored = guesses[next++];
+        if (stored == -1) continue;
+        // -(g + 2): the guess g, and nothing stored below it.
+        const int32_t guess = stored < -1 ? -(stored + 2) : stored;
         if (guess >= shape.code_space() || !is_admissible(shape, guess)) return {};
         tree.guesses_[pending.key] = guess;
+        if (stored < -1) continue;
         std::map<Answer, std::vector<int32_t>> parts;
         for (const int32_t secret : pending.secrets)
             if (const Answer answer = score(shape, guess, secret); answer != won) parts[answer].push_back(secret);

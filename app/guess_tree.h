@@ -25,8 +25,8 @@ public:
     static GuessTree from_json(const GameShape& shape, std::string_view text);
     // The tree whose nodes of two secrets or more guess `guesses` in turn, in
     // depth-first order with each node's children by answer (exact hits, then
-    // total hits), played against every admissible code; a guess of -1 ends
-    // the tree at its node. Empty when the guesses do not fit.
+    // total hits), played against every admissible code; -1 ends the tree at
+    // its node, and -(g + 2) after the guess g. Empty when the guesses do not fit.
     static GuessTree from_guesses(const GameShape& shape, std::span<const int32_t> guesses);
 
     // The tree's guess after `history`; nothing where the tree does not go.

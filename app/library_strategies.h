@@ -64,7 +64,7 @@ Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>&
 // entropy on games whose opening the library ships, while the candidates
 // times the admissible codes stay within auto_library_work; nothing
 // elsewhere, where the engine's mix plays.
-inline constexpr int64_t auto_library_work = int64_t{1} << 33;
+inline constexpr int64_t auto_library_work = int64_t{1} << 35;
 
 class AutoAdvisor {
 public:

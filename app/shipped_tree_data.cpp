@@ -1,6 +1,6 @@
 // The decision trees that `auto` follows (shipped_trees.h). Made by
 // bench/ship_trees.py from tree files of `vorel evaluate --tree`:
-//   bench/ship_trees.py 3x4:deep:FILE 4x6:deep:FILE 5x8:deep:FILE
+//   bench/ship_trees.py 3x4:deep:FILE 4x6:deep:FILE 5x8:deep:FILE 6x9:entropy:FILE
 // Do not edit by hand.
 #include "shipped_trees.h"
 
@@ -609,6 +609,12 @@ constexpr int32_t tree_5x8_5[] = {
     12362, 16458, 518,   1098,  16784, 73,    122,   716,   10,    77,
 };
 
+// 6x9 entropy: 27 nodes.
+constexpr int32_t tree_6x9_6[] = {
+    831,    -266552, -147716, -266521, -148485, -68962, -75495, -73875, -30356, -27350, -16447, -9894, -27876, -174,
+    -27440, -26675,  -7630,   -14188,  -14097,  -27441, -7667,  -14125, -6647,  -14864, -14051, -6575, -15658,
+};
+
 }  // namespace
 
 std::span<const ShippedTree> shipped_trees() {
@@ -616,6 +622,7 @@ std::span<const ShippedTree> shipped_trees() {
         {{3, 4, 3}, "deep", tree_3x4_3},
         {{4, 6, 4}, "deep", tree_4x6_4},
         {{5, 8, 5}, "deep", tree_5x8_5},
+        {{6, 9, 6}, "entropy", tree_6x9_6},
     };
     return trees;
 }

@@ -9,7 +9,8 @@ Each tree is stored as the guesses of its nodes of two secrets or more, depth
 first, each node's children by answer (exact hits, then total hits), which is
 the order app/guess_tree.cpp reads them in. A fourth field keeps only the
 nodes of fewer guesses than that; a node below is stored as -1 (the tree
-stops there)."""
+stops there). A FILE that holds a JSON list is taken as the guesses
+themselves (bench/top_guesses.py)."""
 import json
 import sys
 
@@ -40,8 +41,13 @@ def main(arguments):
         keep = int(fields[3]) if len(fields) > 3 else 0
         with open(path) as f:
             tree = json.load(f)
-        out = []
-        guesses(tree["root"], 0, keep, out)
+        if isinstance(tree, list):  # the guesses themselves (bench/top_guesses.py)
+            out = tree
+            n, q = (int(x) for x in game.split("x"))
+            tree = {"positions": n, "colours": q, "repeat": n}
+        else:
+            out = []
+            guesses(tree["root"], 0, keep, out)
         name = "tree_{}x{}_{}".format(tree["positions"], tree["colours"], tree["repeat"])
         tables.append((tree, strategy, name, keep))
         print("// {} {}: {} nodes{}.".format(game, strategy, len(out),
