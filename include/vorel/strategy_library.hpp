@@ -31,13 +31,19 @@
 //                  least total s secrets could need when each guess finds
 //                  at most one secret and leaves at most A-1 parts, A the
 //                  number of answers), then the lowest index;
-//   deep           a look-ahead: the few guesses entropy rates best are
+//   deep           a look-ahead: the 20 guesses entropy rates best are
 //                  each scored by their subtrees (every part played out
 //                  with entropy choosing, or solved exactly by the optimal
-//                  search where it is small), and the least total of
-//                  guesses wins; ties go to the smaller worst case, then to
-//                  entropy's order. Never worse than entropy from the same
-//                  position.
+//                  search where its size times the admissible codes is at
+//                  most 2^20), and the least total of guesses wins among
+//                  those that go no deeper than entropy's own guess, or
+//                  than entropy's worst case over the game where its
+//                  opening ships; ties go to the smaller worst case, then
+//                  to entropy's order. Never worse than entropy from the
+//                  same position on the total; the optimum on 3x4 and 4x6.
+//                  On games of more than 1,296 codes it opens with
+//                  entropy's opening, and on sets whose size times the
+//                  codes exceeds 2^32 it plays entropy's guess.
 //
 // Openings: a heuristic's rule looks one guess ahead, and the first guess
 // it rates best is often not the one after which it plays the whole game
