@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "command_errors.h"
+#include "guess_tree.h"
 #include "interrupt.h"
 #include "library_strategies.h"
 #include "terminal.h"
@@ -43,6 +44,7 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     prepared.format.colours = stdout_colour_depth(*colour);
     prepared.limit = options.limit > 0 ? options.limit : default_limit;
     prepared.seed = options.seed ? static_cast<uint32_t>(*options.seed) : fresh_seed();
+    if (options.tree_file) prepared.session.tree = read_guess_tree(shape, *options.tree_file);
     return prepared;
 }
 

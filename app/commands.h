@@ -23,8 +23,9 @@ struct CommonOptions {
     std::string strategy = "auto";
     bool randomize = false;
     std::optional<int32_t> seed;
-    int32_t limit = 0;            // 0: the command's default
-    std::string colour = "auto";  // --color: auto, always or never
+    int32_t limit = 0;                     // 0: the command's default
+    std::string colour = "auto";           // --color: auto, always or never
+    std::optional<std::string> tree_file;  // a decision tree to follow (guess_tree.h)
 };
 
 // The guess limit of each command when --limit is not given.

@@ -21,19 +21,24 @@ const char* const rules_text =
 
 const char* const strategies_text =
     "Strategies (--strategy, by name or number):\n"
-    "  auto               the default, the strongest: codes for the first guess and while that search stays "
-    "small, candidates beyond; on the largest games the built guesses, then frequency\n"
+    "  auto               the default: aims at the fewest guesses on average, then at the smallest worst case; "
+    "follows a tree of deep shipped for 3x4, 4x6 and 5x8 while the game stays in it, plays entropy where its "
+    "opening ships (up to 65,536 codes, and 6x9), and the engine's codes, candidates and frequency beyond\n"
     "  patterns (0)       the code pattern with the smallest worst case (a table)\n"
     "  patterns-sweep (1) the same without a table\n"
     "  candidates (2)     the candidate with the smallest worst case\n"
-    "  codes (3)          the code with the smallest worst case, candidate or not\n"
+    "  codes (3)          the code with the smallest worst case, candidate or not (Knuth 1976), ties to the most "
+    "parts\n"
     "  frequency (4)      the candidate most like the others, position by position\n"
     "  opening (5)        a stored opening pattern while it applies, then frequency\n"
     "  last-position (6)  a guess testing the colours of the one open position when it applies, then frequency\n"
-    "  most-parts         the code that splits the candidates into the most parts\n"
-    "  entropy            the code whose answer tells the most\n"
-    "  expected-size      the code that leaves the fewest candidates on average\n"
-    "  optimal            the fewest guesses in total, by exhaustive search (games of at most 1,296 codes)\n";
+    "  most-parts         the code that splits the candidates into the most parts (Kooi 2005)\n"
+    "  entropy            the code whose answer tells the most (Neuwirth 1982)\n"
+    "  expected-size      the code that leaves the fewest candidates on average (Irving 1978)\n"
+    "  optimal            the fewest guesses in total, by exhaustive search (games of at most 1,296 codes; on 4x6 "
+    "Koyama and Lai 1993)\n"
+    "  deep               looks ahead: the 20 codes entropy rates best, each played out, and the least total wins "
+    "(the optimum on 4x6)\n";
 
 void define_common_options(CommandLine& line, CommonOptions& common, int32_t default_limit) {
     line.option_with_default("-n,--positions", common.shape.positions, "positions in a code, 1 to 8");
@@ -53,6 +58,9 @@ void define_common_options(CommandLine& line, CommonOptions& common, int32_t def
     line.option("--seed", common.seed, "seed for every random draw, to replay a run (default: a fresh one)");
     line.option_with_default("--color,--colour", common.colour,
                              "colour: auto (on a terminal, unless NO_COLOR is set), always or never");
+    line.option("--tree-file", common.tree_file,
+                "follow the decision tree in FILE (the JSON of evaluate --tree) while the game stays in it; "
+                "the strategy beyond");
     if (default_limit > 0)
         line.option("--limit", common.limit, fmt::format("most guesses per game (default: {})", default_limit));
 }

@@ -14,8 +14,10 @@ namespace {
 EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets) {
     const int64_t secret_count = static_cast<int64_t>(secrets.size());
     const auto make_walker = [&](std::function<void(int64_t)> on_done) {
-        Oracle oracle = options.strategy.library ? library_oracle(options.session.shape, *options.strategy.library)
-                                                 : Oracle(EngineOracle(engine, options.session, options.strategy));
+        // A tree to follow is the session's: the engine oracle asks it.
+        Oracle oracle = options.strategy.library && !options.session.tree
+                            ? library_oracle(options.session.shape, *options.strategy.library)
+                            : Oracle(EngineOracle(engine, options.session, options.strategy));
         return TreeWalker(oracle, WalkOptions{options.session.shape, options.limit, options.complete,
                                               std::move(on_done), interrupt_requested});
     };
@@ -72,6 +74,11 @@ int32_t EngineOracle::operator()(const NodeView& node) {
     // Of the last two auto plays the lower without a search (propose_guess),
     // so the replay would only confirm the count.
     if (node.complete && node.secrets.size() == 2 && strategy_.is_auto()) return node.secrets.front();
+    // What auto takes from the library needs no engine: no replay either.
+    if (strategy_.is_auto() && !session_.follows_tree()) {
+        if (!auto_advisor_) auto_advisor_ = std::make_shared<AutoAdvisor>(session_.shape());
+        if (const auto proposal = auto_advisor_->propose(node.history)) return proposal->code;
+    }
     const Report& report = session_.replay(node.history);
     const auto expected = static_cast<int64_t>(node.secrets.size());
     if (node.complete ? report.count != expected : report.count < expected)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
 private:
     GameSession session_;
     Strategy strategy_;
+    std::shared_ptr<AutoAdvisor> auto_advisor_;
 };
 
 EvaluationResult evaluate(EngineClient& engine, const EvaluationOptions& options, std::vector<int32_t> secrets);

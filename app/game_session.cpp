@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "guess_tree.h"
 #include "library_strategies.h"
 #include "replay_order.h"
 
@@ -85,6 +86,17 @@ void GameSession::apply_in_cheapest_order(std::span<const Turn> more) {
 }
 
 Proposal GameSession::propose(Strategy strategy) {
+    // A tree that offers a guess played before would not end the game.
+    const auto played_before = [this](int32_t code) {
+        return std::any_of(turns_.begin(), turns_.end(), [code](const Turn& turn) { return turn.guess == code; });
+    };
+    if (options_.tree)
+        if (const auto guess = options_.tree->guess(turns_); guess && !played_before(*guess))
+            return {*guess, -1, "the tree file"};
+    if (strategy.is_auto()) {
+        if (!auto_advisor_) auto_advisor_ = std::make_shared<AutoAdvisor>(options_.shape);
+        if (auto proposal = auto_advisor_->propose(turns_)) return *proposal;
+    }
     if (strategy.library) {
         if (!advisor_ || advisor_->strategy() != *strategy.library)
             advisor_ = std::make_shared<LibraryAdvisor>(options_.shape, *strategy.library);

@@ -16,6 +16,8 @@
 namespace vorel::app {
 
 class AnswerPartSizes;
+class AutoAdvisor;
+class GuessTree;
 class LibraryAdvisor;
 
 struct Turn {
@@ -33,6 +35,9 @@ struct SessionOptions {
     // Replays after the first game build it whichever way costs less (both
     // ways leave the same game); the first is built as `flags` say.
     bool replays_build_cheapest = false;
+    // A decision tree to follow while the game stays in it (guess_tree.h):
+    // its guess comes before any strategy's.
+    std::shared_ptr<const GuessTree> tree;
 };
 
 class GameSession {
@@ -49,6 +54,8 @@ public:
     const std::vector<Turn>& turns() const { return turns_; }
     const Report& report() const { return engine_.report(); }
     const GameShape& shape() const { return options_.shape; }
+    // Whether a tree file is followed before any strategy.
+    bool follows_tree() const { return options_.tree != nullptr; }
 
 private:
     const Report& start_with(SetupFlags flags);
@@ -69,6 +76,8 @@ private:
     // session asks the same one: the optimal chooser keeps what it solved
     // for the guesses after. Shared by copies.
     std::shared_ptr<LibraryAdvisor> advisor_;
+    // Made at the first proposal of auto; shared by copies.
+    std::shared_ptr<AutoAdvisor> auto_advisor_;
 };
 
 }  // namespace vorel::app

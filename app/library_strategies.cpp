@@ -8,12 +8,16 @@
 #include <fmt/format.h>
 
 #include "code_text.h"
+#include "guess_tree.h"
+#include "interrupt.h"
+#include "shipped_trees.h"
 
 namespace vorel::app {
 namespace {
 
-constexpr std::array<LibraryStrategy, 4> every_library_strategy = {
-    LibraryStrategy::most_parts, LibraryStrategy::entropy, LibraryStrategy::expected_size, LibraryStrategy::optimal};
+constexpr std::array<LibraryStrategy, 5> every_library_strategy = {
+    LibraryStrategy::most_parts, LibraryStrategy::entropy, LibraryStrategy::expected_size, LibraryStrategy::optimal,
+    LibraryStrategy::deep};
 
 strategy_library::GameShape library_shape(const GameShape& shape) {
     return {shape.positions, shape.colours, shape.max_repeat};
@@ -88,6 +92,26 @@ Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>&
     return {advisor.choose(turns, left), -1, library_strategy_name(advisor.strategy())};
 }
 
+AutoAdvisor::AutoAdvisor(const GameShape& shape) : shape_(shape), tree_(shipped_tree(shape)) {
+    if (tree_) tree_strategy_ = shipped_tree_strategy(shape);
+    if (shape.code_space() <= strategy_library::max_library_code_space) {
+        const strategy_library::Game game(library_shape(shape));
+        if (strategy_library::opening_shipped(game, LibraryStrategy::entropy))
+            entropy_ = std::make_unique<LibraryAdvisor>(shape, LibraryStrategy::entropy);
+    }
+}
+
+std::optional<Proposal> AutoAdvisor::propose(const std::vector<Turn>& turns) {
+    if (tree_)
+        if (const auto guess = tree_->guess(turns)) return Proposal{*guess, -1, tree_strategy_};
+    if (!entropy_) return std::nullopt;
+    const std::vector<int32_t> left = entropy_->candidates(turns);
+    if (left.empty()) throw EngineError("no candidate is left to propose");
+    if (left.size() == 1) return Proposal{left.front(), -1, "the last candidate"};
+    if (static_cast<int64_t>(left.size()) * admissible_count(shape_) > auto_library_work) return std::nullopt;
+    return Proposal{entropy_->choose(turns, left), -1, library_strategy_name(LibraryStrategy::entropy)};
+}
+
 Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
     auto advisor = std::make_shared<LibraryAdvisor>(shape, strategy);
     return [advisor](const NodeView& node) {
@@ -96,13 +120,18 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
     };
 }
 
-EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs) {
+EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
+                                       const std::function<void(int64_t)>& on_done) {
     const strategy_library::Game game(library_shape(shape));
     strategy_library::RunOptions run;
     run.threads = jobs;
-    const strategy_library::StrategyReport report = strategy_library::evaluate_strategy(game, strategy, run);
-    if (!report.finished) throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
-    EvaluationResult result{{}, {}, report.secrets};
+    const strategy_library::RunWatch watch{interrupt_requested, on_done};
+    const strategy_library::StrategyReport report =
+        strategy_library::evaluate_strategy(game, strategy, game.admissible_codes(), {}, run, watch);
+    if (!report.finished && !report.stopped)
+        throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
+    EvaluationResult result{{}, {}, static_cast<int64_t>(game.admissible_codes().size())};
+    result.totals.interrupted = report.stopped;
     for (size_t guesses = 1; guesses < report.secrets_by_guesses.size(); ++guesses) {
         const int64_t secrets = report.secrets_by_guesses[guesses];
         if (secrets == 0) continue;

@@ -1,10 +1,13 @@
 // The strategies of the strategy library (vorel/strategy_library.hpp) beside the
-// engine's: most parts, entropy, expected size and the optimal search. They
+// engine's: most parts, entropy, expected size, the optimal search and the
+// look-ahead (deep). They
 // choose from the history alone, so the front end asks them without the
 // engine, and evaluates whole games with the library's own driver.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,7 +24,7 @@ namespace vorel::app {
 
 using LibraryStrategy = strategy_library::Strategy;
 
-// "most-parts", "entropy", "expected-size", "optimal"; nothing otherwise.
+// "most-parts", "entropy", "expected-size", "optimal", "deep"; nothing otherwise.
 std::optional<LibraryStrategy> parse_library_strategy(std::string_view text);
 std::string library_strategy_name(LibraryStrategy strategy);
 // The names above, comma separated, for help texts.
@@ -56,11 +59,34 @@ private:
 // calls of one game (game_session.h).
 Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>& turns);
 
+// What `auto` takes from the library (strategy.h): the guess of the tree
+// shipped for the game (shipped_trees.h) while the game follows it, then
+// entropy on games whose opening the library ships, while the candidates
+// times the admissible codes stay within auto_library_work; nothing
+// elsewhere, where the engine's mix plays.
+inline constexpr int64_t auto_library_work = int64_t{1} << 35;
+
+class AutoAdvisor {
+public:
+    explicit AutoAdvisor(const GameShape& shape);
+    std::optional<Proposal> propose(const std::vector<Turn>& turns);
+
+private:
+    GameShape shape_;
+    std::shared_ptr<const GuessTree> tree_;
+    std::string tree_strategy_;
+    std::unique_ptr<LibraryAdvisor> entropy_;  // null where the library's opening is not shipped
+};
+
 // The oracle of a decision-tree walk with a library strategy.
 Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);
 
 // Every admissible code of the game played with the library's driver
 // (`jobs` threads); secrets beyond `limit` guesses count as not solved.
-EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs);
+// `on_done` hears of the secrets settled as they are (from the library's
+// threads, one call at a time); a stop request (interrupt.h) ends the run
+// with the figures so far, marked interrupted.
+EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
+                                       const std::function<void(int64_t)>& on_done = {});
 
 }  // namespace vorel::app

@@ -37,14 +37,22 @@ void Progress::draw(bool force) {
     last_draw_ = now;
     constexpr int bar_width = 30;
     const int filled = percent * bar_width / 100;
-    show(fmt::format("\r{} [{:#<{}}{:<{}}] {:3}% {}/{}", label_, "", filled, "", bar_width - filled, percent,
-                     grouped(done_), grouped(total_)));
+    const std::string frame = fmt::format("{} [{:#<{}}{:<{}}] {:3}% {}/{}", label_, "", filled, "", bar_width - filled,
+                                          percent, grouped(done_), grouped(total_));
+    drawn_width_ = frame.size();
+    show(fmt::format("\r{}", frame));
 }
 
 void Progress::finish() {
     if (!enabled_ || finished_) return;
-    draw(true);
-    show("\n");
+    // A run that told nothing of its progress (the optimal search) leaves no
+    // 0% frame above its summary.
+    if (done_ == 0) {
+        if (last_draw_ != std::chrono::steady_clock::time_point{}) show(fmt::format("\r{:{}}\r", "", drawn_width_));
+    } else {
+        draw(true);
+        show("\n");
+    }
     finished_ = true;
 }
 

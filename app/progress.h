@@ -26,6 +26,7 @@ private:
     bool enabled_;
     bool finished_ = false;
     std::chrono::steady_clock::time_point last_draw_{};
+    size_t drawn_width_ = 0;  // of the last frame drawn
 };
 
 }  // namespace vorel::app

@@ -17,8 +17,11 @@
 
 namespace vorel::app {
 
-// Engine types 0 to 6, or the front end's own mix, `auto`, the strongest on
-// the games measured (README: the table of strategies):
+// Engine types 0 to 6, or the front end's own mix, `auto`, which aims at the
+// fewest guesses on average, then at the smallest worst case (README: the
+// table of strategies). A game session asks the strategy library first
+// (AutoAdvisor in library_strategies.h: a shipped tree, then entropy); where
+// it has nothing, the engine's mix below plays:
 //   1. one or two candidates left: play the (lower) candidate, which ends
 //      the game in one or two guesses;
 //   2. the code-space scan (type 3) for the first guess and while code space

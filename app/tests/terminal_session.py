@@ -162,12 +162,24 @@ def list_fits_the_width():
     s.status()
 
 
+def library_evaluation_shows_progress():
+    # The library's driver tells the bar how far it has come: its last frame
+    # reads 100%, not the 0% it started with.
+    s = Session("evaluate", "-n", "5", "-q", "8", "-s", "entropy", "-j", "2")
+    code = s.status(120)
+    assert code == 0, f"exit status {code}"
+    before_summary = s.seen.split(b"5 positions")[0]
+    frames = [f for f in re.split(rb"[\r\n]+", before_summary) if b"%" in f]
+    assert frames and b"100% 32,768/32,768" in frames[-1], f"progress frames {frames[-3:]!r}"
+
+
 case("edit_and_recall", edit_and_recall)
 case("colour_only_when_allowed", colour_only_when_allowed)
 case("ctrl_d_ends_on_a_fresh_line", ctrl_d_ends_on_a_fresh_line)
 case("ctrl_c_at_a_prompt", ctrl_c_at_a_prompt)
 case("ctrl_c_in_play_shows_the_secret", ctrl_c_in_play_shows_the_secret)
 case("list_fits_the_width", list_fits_the_width)
+case("library_evaluation_shows_progress", library_evaluation_shows_progress)
 for failure in failures:
     print("FAILED", failure)
 sys.exit(1 if failures else 0)

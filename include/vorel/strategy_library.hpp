@@ -30,7 +30,20 @@
 //                  guess plus, over its parts but the all-hits one, the
 //                  least total s secrets could need when each guess finds
 //                  at most one secret and leaves at most A-1 parts, A the
-//                  number of answers), then the lowest index.
+//                  number of answers), then the lowest index;
+//   deep           a look-ahead: the 20 guesses entropy rates best are
+//                  each scored by their subtrees (every part played out
+//                  with entropy choosing, or solved exactly by the optimal
+//                  search where its size times the admissible codes is at
+//                  most 2^20), and the least total of guesses wins among
+//                  those that go no deeper than entropy's own guess, or
+//                  than entropy's worst case over the game where its
+//                  opening ships; ties go to the smaller worst case, then
+//                  to entropy's order. Never worse than entropy from the
+//                  same position on the total; the optimum on 3x4 and 4x6.
+//                  On games of more than 1,296 codes it opens with
+//                  entropy's opening, and on sets whose size times the
+//                  codes exceeds 2^32 it plays entropy's guess.
 //
 // Openings: a heuristic's rule looks one guess ahead, and the first guess
 // it rates best is often not the one after which it plays the whole game
@@ -56,6 +69,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -75,9 +89,9 @@ struct GameShape {
     int32_t max_repeat = 4;
 };
 
-enum class Strategy : int32_t { most_parts, entropy, expected_size, optimal };
+enum class Strategy : int32_t { most_parts, entropy, expected_size, optimal, deep };
 
-// "most-parts", "entropy", "expected-size", "optimal".
+// "most-parts", "entropy", "expected-size", "optimal", "deep".
 std::string_view strategy_name(Strategy strategy);
 // The strategy of a name above; nothing for any other text.
 std::optional<Strategy> parse_strategy(std::string_view name);
@@ -162,7 +176,8 @@ private:
 
 // A strategy played against every candidate as the secret.
 struct StrategyReport {
-    bool finished = false;      // false only when the optimal search hit its node limit
+    bool finished = false;      // false when the optimal search hit its node limit, or the run was stopped
+    bool stopped = false;       // RunWatch::stop_requested ended the run: the figures are those settled so far
     int64_t secrets = 0;        // candidates played
     int64_t total_guesses = 0;  // over all secrets, the final correct guess included
     int32_t worst_case = 0;     // most guesses any secret needed
@@ -186,6 +201,19 @@ struct RunOptions {
     int64_t node_limit = 0;
 };
 
+// Watching a whole-game run from outside, and stopping it.
+struct RunWatch {
+    // Polled between choices by every worker (may be empty): once it
+    // returns true the run ends soon, and the report says stopped, with the
+    // figures of the secrets settled until then. The heuristics look at it
+    // between their choices, deep also within one; the optimal search does
+    // not look at it yet.
+    std::function<bool()> stop_requested;
+    // Told, as a run settles secrets, how many more have their number of
+    // guesses (may be empty): from the workers' threads, one call at a time.
+    std::function<void(int64_t secrets)> on_secrets_settled;
+};
+
 // Plays `strategy` from the start of a game against every admissible code.
 // The figures do not depend on the number of threads.
 StrategyReport evaluate_strategy(const Game& game, Strategy strategy, const RunOptions& options = {});
@@ -193,6 +221,10 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, const RunO
 // The same from a position of a game: `candidates` and `history` as for Chooser::choose.
 StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<const int32_t> candidates,
                                  std::span<const Step> history, const RunOptions& options = {});
+
+// The same, watched: progress told and a stop obeyed as `watch` says.
+StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<const int32_t> candidates,
+                                 std::span<const Step> history, const RunOptions& options, const RunWatch& watch);
 
 // The optimal strategy's proof for a whole game: the least total of guesses
 // over all secrets, the worst case and the guess counts of the optimal
@@ -207,5 +239,10 @@ StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
 // openings on more workers than a Chooser's one. For optimal, solve_optimal's
 // first guess (-1 when it hit its node limit).
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options = {});
+
+// Whether the heuristic's opening for this game ships with the library (or
+// needs no search: one repeat pattern), so that the first guess comes at
+// once; false for optimal and deep.
+bool opening_shipped(const Game& game, Strategy strategy);
 
 }  // namespace vorel::strategy_library

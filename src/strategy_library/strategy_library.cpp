@@ -7,12 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "strategy_library/best_opening.h"
+#include "strategy_library/deep_search.h"
 #include "strategy_library/game_codes.h"
 #include "strategy_library/heuristic_choice.h"
 #include "strategy_library/opening_cache.h"
 #include "strategy_library/optimal_driver.h"
 #include "strategy_library/optimal_search.h"
 #include "strategy_library/partition_scores.h"
+#include "strategy_library/shipped_openings.h"
 #include "strategy_library/strategy_walk.h"
 
 namespace vorel::strategy_library {
@@ -52,13 +55,18 @@ public:
 
 class ChooserData {
 public:
-    ChooserData(const GameData& g, Strategy s) : game(g), strategy(s) {
+    ChooserData(const GameData& g, Strategy s, const WalkControl* control = nullptr, int32_t threads = 1)
+        : game(g), strategy(s) {
         if (s == Strategy::optimal) optimal = std::make_unique<OptimalSearch>(g.codes, nullptr, 0);
+        DeepSettings settings;
+        settings.threads = threads;
+        if (s == Strategy::deep) deep = std::make_unique<DeepSearch>(g.codes, g.weights, g.openings, control, settings);
     }
     const GameData& game;
     Strategy strategy;
     NodeScratch scratch;
     std::unique_ptr<OptimalSearch> optimal;
+    std::unique_ptr<DeepSearch> deep;
     std::vector<int32_t> ranks;
     std::vector<int32_t> history;
 
@@ -68,6 +76,7 @@ public:
             history.assign(guessed.begin(), guessed.end());
             return optimal->best_guess(set, history);
         }
+        if (strategy == Strategy::deep) return deep->choose(set, guessed);
         // One thread: a Chooser starts none of its own (evaluate_strategy
         // settles the opening on its workers before it walks).
         if (game.is_start(set, guessed)) return game.opening_rank(strategy, 1);
@@ -79,7 +88,7 @@ public:
 
 namespace {
 
-constexpr std::string_view names[] = {"most-parts", "entropy", "expected-size", "optimal"};
+constexpr std::string_view names[] = {"most-parts", "entropy", "expected-size", "optimal", "deep"};
 
 void check_shape(const GameShape& s) {
     if (s.positions < 1 || s.positions > 8) throw std::invalid_argument("positions must be 1 to 8");
@@ -118,6 +127,9 @@ bool history_codes(const detail::GameData& data, std::span<const Step> history, 
     }
     return true;
 }
+
+// The heuristic whose opening a strategy takes on large games.
+Strategy opening_rule(Strategy strategy) { return strategy == Strategy::deep ? Strategy::entropy : strategy; }
 
 void fill_report(const detail::WalkTotals& totals, StrategyReport& report) {
     report.secrets = totals.secrets;
@@ -197,6 +209,11 @@ int32_t Chooser::choose(std::span<const int32_t> candidates, std::span<const Ste
 
 StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<const int32_t> candidates,
                                  std::span<const Step> history, const RunOptions& options) {
+    return evaluate_strategy(game, strategy, candidates, history, options, RunWatch{});
+}
+
+StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<const int32_t> candidates,
+                                 std::span<const Step> history, const RunOptions& options, const RunWatch& watch) {
     const auto start = std::chrono::steady_clock::now();
     StrategyReport report;
     const detail::GameData& data = game.data();
@@ -214,17 +231,20 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
         first = proof.first_guess;
         report.finished = proof.finished;
     } else {
-        if (data.is_start(ranks, guessed)) data.opening_rank(strategy, threads);
-        const auto make_chooser = [&data, strategy]() -> detail::ChooseGuess {
-            auto chooser = std::make_shared<detail::ChooserData>(data, strategy);
+        // Settled here on every worker, not in the one that makes the first choice.
+        if (data.is_start(ranks, guessed)) data.opening_rank(opening_rule(strategy), threads);
+        const detail::WalkControl control(watch.stop_requested, watch.on_secrets_settled);
+        const auto make_chooser = [&data, strategy, &control, threads]() -> detail::ChooseGuess {
+            auto chooser = std::make_shared<detail::ChooserData>(data, strategy, &control, threads);
             return [chooser](std::span<const int32_t> set, std::span<const int32_t> path) {
                 return chooser->choose_rank(set, path);
             };
         };
-        first = detail::walk_tree_parallel(data.codes, ranks, guessed, threads, make_chooser, totals);
-        report.finished = !totals.failed;
+        first = detail::walk_tree_parallel(data.codes, ranks, guessed, threads, make_chooser, totals, &control);
+        report.stopped = totals.stopped;
+        report.finished = !totals.failed && !totals.stopped;
     }
-    if (report.finished) fill_report(totals, report);
+    if (report.finished || report.stopped) fill_report(totals, report);
     report.nodes = totals.nodes;
     report.first_guess = first < 0 ? -1 : data.codes.codes()[static_cast<size_t>(first)];
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -242,8 +262,18 @@ StrategyReport solve_optimal(const Game& game, const RunOptions& options) {
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options) {
     if (strategy == Strategy::optimal) return solve_optimal(game, options).first_guess;
     const detail::GameData& data = game.data();
-    const int32_t rank = data.opening_rank(strategy, worker_count(options.threads));
+    const int32_t rank = data.opening_rank(opening_rule(strategy), worker_count(options.threads));
+    if (strategy == Strategy::deep) return Chooser(game, strategy).choose(game.admissible_codes());
     return rank < 0 ? -1 : data.codes.codes()[static_cast<size_t>(rank)];
+}
+
+bool opening_shipped(const Game& game, Strategy strategy) {
+    if (strategy == Strategy::optimal || strategy == Strategy::deep) return false;
+    const GameShape shape = game.shape();
+    if (detail::shipped_opening(detail::shipped_openings(), shape.positions, shape.colours, shape.max_repeat,
+                                strategy) >= 0)
+        return true;
+    return detail::pattern_openings(game.data().codes).size() == 1;
 }
 
 }  // namespace vorel::strategy_library

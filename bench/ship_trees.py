@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes app/shipped_tree_data.cpp, the decision trees that `auto` follows,
+from tree files of `vorel evaluate --tree` (docs/evaluate-output.md):
+
+    vorel evaluate -n 4 -q 6 -s deep --tree t46
+    bench/ship_trees.py 4x6:deep:t46.json 5x8:deep:t58.json:3 > app/shipped_tree_data.cpp
+
+Each tree is stored as the guesses of its nodes of two secrets or more, depth
+first, each node's children by answer (exact hits, then total hits), which is
+the order app/guess_tree.cpp reads them in. A fourth field keeps only the
+nodes of fewer guesses than that; a node below is stored as -1 (the tree
+stops there). A FILE that holds a JSON list is taken as the guesses
+themselves (bench/top_guesses.py)."""
+import json
+import sys
+
+
+def guesses(node, depth, keep, out):
+    if node["secrets"] < 2:
+        return
+    if keep and depth >= keep:
+        out.append(-1)
+        return
+    out.append(node["code"])
+    children = sorted(node.get("children", []), key=lambda c: (c["exact"], c["exact"] + c["colour"]))
+    for child in children:
+        guesses(child["node"], depth + 1, keep, out)
+
+
+def main(arguments):
+    print("// The decision trees that `auto` follows (shipped_trees.h). Made by")
+    print("// bench/ship_trees.py from tree files of `vorel evaluate --tree`:")
+    print("//   bench/ship_trees.py " + " ".join(":".join(a.split(":")[:2]) + ":FILE" + "".join(":" + f for f in a.split(":")[3:]) for a in arguments))
+    print("// Do not edit by hand.")
+    print('#include "shipped_trees.h"\n')
+    print("namespace vorel::app {\nnamespace {\n")
+    tables = []
+    for argument in arguments:
+        fields = argument.split(":")
+        game, strategy, path = fields[0], fields[1], fields[2]
+        keep = int(fields[3]) if len(fields) > 3 else 0
+        with open(path) as f:
+            tree = json.load(f)
+        if isinstance(tree, list):  # the guesses themselves (bench/top_guesses.py)
+            out = tree
+            n, q = (int(x) for x in game.split("x"))
+            tree = {"positions": n, "colours": q, "repeat": n}
+        else:
+            out = []
+            guesses(tree["root"], 0, keep, out)
+        name = "tree_{}x{}_{}".format(tree["positions"], tree["colours"], tree["repeat"])
+        tables.append((tree, strategy, name, keep))
+        print("// {} {}: {} nodes{}.".format(game, strategy, len(out),
+                                            ", the first {} guesses".format(keep) if keep else ""))
+        print("constexpr int32_t {}[] = {{".format(name))
+        for i in range(0, len(out), 16):
+            print("    " + ", ".join(str(g) for g in out[i:i + 16]) + ",")
+        print("};\n")
+    print("}  // namespace\n")
+    print("std::span<const ShippedTree> shipped_trees() {")
+    print("    static constexpr ShippedTree trees[] = {")
+    for tree, strategy, name, keep in tables:
+        print('        {{{{{}, {}, {}}}, "{}", {}}},'.format(tree["positions"], tree["colours"], tree["repeat"],
+                                                     strategy, name))
+    print("    };\n    return trees;\n}\n")
+    print("}  // namespace vorel::app")
+
+
+main(sys.argv[1:])
