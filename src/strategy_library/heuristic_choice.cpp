@@ -94,8 +94,11 @@ public:
         uint8_t rest_counts[20];
         for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
         rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
-        Lanes base[small_block_set / 16] = {};
+        // Only the vectors in use are cleared: the whole array took a
+        // string store that cost more than the rest of a small set's rating.
+        Lanes base[small_block_set / 16];
         for (int32_t h = 0; h < halves_; ++h) {
+            base[h] = Lanes{};
             for (int32_t p = 1; p < n; ++p) base[h] += ones_where_equal(columns_[p][h], splat(head[p]));
             // Only the colours at positions 1 .. n-1 add total hits to the base.
             for (int32_t c = 0; c < q; ++c)
@@ -169,6 +172,7 @@ private:
     // split of each base's candidates bounds every guess of the block.
     bool block_cannot_win(const Lanes* base) {
         if (best_.rank < 0) return false;
+        if (halves_ == 1) return one_vector_cannot_win(base[0] | padding_[0]);
         alignas(16) uint8_t cells[small_block_set];
         for (int32_t h = 0; h < halves_; ++h) std::memcpy(cells + 16 * h, &base[h], 16);
         for (int32_t i = 0; i < count_; ++i) ++part_sizes_[cells[i]];
@@ -177,6 +181,25 @@ private:
             floor += four_way_[part_sizes_[cells[i]]];
             part_sizes_[cells[i]] = 0;
         }
+        return floor >= best_.badness;
+    }
+
+    // The same bound on at most 16 candidates, without counters: each
+    // candidate's part is itself and the lanes above and below it with the
+    // same base cell, and the first candidate of each part (no lane below it
+    // the same) adds the part's four-way split, the others four_way_[0], as
+    // the counting order gives them. The cells are taken one up, so that no
+    // candidate's is 0, the byte the shifts bring in; the padding lanes
+    // (255) wrap to 0 and so match no candidate either.
+    bool one_vector_cannot_win(Lanes cells) {
+        const Lanes raised = cells + splat(1);
+        const auto shifts = std::make_integer_sequence<int, 15>{};
+        const Lanes below = equal_lanes_beside<true>(raised, shifts);
+        const Lanes above = equal_lanes_beside<false>(raised, shifts);
+        const auto first = static_cast<Lanes::Vector>(below.bytes == Lanes::Vector{});
+        const Lanes::Vector part = (below.bytes + above.bytes + 1) & first;
+        int64_t floor = 0;
+        for (int32_t i = 0; i < count_; ++i) floor += four_way_[part[i]];
         return floor >= best_.badness;
     }
 
