@@ -210,7 +210,7 @@ private:
     bool add_up_parts(const Lanes* cells, int64_t& badness) {
         if (strategy_ == Strategy::most_parts) {
             switch (halves_) {
-                case 1: badness = -parts_of<1>(cells); break;
+                case 1: badness = -parts_of_one_vector(cells[0]); break;
                 case 2: badness = -parts_of<2>(cells); break;
                 case 3: badness = -parts_of<3>(cells); break;
                 case 4: badness = -parts_of<4>(cells); break;
@@ -241,6 +241,19 @@ private:
             default: badness = badness_of<16>(cells, bound); break;
         }
         return best_.rank >= 0 && badness >= best_.badness;
+    }
+
+    // Most parts on at most 16 candidates: the candidates with no lane below
+    // them in the same cell, one per part. Every cell of a code is an answer,
+    // and of those left out of answer_lanes_ (all hits, and all but one
+    // exact with every colour) the first needs a candidate as the guess and
+    // the second no code gives, so this counts what parts_of counts. The
+    // padding lanes are left out by their bits.
+    int32_t parts_of_one_vector(Lanes cells) const {
+        const Lanes raised = cells + splat(1);
+        const Lanes below = equal_lanes_beside<true>(raised, std::make_integer_sequence<int, 15>{});
+        const uint32_t firsts = equal_lane_mask(below, Lanes{});
+        return __builtin_popcount(firsts & ((1u << count_) - 1));
     }
 
     // Most parts: the answers that some lane gives.
