@@ -223,7 +223,7 @@ private:
         }
         const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
         switch (halves_) {
-            case 1: badness = badness_by_candidate(cells, bound); break;
+            case 1: badness = badness_of_one_vector(cells[0]); break;
             case 2: badness = badness_of<2>(cells, bound); break;
             case 3: badness = badness_of<3>(cells, bound); break;
             case 4: badness = badness_of<4>(cells, bound); break;
@@ -264,20 +264,21 @@ private:
         return parts;
     }
 
-    // One vector of candidates: candidate by candidate, every record still
-    // to come adds at least step[0] (the badness is convex), so the sum is
-    // given up once it cannot end below `bound`.
-    int64_t badness_by_candidate(const Lanes* lanes, int64_t bound) {
-        alignas(16) uint8_t cells[32];
-        std::memcpy(cells, lanes, 16 * static_cast<size_t>(halves_));
+    // One vector of candidates: each part's badness, added once by the
+    // first candidate of its cell. The badness a part adds record by record
+    // sums to its own (from size 0, which weighs nothing), so this is the
+    // count's result whole; a guess that count would give up on ends at or
+    // above the bound here as well.
+    int64_t badness_of_one_vector(Lanes cells) const {
+        const Lanes raised = cells + splat(1);
+        const auto shifts = std::make_integer_sequence<int, 15>{};
+        const Lanes below = equal_lanes_beside<true>(raised, shifts);
+        const Lanes above = equal_lanes_beside<false>(raised, shifts);
+        const auto first = static_cast<Lanes::Vector>(below.bytes == Lanes::Vector{});
+        const Lanes::Vector part = (below.bytes + above.bytes + 1) & first;
         int64_t badness = 0;
-        int32_t counted = 0;
-        while (counted < count_) {
-            badness += step_[part_sizes_[cells[counted++]]++];
-            if (badness + (count_ - counted) * step_[0] >= bound) break;
-        }
-        for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
-        return counted < count_ ? bound : badness;
+        for (int32_t i = 0; i < count_; ++i) badness += size_badness_[part[i]];
+        return badness;
     }
 
     // Entropy and expected size only add up (every part weighs 0 or more),
