@@ -253,7 +253,10 @@ private:
         const Lanes raised = cells + splat(1);
         const Lanes below = equal_lanes_beside<true>(raised, std::make_integer_sequence<int, 15>{});
         const uint32_t firsts = equal_lane_mask(below, Lanes{});
-        return __builtin_popcount(firsts & ((1u << count_) - 1));
+        const uint32_t counted = firsts & ((1u << count_) - 1);
+        // By table: without a population count instruction in the build's
+        // target, the builtin is a library call.
+        return bits_in_byte[counted & 255] + bits_in_byte[counted >> 8];
     }
 
     // Most parts: the answers that some lane gives.
