@@ -210,6 +210,9 @@ BENCHMARK_CAPTURE(kernels_side_by_side, 5x8_L13, 5, 8, 8, 20000)->Iterations(30)
 BENCHMARK_CAPTURE(kernels_side_by_side, 6x9_L15, 6, 9, 9, 20000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels_side_by_side, 7x10_L17, 7, 10, 10, 20000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels_side_by_side, 8x10_L18, 8, 10, 10, 20000)->Iterations(30)->Unit(benchmark::kMillisecond);
+// The same records at the size the kernel choice times them on (in the first
+// level of cache), beside the 20,000 above (in the second).
+BENCHMARK_CAPTURE(kernels_side_by_side, 8x10_L18_512, 8, 10, 10, 512)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(kernels_side_by_side, 8x10_L18_large, 8, 10, 10, 100000)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

@@ -376,6 +376,30 @@ void type1_6x9_all(benchmark::State& state) {
 }
 BENCHMARK(type1_6x9_all)->Unit(benchmark::kMillisecond);
 
+// Type 1 on the whole 8x10 code space: each continuation call evaluates one
+// pattern against 10^8 candidates, the smallest unit the protocol allows,
+// so a call's time is what a front end waits between redraws. Reports the
+// longest and the median call.
+void type1_8x10_calls(benchmark::State& state) {
+    set_all_admissible(8, 8, 10);
+    Status status;
+    std::vector<double> calls;
+    for (auto _ : state) {
+        tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
+            calls.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        } while (status[0] == VOREL_PENDING);
+    }
+    std::sort(calls.begin(), calls.end());
+    state.counters["longest_call_ms"] = calls.back();
+    state.counters["median_call_ms"] = calls[calls.size() / 2];
+    state.counters["result"] = status[1];
+}
+BENCHMARK(type1_8x10_calls)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void type0_6x9_all(benchmark::State& state) {
     set_all_admissible(6, 6, 9);
     Status status;

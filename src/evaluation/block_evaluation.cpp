@@ -23,6 +23,7 @@
 #include "simd/block_count_rounds_avx2.h"
 #include "simd/block_count_rounds_sse2.h"
 #include "simd/block_one_group_sse2.h"
+#include "simd/block_rest_bound_sse2.h"
 #include "simd/block_rest_cells_avx2.h"
 #include "simd/vector_paths.h"
 
@@ -185,44 +186,53 @@ __attribute__((noinline)) PartitionOutcome count_in_bytes(BlockTable b, int32_t 
 // the rejection bound need not be counted at all. Building the histogram
 // pays on sets of up to a few hundred records, where most guesses of a block
 // go that way.
-constexpr int32_t rest_bound_records = 255;
+constexpr int32_t rest_bound_records = rest_histogram_records;
+
+#if !defined(VOREL_HAVE_SSE2)
+void clear_counts(uint8_t* counts, int32_t width) { std::memset(counts, 0, static_cast<size_t>(width)); }
+#endif
+
+void clear_rest_histogram(RestHistogram& h) {
+    if (h.width == 0) return;
+    clear_counts(h.records, h.width);
+    for (int32_t c = 0; c < h.colours; ++c) clear_counts(h.by_first_digit[c], h.width);
+    clear_counts(h.by_first_digit[max_colours], h.width);
+}
 
 void build_rest_histogram(BlockTable b) {
     RestHistogram& h = rest_histogram();
     // Back to zero where the last histogram counted, over the colours of its own table.
-    // A whole row is cleared: a fixed size takes a few stores, no call, and
-    // the colours past the table's own are zero anyway.
-    for (int32_t k = 0; k < h.distinct; ++k) {
-        const uint8_t v = h.cells[k];
-        h.records[v] = 0;
-        std::memset(h.by_first_digit[v], 0, sizeof h.by_first_digit[v]);
-    }
-    h.colours = b.colours;
+    clear_rest_histogram(h);
+    h.colours = b.colours < max_colours ? b.colours : max_colours;
     const uint8_t* rest = b.rest_cell();
     const uint8_t* first_digit = b.column(0);
-    // Counted in a local: the byte stores into the cells could otherwise
-    // alias it and reload it every record.
-    int32_t distinct = 0;
+    // Held in locals: the byte stores could otherwise alias them.
+    const int32_t colours = h.colours;
+    uint32_t largest = 0;
     for (int32_t i = 0; i < b.count; ++i) {
         const uint8_t v = rest[i];
-        if (h.records[v]++ == 0) h.cells[distinct++] = v;
-        // A digit outside the colours (no code of the game, outside the protocol) is left out.
-        if (first_digit[i] < b.colours) ++h.by_first_digit[v][first_digit[i]];
+        largest = v > largest ? v : largest;
+        ++h.records[v];
+        const uint8_t d = first_digit[i];
+        ++h.by_first_digit[d < colours ? d : max_colours][v];
     }
-    h.distinct = distinct;
+    h.width = b.count > 0 ? static_cast<int32_t>(largest / lane_count + 1) * lane_count : 0;
     h.ready = true;
 }
 
 int32_t least_worst_of_guess(const BlockTable& b, int32_t x) {
     if (!rest_histogram().ready) build_rest_histogram(b);
     const RestHistogram& h = rest_histogram();
+#if defined(VOREL_HAVE_SSE2)
+    const int32_t most = largest_share_sse2(h.records, h.by_first_digit[x], h.width);
+#else
     int32_t most = 0;
-    for (int32_t k = 0; k < h.distinct; ++k) {
-        const uint8_t v = h.cells[k];
-        const int32_t holding_x = h.by_first_digit[v][x], others = h.records[v] - holding_x;
+    for (int32_t k = 0; k < h.width; ++k) {
+        const int32_t holding_x = h.by_first_digit[x][k], others = h.records[k] - holding_x;
         const int32_t larger = holding_x > others ? holding_x : others;
         most = larger > most ? larger : most;
     }
+#endif
     return (most + 1) / 2;
 }
 

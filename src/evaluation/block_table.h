@@ -39,15 +39,20 @@ struct BlockTable {
     int32_t groups() const { return stride / block_lane_count; }
 };
 
-// The records of each distinct rest cell, for the lower bound on a guess's
-// worst case (block_evaluation.cpp).
+// The records of each rest cell, for the lower bound on a guess's worst case
+// (block_evaluation.cpp). Indexed by the cell itself, with the colour at
+// position 0 as the row, so that a guess's bound reads the counts of every
+// cell up to the largest in a few registers. Sets of at most
+// rest_histogram_records records: the byte counts cannot overflow.
+inline constexpr int32_t rest_histogram_records = 255;
 struct RestHistogram {
-    bool ready;  // for the current rest
-    int32_t distinct;
-    int32_t colours;                            // of the table the histogram was made for
-    uint8_t cells[256];                         // the distinct rest cells, as met
-    uint16_t records[256];                      // records per rest cell
-    uint16_t by_first_digit[256][max_colours];  // ... split by their colour at position 0
+    bool ready;                        // for the current rest
+    int32_t width;                     // counts in use: past the largest rest cell met, in whole lane groups
+    int32_t colours;                   // of the table the histogram was made for
+    alignas(16) uint8_t records[256];  // records per rest cell
+    // ... of which hold colour c at position 0; the last row takes the
+    // records whose first digit is no colour of the game (outside the protocol).
+    alignas(16) uint8_t by_first_digit[max_colours + 1][256];
 };
 
 }  // namespace vorel

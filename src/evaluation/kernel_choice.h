@@ -14,8 +14,10 @@
 // measured) in the scratch. Every kernel gives the same outcome and the same
 // partition, so the choice changes the speed and nothing else. The
 // measurement allocates nothing and starts no thread: a few runs over at
-// most long_sample records each, timed by the processor's time-stamp
-// counter, 5 to 15 microseconds in all, once per record length and class.
+// most long_sample records each (long_sample_beyond_cache for the largest
+// classes), timed by the processor's time-stamp counter, 5 to 15
+// microseconds in all (about 50 for the largest classes), once per record
+// length and class.
 #pragma once
 
 #include <cstdint>
@@ -60,9 +62,16 @@ inline constexpr int32_t class_size[kernel_size_classes] = {32, 128, 512, 2048, 
 
 // The two table lengths the kernels are timed on (or the whole table, where
 // it is shorter): a kernel's time is nearly a fixed cost per guess plus a
-// cost per record, and the two points give both.
+// cost per record, and the two points give both. Tables of the larger
+// classes no longer fit in the first level of cache, where the kernels rank
+// otherwise (on a Zen 3 the byte counters lose to the tables there and win
+// beyond it), so those are timed on a longer stretch of their own records.
 inline constexpr int32_t short_sample = 64;
 inline constexpr int32_t long_sample = 512;
+inline constexpr int32_t long_sample_beyond_cache = 4096;
+inline constexpr int32_t first_class_beyond_cache = 3;
+// Timed runs of each kernel at each point, taken in turn; the least counts.
+inline constexpr int32_t timed_rounds = 3;
 
 inline uint64_t ticks_of(LargeSetKernel kernel, const GuessPattern& guess, const uint8_t* records, int32_t count,
                          int32_t* partition, KernelScratch& scratch) {
@@ -75,13 +84,14 @@ inline uint64_t ticks_of(LargeSetKernel kernel, const GuessPattern& guess, const
 // that every kernel does the same work, and keeps for each size class up to
 // the table's own the kernel whose line through the two points is lowest at
 // that class's size. A first untimed run of each brings the records and the
-// kernel into the caches; the least of two timed runs, taken in turn, sets
+// kernel into the caches; the least of timed_rounds runs, taken in turn, sets
 // each point, so a disturbance of one run rarely decides. Classes above the
 // table's are measured on a table of their own size when one comes.
 inline void measure_fastest(const GuessPattern& guess, const uint8_t* records, int32_t count, KernelScratch& scratch) {
     constexpr LargeSetKernel kernels[] = {LargeSetKernel::avx2, LargeSetKernel::avx2_bytes, LargeSetKernel::sse2};
     constexpr int32_t kernel_count = 3;
-    const int32_t long_count = count < long_sample ? count : long_sample;
+    const int32_t long_length = size_class(count) >= first_class_beyond_cache ? long_sample_beyond_cache : long_sample;
+    const int32_t long_count = count < long_length ? count : long_length;
     const int32_t short_count = count < short_sample ? count : short_sample;
     int32_t partition[partition_side * partition_side];
     uint64_t short_ticks[kernel_count], long_ticks[kernel_count];
@@ -89,7 +99,7 @@ inline void measure_fastest(const GuessPattern& guess, const uint8_t* records, i
         ticks_of(kernels[k], guess, records, long_count, partition, scratch);
         short_ticks[k] = long_ticks[k] = UINT64_MAX;
     }
-    for (int32_t round = 0; round < 2; ++round)
+    for (int32_t round = 0; round < timed_rounds; ++round)
         for (int32_t k = 0; k < kernel_count; ++k) {
             const uint64_t s = ticks_of(kernels[k], guess, records, short_count, partition, scratch);
             const uint64_t l = ticks_of(kernels[k], guess, records, long_count, partition, scratch);

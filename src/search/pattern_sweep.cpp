@@ -14,8 +14,9 @@ namespace {
 // a block holds the q codes that differ only at position 0, and the answer of
 // each of them is the block's base plus a small per-colour delta, so the
 // sweep spends a few operations per block and one table look-up per candidate.
-// Its odometer keeps no tally (the block odometer of the candidate passes
-// does): the score counts the colours of the few positions itself.
+// The colour counts of the upper positions, and with them the base, follow
+// the odometer step by step: a step changes one digit in most blocks, and
+// rescoring every block cost more than counting a full one.
 class BlockScorer {
 public:
     explicit BlockScorer(const CanonicalPattern& pattern) : pattern_(pattern) {}
@@ -24,6 +25,7 @@ public:
     void place(int32_t block) {
         index_to_digits(block, engine.positions - 1, engine.colours, upper_ + 1);
         block_ = block;
+        rescore();
     }
 
     // Moves down to `block` (at most the current one): a few odometer steps, or a split.
@@ -36,35 +38,63 @@ public:
         const int32_t last = engine.last_colour;
         for (; block_ > block; --block_) {
             int32_t p = 1;
-            while (upper_[p] == 0) upper_[p++] = last;
-            --upper_[p];
+            while (upper_[p] == 0) {
+                change_digit(p, last);
+                ++p;
+            }
+            change_digit(p, upper_[p] - 1);
         }
     }
 
-    // Base cell index of the block, and delta[d] for position 0 holding colour d;
-    // cells are counted under 16 x total + (n - exact), the column order of
-    // the partial tables (partition_kernels.h).
-    int32_t score_block(int32_t* delta) const {
-        const int32_t n = engine.positions;
-        const int32_t q = engine.colours;
-        int32_t tally[max_colours] = {};
-        int32_t exact = 0;
-        for (int32_t p = 1; p < n; ++p) {
-            ++tally[upper_[p]];
-            exact += upper_[p] == pattern_.digits[p];
-        }
-        int32_t total = 0;
-        for (int32_t c = 0; c < q; ++c) {
-            const int32_t want = pattern_.counts[c];
-            total += tally[c] < want ? tally[c] : want;
-            delta[c] = partition_side * (tally[c] < want) - (pattern_.digits[0] == c);
-        }
-        return partition_side * total + (n - exact);
+    // Cells are counted under 16 x total + (n - exact), the column order of
+    // the partial tables (partition_kernels.h): the block's base cell, and
+    // delta(d) for position 0 holding colour d.
+    int32_t base() const { return partition_side * total_ + (engine.positions - exact_); }
+    int32_t delta(int32_t colour) const {
+        return partition_side * (tally_[colour] < pattern_.counts[colour]) - (pattern_.digits[0] == colour);
     }
+    // Colours other than the pattern's first that add a total hit at position 0.
+    int32_t others_adding_total() const { return others_below_; }
 
 private:
+    void rescore() {
+        const int32_t n = engine.positions;
+        for (int32_t c = 0; c < engine.colours; ++c) tally_[c] = 0;
+        exact_ = 0;
+        for (int32_t p = 1; p < n; ++p) {
+            ++tally_[upper_[p]];
+            exact_ += upper_[p] == pattern_.digits[p];
+        }
+        total_ = 0;
+        others_below_ = 0;
+        for (int32_t c = 0; c < engine.colours; ++c) {
+            const int32_t want = pattern_.counts[c];
+            total_ += tally_[c] < want ? tally_[c] : want;
+            others_below_ += tally_[c] < want && c != pattern_.digits[0];
+        }
+    }
+
+    void change_digit(int32_t p, int32_t to) {
+        const int32_t from = upper_[p];
+        exact_ += (to == pattern_.digits[p]) - (from == pattern_.digits[p]);
+        count_colour(from, -1);
+        count_colour(to, 1);
+        upper_[p] = to;
+    }
+
+    // min(t, want) and t < want, as the count t of `colour` moves by `step`.
+    void count_colour(int32_t colour, int32_t step) {
+        const int32_t want = pattern_.counts[colour];
+        const int32_t before = tally_[colour], after = before + step;
+        total_ += (after < want ? after : want) - (before < want ? before : want);
+        if (colour != pattern_.digits[0]) others_below_ += (after < want) - (before < want);
+        tally_[colour] = after;
+    }
+
     const CanonicalPattern& pattern_;
     int32_t upper_[max_positions] = {};
+    int32_t tally_[max_colours] = {};
+    int32_t exact_ = 0, total_ = 0, others_below_ = 0;
     int32_t block_ = 0;
 };
 
@@ -102,6 +132,23 @@ public:
     bool add(int32_t cell) {
         ++tables().cell[added_ & 3][cell];
         ++added_;
+        return keeps_guess();
+    }
+
+    // A block whose every code is a candidate: its q cells are the base
+    // plus one total hit for `adding_total` colours, the base for the other
+    // colours but the pattern's first, and base + `first_delta` for that one.
+    bool add_full_block(int32_t base, int32_t adding_total, int32_t first_delta) {
+        tables().cell[0][base + partition_side] += static_cast<uint32_t>(adding_total);
+        tables().cell[1][base] += static_cast<uint32_t>(engine.colours - 1 - adding_total);
+        tables().cell[2][base + first_delta] += 1;
+        added_ += engine.colours;
+        return keeps_guess();
+    }
+
+    // The outcome depends on the final counts alone (a part never shrinks),
+    // so where the checks fall changes only how soon a rejection is found.
+    bool keeps_guess() {
         if (!watch_.due(added_)) return true;
         rejected_ = watch_.check(tables(), engine.positions, added_);
         return !rejected_;
@@ -124,16 +171,22 @@ PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& coun
     const int32_t blocks = candidate_blocks();
     BlockScorer scorer(pattern);
     scorer.place(blocks - 1);
-    int32_t delta[max_colours];
+    const uint32_t full = (1u << engine.colours) - 1u;
+    const int32_t first = pattern.digits[0];
     for (int32_t block = blocks - 1; block >= 0; --block) {
         uint32_t bits = candidate_block_bits(block);
         if (bits == 0) continue;  // empty blocks cost neither odometer steps nor scoring
         scorer.move_to(block);
-        const int32_t base = scorer.score_block(delta);
+        const int32_t base = scorer.base();
+        if (bits == full) {
+            if (!counter.add_full_block(base, scorer.others_adding_total(), scorer.delta(first)))
+                return counter.outcome();
+            continue;
+        }
         // Within a block, lowest colour first: the order of the candidates
         // changes neither the partition nor whether the guess is rejected.
         for (; bits != 0; bits &= bits - 1)
-            if (!counter.add(base + delta[__builtin_ctz(bits)])) return counter.outcome();
+            if (!counter.add(base + scorer.delta(__builtin_ctz(bits)))) return counter.outcome();
     }
     return counter.outcome();
 }

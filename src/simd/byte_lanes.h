@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "simd/vector_paths.h"
 
@@ -29,6 +30,33 @@ struct ByteLanes {
     friend ByteLanes operator+(ByteLanes a, ByteLanes b) { return {a.bytes + b.bytes}; }
     friend ByteLanes operator|(ByteLanes a, ByteLanes b) { return {a.bytes | b.bytes}; }
 };
+
+// The lanes moved `shift` lanes up (kUp) or down, zeros shifted in: a byte
+// shift of the whole register on SSE2.
+template <int32_t shift, bool kUp>
+inline ByteLanes shifted(ByteLanes v) {
+#if defined(VOREL_HAVE_SSE2)
+    const __m128i bits = (__m128i)v.bytes;
+    return {(ByteLanes::Vector)(kUp ? _mm_slli_si128(bits, shift) : _mm_srli_si128(bits, shift))};
+#else
+    ByteLanes moved{};
+    for (int32_t j = 0; j < 16; ++j) {
+        const int32_t from = kUp ? j - shift : j + shift;
+        if (from >= 0 && from < 16) moved.bytes[j] = v.bytes[from];
+    }
+    return moved;
+#endif
+}
+
+// For each lane, how many lanes below it (kUp: lower lanes) or above it hold
+// the same byte; no lane may be 0, the byte shifted in.
+template <bool kUp, int... shift>
+inline ByteLanes equal_lanes_beside(ByteLanes v, std::integer_sequence<int, shift...>) {
+    // Two sums, so that the comparisons do not wait on one another's subtraction.
+    ByteLanes::Vector sums[2] = {{}, {}};
+    ((sums[shift & 1] -= static_cast<ByteLanes::Vector>(v.bytes == shifted<shift + 1, kUp>(v).bytes)), ...);
+    return {sums[0] + sums[1]};
+}
 
 // 1 in the lanes where `a` and `b` are equal, 0 in the others.
 inline ByteLanes ones_where_equal(ByteLanes a, ByteLanes b) {

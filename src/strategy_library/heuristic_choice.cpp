@@ -94,8 +94,11 @@ public:
         uint8_t rest_counts[20];
         for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
         rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
-        Lanes base[small_block_set / 16] = {};
+        // Only the vectors in use are cleared: the whole array took a
+        // string store that cost more than the rest of a small set's rating.
+        Lanes base[small_block_set / 16];
         for (int32_t h = 0; h < halves_; ++h) {
+            base[h] = Lanes{};
             for (int32_t p = 1; p < n; ++p) base[h] += ones_where_equal(columns_[p][h], splat(head[p]));
             // Only the colours at positions 1 .. n-1 add total hits to the base.
             for (int32_t c = 0; c < q; ++c)
@@ -169,6 +172,7 @@ private:
     // split of each base's candidates bounds every guess of the block.
     bool block_cannot_win(const Lanes* base) {
         if (best_.rank < 0) return false;
+        if (halves_ == 1) return one_vector_cannot_win(base[0] | padding_[0]);
         alignas(16) uint8_t cells[small_block_set];
         for (int32_t h = 0; h < halves_; ++h) std::memcpy(cells + 16 * h, &base[h], 16);
         for (int32_t i = 0; i < count_; ++i) ++part_sizes_[cells[i]];
@@ -180,6 +184,25 @@ private:
         return floor >= best_.badness;
     }
 
+    // The same bound on at most 16 candidates, without counters: each
+    // candidate's part is itself and the lanes above and below it with the
+    // same base cell, and the first candidate of each part (no lane below it
+    // the same) adds the part's four-way split, the others four_way_[0], as
+    // the counting order gives them. The cells are taken one up, so that no
+    // candidate's is 0, the byte the shifts bring in; the padding lanes
+    // (255) wrap to 0 and so match no candidate either.
+    bool one_vector_cannot_win(Lanes cells) {
+        const Lanes raised = cells + splat(1);
+        const auto shifts = std::make_integer_sequence<int, 15>{};
+        const Lanes below = equal_lanes_beside<true>(raised, shifts);
+        const Lanes above = equal_lanes_beside<false>(raised, shifts);
+        const auto first = static_cast<Lanes::Vector>(below.bytes == Lanes::Vector{});
+        const Lanes::Vector part = (below.bytes + above.bytes + 1) & first;
+        int64_t floor = 0;
+        for (int32_t i = 0; i < count_; ++i) floor += four_way_[part[i]];
+        return floor >= best_.badness;
+    }
+
 #if defined(VOREL_HAVE_SSE2)
     // The badness of the cells, answer by answer: the candidates that give
     // an answer are the lanes equal to its cell, counted from the byte mask
@@ -187,7 +210,7 @@ private:
     bool add_up_parts(const Lanes* cells, int64_t& badness) {
         if (strategy_ == Strategy::most_parts) {
             switch (halves_) {
-                case 1: badness = -parts_of<1>(cells); break;
+                case 1: badness = -parts_of_one_vector(cells[0]); break;
                 case 2: badness = -parts_of<2>(cells); break;
                 case 3: badness = -parts_of<3>(cells); break;
                 case 4: badness = -parts_of<4>(cells); break;
@@ -200,7 +223,7 @@ private:
         }
         const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
         switch (halves_) {
-            case 1: badness = badness_by_candidate(cells, bound); break;
+            case 1: badness = badness_of_one_vector(cells[0]); break;
             case 2: badness = badness_of<2>(cells, bound); break;
             case 3: badness = badness_of<3>(cells, bound); break;
             case 4: badness = badness_of<4>(cells, bound); break;
@@ -220,6 +243,22 @@ private:
         return best_.rank >= 0 && badness >= best_.badness;
     }
 
+    // Most parts on at most 16 candidates: the candidates with no lane below
+    // them in the same cell, one per part. Every cell of a code is an answer,
+    // and of those left out of answer_lanes_ (all hits, and all but one
+    // exact with every colour) the first needs a candidate as the guess and
+    // the second no code gives, so this counts what parts_of counts. The
+    // padding lanes are left out by their bits.
+    int32_t parts_of_one_vector(Lanes cells) const {
+        const Lanes raised = cells + splat(1);
+        const Lanes below = equal_lanes_beside<true>(raised, std::make_integer_sequence<int, 15>{});
+        const uint32_t firsts = equal_lane_mask(below, Lanes{});
+        const uint32_t counted = firsts & ((1u << count_) - 1);
+        // By table: without a population count instruction in the build's
+        // target, the builtin is a library call.
+        return bits_in_byte[counted & 255] + bits_in_byte[counted >> 8];
+    }
+
     // Most parts: the answers that some lane gives.
     template <int32_t kHalves>
     int32_t parts_of(const Lanes* cells) const {
@@ -228,20 +267,21 @@ private:
         return parts;
     }
 
-    // One vector of candidates: candidate by candidate, every record still
-    // to come adds at least step[0] (the badness is convex), so the sum is
-    // given up once it cannot end below `bound`.
-    int64_t badness_by_candidate(const Lanes* lanes, int64_t bound) {
-        alignas(16) uint8_t cells[32];
-        std::memcpy(cells, lanes, 16 * static_cast<size_t>(halves_));
+    // One vector of candidates: each part's badness, added once by the
+    // first candidate of its cell. The badness a part adds record by record
+    // sums to its own (from size 0, which weighs nothing), so this is the
+    // count's result whole; a guess that count would give up on ends at or
+    // above the bound here as well.
+    int64_t badness_of_one_vector(Lanes cells) const {
+        const Lanes raised = cells + splat(1);
+        const auto shifts = std::make_integer_sequence<int, 15>{};
+        const Lanes below = equal_lanes_beside<true>(raised, shifts);
+        const Lanes above = equal_lanes_beside<false>(raised, shifts);
+        const auto first = static_cast<Lanes::Vector>(below.bytes == Lanes::Vector{});
+        const Lanes::Vector part = (below.bytes + above.bytes + 1) & first;
         int64_t badness = 0;
-        int32_t counted = 0;
-        while (counted < count_) {
-            badness += step_[part_sizes_[cells[counted++]]++];
-            if (badness + (count_ - counted) * step_[0] >= bound) break;
-        }
-        for (int32_t i = 0; i < counted; ++i) part_sizes_[cells[i]] = 0;
-        return counted < count_ ? bound : badness;
+        for (int32_t i = 0; i < count_; ++i) badness += size_badness_[part[i]];
+        return badness;
     }
 
     // Entropy and expected size only add up (every part weighs 0 or more),
