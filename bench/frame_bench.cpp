@@ -137,7 +137,9 @@ int run(int argc, char** argv) {
             EngineClient engine(fixed ? fixed_budgets() : Budgets{});
             CallTimes times;
             engine.set_call_observer(&times);
-            GameSession session(engine, SessionOptions{shape, {}});
+            SessionOptions options;
+            options.shape = shape;
+            GameSession session(engine, options);
             std::mt19937 draw(seed);
             int64_t guesses = 0;
             const auto start = std::chrono::steady_clock::now();

@@ -476,7 +476,10 @@ TEST_F(ValueFile, NamesUpToTheLengthLimitAreSavedAndLoaded) {
     std::string folder = dir_.string();
     while (folder.size() < folder_length) {
         const size_t part = std::min<size_t>(200, folder_length - folder.size() - 1);
-        folder += "/" + std::string(part == 0 ? 1 : part, 'd');
+        // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict)
+        // about the temporary of "/" + std::string.
+        folder += '/';
+        folder.append(part == 0 ? 1 : part, 'd');
     }
     ASSERT_EQ(folder.size(), folder_length);
     fs::create_directories(folder);
