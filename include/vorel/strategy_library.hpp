@@ -282,8 +282,9 @@ public:
     // The guess after `history` (as for Chooser::choose), or nothing where
     // the engine's mix decides. `candidates` are those left after the
     // history, or empty to work them out when they are needed. Throws
-    // std::invalid_argument when no admissible code gives every answer of
-    // the history.
+    // std::invalid_argument when they are needed and no admissible code
+    // gives every answer of the history; std::runtime_error when entropy
+    // makes no guess (candidates not those of the history).
     std::optional<AutoGuess> choose(std::span<const Step> history, std::span<const int32_t> candidates = {});
 
 private:

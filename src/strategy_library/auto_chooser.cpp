@@ -24,6 +24,7 @@ public:
     bool plays_any() const { return !tree_.empty() || entropy_ != nullptr; }
 
     std::optional<AutoGuess> choose(std::span<const Step> history, std::span<const int32_t> candidates) {
+        // A tree holds only histories that some secret answers: no candidates to check there.
         if (const auto guess = tree_.guess(history)) return AutoGuess{*guess, tree_strategy_};
         if (!entropy_) return std::nullopt;
         std::vector<int32_t> worked_out;
@@ -37,7 +38,7 @@ public:
         const auto codes = static_cast<int64_t>(game_.admissible_codes().size());
         if (static_cast<int64_t>(candidates.size()) * codes > auto_library_work) return std::nullopt;
         const int32_t guess = entropy_->choose(candidates, history);
-        if (guess < 0) throw std::invalid_argument("entropy made no guess for these candidates");
+        if (guess < 0) throw std::runtime_error("entropy made no guess for these candidates");
         return AutoGuess{guess, strategy_name(Strategy::entropy)};
     }
 
