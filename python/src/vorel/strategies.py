@@ -1,6 +1,7 @@
 """Strategy names, and how a guess is proposed: the engine's types 0-6 and
-the terminal front end's `auto` over the six exports, or one of the
-strategy library's (most-parts, entropy, expected-size, optimal, ...).
+the terminal front end's `auto` (the strategy library's part of it, then a
+mix over the six exports), or one of the strategy library's (most-parts,
+entropy, expected-size, optimal, ...).
 
 The rules around the engine's proposals are the terminal front end's, so a
 game here gets the guesses `vorel solve --strategy NAME` makes: `auto` first
