@@ -219,44 +219,6 @@ GuessTree GuessTree::from_json(const GameShape& shape, std::string_view text) {
     return tree;
 }
 
-GuessTree GuessTree::from_guesses(const GameShape& shape, std::span<const int32_t> guesses) {
-    GuessTree tree;
-    struct Pending {
-        std::vector<int32_t> secrets;
-        std::vector<int32_t> key;
-    };
-    std::vector<Pending> stack{{admissible_codes(shape), {}}};
-    size_t next = 0;
-    const Answer won = winning_answer(shape);
-    while (!stack.empty()) {
-        Pending pending = std::move(stack.back());
-        stack.pop_back();
-        if (pending.secrets.size() == 1) {
-            tree.guesses_[pending.key] = pending.secrets.front();
-            continue;
-        }
-        if (next >= guesses.size()) return {};
-        const int32_t stored = guesses[next++];
-        if (stored == -1) continue;
-        // -(g + 2): the guess g, and nothing stored below it.
-        const int32_t guess = stored < -1 ? -(stored + 2) : stored;
-        if (guess >= shape.code_space() || !is_admissible(shape, guess)) return {};
-        tree.guesses_[pending.key] = guess;
-        if (stored < -1) continue;
-        std::map<Answer, std::vector<int32_t>> parts;
-        for (const int32_t secret : pending.secrets)
-            if (const Answer answer = score(shape, guess, secret); answer != won) parts[answer].push_back(secret);
-        // Reversed onto the stack, so that the lowest answer comes off first.
-        for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-            std::vector<int32_t> key = pending.key;
-            push_turn(key, guess, part->first);
-            stack.push_back({std::move(part->second), std::move(key)});
-        }
-    }
-    if (next != guesses.size()) return {};
-    return tree;
-}
-
 std::optional<int32_t> GuessTree::guess(std::span<const Turn> history) const {
     std::vector<int32_t> key;
     key.reserve(3 * history.size());

@@ -1,7 +1,7 @@
 // A decision tree followed instead of a strategy: the guess at every history
 // the tree reaches, read from the JSON that `vorel evaluate --tree` writes
-// (docs/evaluate-output.md), or from a tree shipped with the front end
-// (shipped_trees.h). A tree computed once so gives its hints at once.
+// (docs/evaluate-output.md). A tree computed once so gives its hints at
+// once (the trees `auto` ships live in the strategy library).
 #pragma once
 
 #include <cstdint>
@@ -23,12 +23,6 @@ public:
     // The tree of a JSON tree file; throws std::runtime_error saying what is
     // wrong with text that is no tree of this game.
     static GuessTree from_json(const GameShape& shape, std::string_view text);
-    // The tree whose nodes of two secrets or more guess `guesses` in turn, in
-    // depth-first order with each node's children by answer (exact hits, then
-    // total hits), played against every admissible code; -1 ends the tree at
-    // its node, and -(g + 2) after the guess g. Empty when the guesses do not fit.
-    static GuessTree from_guesses(const GameShape& shape, std::span<const int32_t> guesses);
-
     // The tree's guess after `history`; nothing where the tree does not go.
     std::optional<int32_t> guess(std::span<const Turn> history) const;
     bool empty() const { return guesses_.empty(); }

@@ -3,14 +3,13 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "code_text.h"
-#include "guess_tree.h"
 #include "interrupt.h"
-#include "shipped_trees.h"
 
 namespace vorel::app {
 namespace {
@@ -92,24 +91,29 @@ Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>&
     return {advisor.choose(turns, left), -1, library_strategy_name(advisor.strategy())};
 }
 
-AutoAdvisor::AutoAdvisor(const GameShape& shape) : shape_(shape), tree_(shipped_tree(shape)) {
-    if (tree_) tree_strategy_ = shipped_tree_strategy(shape);
-    if (shape.code_space() <= strategy_library::max_library_code_space) {
-        const strategy_library::Game game(library_shape(shape));
-        if (strategy_library::opening_shipped(game, LibraryStrategy::entropy))
-            entropy_ = std::make_unique<LibraryAdvisor>(shape, LibraryStrategy::entropy);
+AutoAdvisor::AutoAdvisor(const GameShape& shape) {
+    if (shape.code_space() > strategy_library::max_library_code_space) return;
+    game_ = std::make_unique<strategy_library::Game>(library_shape(shape));
+    chooser_ = std::make_unique<strategy_library::AutoChooser>(*game_);
+    // Nothing to offer: the game's tables need not be kept.
+    if (!chooser_->plays_any()) {
+        chooser_.reset();
+        game_.reset();
     }
 }
 
+AutoAdvisor::~AutoAdvisor() = default;
+
 std::optional<Proposal> AutoAdvisor::propose(const std::vector<Turn>& turns) {
-    if (tree_)
-        if (const auto guess = tree_->guess(turns)) return Proposal{*guess, -1, tree_strategy_};
-    if (!entropy_) return std::nullopt;
-    const std::vector<int32_t> left = entropy_->candidates(turns);
-    if (left.empty()) throw EngineError("no candidate is left to propose");
-    if (left.size() == 1) return Proposal{left.front(), -1, "the last candidate"};
-    if (static_cast<int64_t>(left.size()) * admissible_count(shape_) > auto_library_work) return std::nullopt;
-    return Proposal{entropy_->choose(turns, left), -1, library_strategy_name(LibraryStrategy::entropy)};
+    if (!chooser_) return std::nullopt;
+    const std::vector<strategy_library::Step> steps = library_history(turns);
+    try {
+        const auto chosen = chooser_->choose(steps);
+        if (!chosen) return std::nullopt;
+        return Proposal{chosen->guess, -1, std::string(chosen->source)};
+    } catch (const std::invalid_argument&) {
+        throw EngineError("no candidate is left to propose");
+    }
 }
 
 Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {

@@ -59,23 +59,22 @@ private:
 // calls of one game (game_session.h).
 Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>& turns);
 
-// What `auto` takes from the library (strategy.h): the guess of the tree
-// shipped for the game (shipped_trees.h) while the game follows it, then
-// entropy on games whose opening the library ships, while the candidates
-// times the admissible codes stay within auto_library_work; nothing
-// elsewhere, where the engine's mix plays.
-inline constexpr int64_t auto_library_work = int64_t{1} << 35;
-
+// What `auto` takes from the library (strategy.h; the library's
+// AutoChooser): the guess of the tree shipped for the game while the game
+// follows it, then entropy on games whose opening the library ships, while
+// the candidates times the admissible codes stay within
+// strategy_library::auto_library_work; nothing elsewhere, where the
+// engine's mix plays.
 class AutoAdvisor {
 public:
     explicit AutoAdvisor(const GameShape& shape);
+    ~AutoAdvisor();
     std::optional<Proposal> propose(const std::vector<Turn>& turns);
 
 private:
-    GameShape shape_;
-    std::shared_ptr<const GuessTree> tree_;
-    std::string tree_strategy_;
-    std::unique_ptr<LibraryAdvisor> entropy_;  // null where the library's opening is not shipped
+    // Both null where the library has nothing for the game, or cannot play it.
+    std::unique_ptr<strategy_library::Game> game_;
+    std::unique_ptr<strategy_library::AutoChooser> chooser_;
 };
 
 // The oracle of a decision-tree walk with a library strategy.

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Writes app/shipped_tree_data.cpp, the decision trees that `auto` follows,
-from tree files of `vorel evaluate --tree` (docs/evaluate-output.md):
+"""Writes src/strategy_library/shipped_tree_data.cpp, the decision trees that
+`auto` follows (the strategy library's AutoChooser), from tree files of
+`vorel evaluate --tree` (docs/evaluate-output.md):
 
     vorel evaluate -n 4 -q 6 -s deep --tree t46
-    bench/ship_trees.py 4x6:deep:t46.json 5x8:deep:t58.json:3 > app/shipped_tree_data.cpp
+    bench/ship_trees.py 4x6:deep:t46.json 5x8:deep:t58.json:3 \
+        > src/strategy_library/shipped_tree_data.cpp
 
 Each tree is stored as the guesses of its nodes of two secrets or more, depth
 first, each node's children by answer (exact hits, then total hits), which is
-the order app/guess_tree.cpp reads them in. A fourth field keeps only the
-nodes of fewer guesses than that; a node below is stored as -1 (the tree
+the order src/strategy_library/tree_lookup.cpp reads them in. A fourth field
+keeps only the nodes of fewer guesses than that; a node below is stored as -1 (the tree
 stops there). A FILE that holds a JSON list is taken as the guesses
 themselves (bench/top_guesses.py)."""
 import json
@@ -32,8 +34,8 @@ def main(arguments):
     print("// bench/ship_trees.py from tree files of `vorel evaluate --tree`:")
     print("//   bench/ship_trees.py " + " ".join(":".join(a.split(":")[:2]) + ":FILE" + "".join(":" + f for f in a.split(":")[3:]) for a in arguments))
     print("// Do not edit by hand.")
-    print('#include "shipped_trees.h"\n')
-    print("namespace vorel::app {\nnamespace {\n")
+    print('#include "strategy_library/shipped_trees.h"\n')
+    print("namespace vorel::strategy_library::detail {\nnamespace {\n")
     tables = []
     for argument in arguments:
         fields = argument.split(":")
@@ -63,7 +65,7 @@ def main(arguments):
         print('        {{{{{}, {}, {}}}, "{}", {}}},'.format(tree["positions"], tree["colours"], tree["repeat"],
                                                      strategy, name))
     print("    };\n    return trees;\n}\n")
-    print("}  // namespace vorel::app")
+    print("}  // namespace vorel::strategy_library::detail")
 
 
 main(sys.argv[1:])

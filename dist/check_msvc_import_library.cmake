@@ -33,8 +33,8 @@ foreach(i RANGE 1 6)
     list(APPEND expected "Name type: name\nSymbol: __imp__tav${i}@16\nSymbol: _tav${i}@16")
 endforeach()
 foreach(export vorel_game_create@16 vorel_game_free@4 vorel_game_shape@16 vorel_strategy_count@0
-               vorel_strategy_name@4 vorel_strategy_id@4 vorel_choose_guess@20 vorel_evaluate@16 vorel_tree_json@20
-               vorel_tree_file@12 vorel_error_text@4)
+               vorel_strategy_name@4 vorel_strategy_id@4 vorel_choose_guess@20 vorel_auto_guess@16 vorel_evaluate@16
+               vorel_tree_json@20 vorel_tree_file@12 vorel_error_text@4)
     list(APPEND expected "Name type: name\nSymbol: __imp__${export}\nSymbol: _${export}")
 endforeach()
 list(SORT expected)

@@ -9,7 +9,7 @@
  *
  * A game handle holds the admissible codes of one game shape. Every function
  * returns VOREL_OK (0) or a negative error code (VOREL_E_..., see
- * vorel_error_text) and writes its results through caller memory only when
+ * vorel_error_text; vorel_auto_guess also VOREL_AUTO_ENGINE) and writes its results through caller memory only when
  * it succeeds; on an error nothing is written but what the function names.
  *
  * Codes are numbered as by the engine: index = sum of colour(p) x
@@ -56,6 +56,8 @@
 #define VOREL_E_TOO_LARGE (-9)    /* the work would be too large (optimal, tree text beyond 2 GB) */
 #define VOREL_E_UNFINISHED (-10)  /* the strategy gave no guess */
 #define VOREL_E_INTERNAL (-11)    /* any other failure inside the library */
+/* Not an error: vorel_auto_guess leaves this guess to the engine's mix. */
+#define VOREL_AUTO_ENGINE 1
 
 /* Game limits of the strategy library: 1 to 8 positions, 1 to 20 colours,
  * and at most VOREL_LIBRARY_MAX_CODE_SPACE codes (colours^positions). */
@@ -141,6 +143,25 @@ VOREL_API int32_t VOREL_CALL vorel_strategy_id(const char *name);
  * solved, so the guesses of one game after the first come quickly. */
 VOREL_API int32_t VOREL_CALL vorel_choose_guess(vorel_game *game, int32_t strategy, const int32_t *history,
                                                 int32_t steps, int32_t *guess);
+
+/* vorel_auto_guess: the guess of the front ends' `auto` after `history`
+ * (as for vorel_choose_guess), where the strategy library makes it: on the
+ * games a decision tree ships for (3 positions of 4 colours, 4 of 6 and 5
+ * of 8 with no repeat limit: the look-ahead's trees; 6 of 9: entropy's
+ * first guesses), the tree's guess while the history stays in it; then, on
+ * games whose entropy opening ships (see Time above), the last candidate
+ * where one is left, and entropy's guess while the candidates times the
+ * admissible codes stay within 2^35. Elsewhere it returns
+ * VOREL_AUTO_ENGINE and writes nothing: there the caller's mix of the
+ * engine's strategies (vorel.h) chooses, as the terminal front end's does.
+ * On success *guess holds the code index of the guess.
+ * Returns VOREL_OK; VOREL_AUTO_ENGINE; VOREL_E_ARGUMENT (game or guess NULL,
+ * steps negative, history NULL with steps above 0); VOREL_E_HISTORY;
+ * VOREL_E_INCONSISTENT (on a game the library plays: elsewhere the engine
+ * finds it); VOREL_E_UNFINISHED; VOREL_E_MEMORY. The first call
+ * on a handle reads the game's tree (some milliseconds for the largest);
+ * the handle keeps it. */
+VOREL_API int32_t VOREL_CALL vorel_auto_guess(vorel_game *game, const int32_t *history, int32_t steps, int32_t *guess);
 
 /* vorel_evaluate: plays strategy `strategy` from the start of the game
  * against every admissible code as the secret, on `threads` workers (1: the

@@ -245,4 +245,50 @@ int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& opt
 // once; false for optimal and deep.
 bool opening_shipped(const Game& game, Strategy strategy);
 
+// The part of the front ends' `auto` that the library plays, so that every
+// front end plays it alike: on the games a decision tree ships for (deep's
+// of 3x4, 4x6 and 5x8, entropy's first guesses of 6x9), the tree's guess
+// while the history stays in it; then, on games whose entropy opening ships
+// (opening_shipped), the last candidate where one is left, and entropy's
+// guess while the candidates times the admissible codes stay within
+// auto_library_work. Everywhere else nothing: the front end's own mix of
+// the engine's strategies decides.
+inline constexpr int64_t auto_library_work = int64_t{1} << 35;
+
+struct AutoGuess {
+    int32_t guess = -1;
+    // What chose it: the strategy that made the tree ("deep", "entropy"),
+    // "entropy", or "the last candidate".
+    std::string_view source;
+};
+
+namespace detail {
+class AutoChooserData;
+}
+
+// One game's tree (read on construction: some milliseconds for the largest)
+// and entropy chooser. Owned by one thread at a time, as a Chooser; the Game
+// must outlive it.
+class AutoChooser {
+public:
+    explicit AutoChooser(const Game& game);
+    ~AutoChooser();
+    AutoChooser(const AutoChooser&) = delete;
+    AutoChooser& operator=(const AutoChooser&) = delete;
+
+    // False when the library has nothing for this game (no tree, no shipped
+    // entropy opening): choose then always says nothing.
+    bool plays_any() const;
+    // The guess after `history` (as for Chooser::choose), or nothing where
+    // the engine's mix decides. `candidates` are those left after the
+    // history, or empty to work them out when they are needed. Throws
+    // std::invalid_argument when they are needed and no admissible code
+    // gives every answer of the history; std::runtime_error when entropy
+    // makes no guess (candidates not those of the history).
+    std::optional<AutoGuess> choose(std::span<const Step> history, std::span<const int32_t> candidates = {});
+
+private:
+    std::unique_ptr<detail::AutoChooserData> data_;
+};
+
 }  // namespace vorel::strategy_library

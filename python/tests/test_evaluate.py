@@ -3,7 +3,7 @@ import pytest
 import vorel
 
 # Figures of `vorel evaluate` on 4x6 (README: the table of strategies).
-FIGURES = {"auto": (5777, 5), "candidates": (5795, 6), "frequency": (6231, 7), "most-parts": (5668, 6),
+FIGURES = {"auto": (5625, 6), "candidates": (5795, 6), "frequency": (6231, 7), "most-parts": (5668, 6),
            "entropy": (5680, 6), "expected-size": (5696, 6)}
 
 
@@ -15,7 +15,8 @@ def test_whole_games(strategy):
     assert figures.average == pytest.approx(FIGURES[strategy][0] / 1296)
 
 
-@pytest.mark.parametrize("strategy, shape", [("auto", (3, 5, 2)), ("patterns", (4, 4, None)),
+@pytest.mark.parametrize("strategy, shape", [("auto", (3, 5, 2)),
+                                             ("auto", (3, 4, None)), ("patterns", (4, 4, None)),
                                              ("entropy", (5, 3, 3)), ("optimal", (3, 4, None))])
 def test_figures_are_the_terminals(app, strategy, shape):
     positions, colours, repeat = shape

@@ -100,7 +100,7 @@ def test_games_side_by_side_keep_their_own_positions():
     pages = zip(first.candidates, second.candidates)  # interleaved engine use
     assert list(itertools.islice(pages, 2)) == [("CCCA", "BCA"), ("DCCA", "CAB")]
     assert len(first.candidates) == 256 and len(second.candidates) == 2
-    assert first.suggest() == "DDCA"
+    assert first.suggest() == "EDCA"  # the terminal's auto: entropy
 
 
 def test_answering_during_iteration_is_refused():

@@ -47,4 +47,4 @@ def test_a_library_beside_the_package_comes_first(tmp_path, built_library):
     shutil.copy(built_library, package / os.path.basename(built_library))
     done = run(SHOW + "; print(vorel.Game().suggest())", {"VOREL_LIBRARY": str(tmp_path / "ignored.so")},
                path=str(tmp_path))
-    assert done.stdout.split() == [str(package / os.path.basename(built_library)), "BBAA"]
+    assert done.stdout.split() == [str(package / os.path.basename(built_library)), "CBAA"]

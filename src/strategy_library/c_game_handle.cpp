@@ -29,4 +29,24 @@ ChooserLease::~ChooserLease() {
     }
 }
 
+AutoChooserLease::AutoChooserLease(vorel_game& handle) : handle_(handle) {
+    {
+        const std::lock_guard<std::mutex> lock(handle.mutex);
+        if (!handle.idle_auto_choosers.empty()) {
+            chooser_ = std::move(handle.idle_auto_choosers.back());
+            handle.idle_auto_choosers.pop_back();
+            return;
+        }
+    }
+    chooser_ = std::make_unique<AutoChooser>(handle.game);
+}
+
+AutoChooserLease::~AutoChooserLease() {
+    try {
+        const std::lock_guard<std::mutex> lock(handle_.mutex);
+        handle_.idle_auto_choosers.push_back(std::move(chooser_));
+    } catch (...) {
+    }
+}
+
 }  // namespace vorel::strategy_library::c_interface

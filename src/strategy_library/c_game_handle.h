@@ -17,6 +17,7 @@ struct vorel_game {
     // from several threads on one handle each take their own.
     std::mutex mutex;
     std::vector<std::unique_ptr<vorel::strategy_library::Chooser>> idle_choosers;
+    std::vector<std::unique_ptr<vorel::strategy_library::AutoChooser>> idle_auto_choosers;
 };
 
 namespace vorel::strategy_library::c_interface {
@@ -34,6 +35,21 @@ public:
 private:
     vorel_game& handle_;
     std::unique_ptr<Chooser> chooser_;
+};
+
+// The same for auto's chooser, which keeps the game's tree.
+class AutoChooserLease {
+public:
+    explicit AutoChooserLease(vorel_game& handle);
+    ~AutoChooserLease();
+    AutoChooserLease(const AutoChooserLease&) = delete;
+    AutoChooserLease& operator=(const AutoChooserLease&) = delete;
+
+    AutoChooser& chooser() { return *chooser_; }
+
+private:
+    vorel_game& handle_;
+    std::unique_ptr<AutoChooser> chooser_;
 };
 
 }  // namespace vorel::strategy_library::c_interface

@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,8 @@ bool answer_possible(int32_t positions, int32_t exact, int32_t colour) {
     return !(exact == positions - 1 && colour == 1);
 }
 
-// The candidates after a history, or an error code.
-int32_t candidates_after(const Game& game, const int32_t* history, int32_t steps, std::vector<Step>& parsed,
-                         std::vector<int32_t>& candidates) {
+// The steps of a history, or an error code.
+int32_t parse_history(const Game& game, const int32_t* history, int32_t steps, std::vector<Step>& parsed) {
     const int32_t positions = game.shape().positions;
     parsed.clear();
     for (int32_t s = 0; s < steps; ++s) {
@@ -57,6 +57,13 @@ int32_t candidates_after(const Game& game, const int32_t* history, int32_t steps
             return VOREL_E_HISTORY;
         parsed.push_back({record[0], {record[1], record[2]}});
     }
+    return VOREL_OK;
+}
+
+// The candidates after a history, or an error code.
+int32_t candidates_after(const Game& game, const int32_t* history, int32_t steps, std::vector<Step>& parsed,
+                         std::vector<int32_t>& candidates) {
+    if (const int32_t error = parse_history(game, history, steps, parsed)) return error;
     candidates = game.admissible_codes();
     for (const Step& step : parsed) {
         candidates = game.filter(candidates, step.guess, step.answer);
@@ -178,6 +185,29 @@ VOREL_API int32_t VOREL_CALL vorel_choose_guess(vorel_game* game, int32_t strate
     });
 }
 
+VOREL_API int32_t VOREL_CALL vorel_auto_guess(vorel_game* game, const int32_t* history, int32_t steps, int32_t* guess) {
+    if (!game || !guess || steps < 0 || (steps > 0 && !history)) return VOREL_E_ARGUMENT;
+    return fenced([&] {
+        std::vector<Step> parsed;
+        if (const int32_t error = parse_history(game->game, history, steps, parsed)) return error;
+        AutoChooserLease lease(*game);
+        // The chooser works out the candidates only where its tree does not
+        // reach, and not at all on games it leaves to the engine: a walk of
+        // a shipped tree stays quick.
+        std::optional<AutoGuess> chosen;
+        try {
+            chosen = lease.chooser().choose(parsed);
+        } catch (const std::invalid_argument&) {
+            return VOREL_E_INCONSISTENT;
+        } catch (const std::runtime_error&) {
+            return VOREL_E_UNFINISHED;
+        }
+        if (!chosen) return VOREL_AUTO_ENGINE;
+        *guess = chosen->guess;
+        return VOREL_OK;
+    });
+}
+
 VOREL_API int32_t VOREL_CALL vorel_evaluate(vorel_game* game, int32_t strategy_id, int32_t threads,
                                             vorel_evaluation* figures) {
     if (!game || !figures || threads < 0) return VOREL_E_ARGUMENT;
@@ -223,6 +253,7 @@ VOREL_API int32_t VOREL_CALL vorel_tree_file(vorel_game* game, int32_t strategy,
 VOREL_API const char* VOREL_CALL vorel_error_text(int32_t error) {
     switch (error) {
         case VOREL_OK: return "no error";
+        case VOREL_AUTO_ENGINE: return "the engine's mix of strategies chooses this guess";
         case VOREL_E_ARGUMENT: return "a null pointer, or a count or id out of range";
         case VOREL_E_GAME: return "the game is outside the library's limits";
         case VOREL_E_STRATEGY: return "no strategy has this id or name";

@@ -21,8 +21,8 @@ endforeach()
 # The strategy library's C interface (vorel_strategies.h), with the bytes of
 # arguments each pops.
 foreach(export vorel_game_create@16 vorel_game_free@4 vorel_game_shape@16 vorel_strategy_count@0
-               vorel_strategy_name@4 vorel_strategy_id@4 vorel_choose_guess@20 vorel_evaluate@16 vorel_tree_json@20
-               vorel_tree_file@12 vorel_error_text@4)
+               vorel_strategy_name@4 vorel_strategy_id@4 vorel_choose_guess@20 vorel_auto_guess@16 vorel_evaluate@16
+               vorel_tree_json@20 vorel_tree_file@12 vorel_error_text@4)
     string(REGEX REPLACE "@[0-9]+$" "" plain "${export}")
     list(APPEND expected "_${export}" "${plain}")
 endforeach()

@@ -12,7 +12,7 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT names)
 # The strategy library's C interface (vorel_strategies.h) beside them.
-set(expected tav1 tav2 tav3 tav4 tav5 tav6 vorel_choose_guess vorel_error_text vorel_evaluate vorel_game_create
+set(expected tav1 tav2 tav3 tav4 tav5 tav6 vorel_auto_guess vorel_choose_guess vorel_error_text vorel_evaluate vorel_game_create
     vorel_game_free vorel_game_shape vorel_strategy_count vorel_strategy_id vorel_strategy_name vorel_tree_file
     vorel_tree_json)
 list(SORT expected)

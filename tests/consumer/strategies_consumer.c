@@ -1,7 +1,8 @@
 /* A C front end of the strategy library (vorel_strategies.h), in C89 so that
  * the header is proved to compile as the oldest C: it looks strategies up by
- * name, plays a game with each heuristic, evaluates whole games, writes a
- * decision tree and checks that every misuse is refused with its code.
+ * name, plays a game with each heuristic and with auto, evaluates whole
+ * games, writes a decision tree and checks that every misuse is refused with
+ * its code.
  *
  *   vorel_strategies_consumer [--tree-file PATH]
  *   vorel_strategies_consumer --print-tree STRATEGY POSITIONS COLOURS
@@ -174,6 +175,43 @@ static void check_histories(vorel_game *game) {
      * allowed, a larger one is not (checked on 4x7 below). */
 }
 
+/* auto's library part plays 4x6 by the shipped tree, which is optimal
+ * (5,625 guesses over all secrets); on 7 positions of 5 colours, whose
+ * openings do not ship, it leaves the guess to the engine. */
+static void check_auto(vorel_game *game) {
+    int32_t history[3 * 8];
+    int32_t secret, total = 0, guess = -1, exact, colour;
+    vorel_game *large = NULL;
+    for (secret = 0; secret < code_space; ++secret) {
+        int32_t steps = 0, solved = 0;
+        while (steps < 8 && !solved) {
+            if (vorel_auto_guess(game, history, steps, &guess) != VOREL_OK) break;
+            score(guess, secret, &exact, &colour);
+            history[3 * steps] = guess;
+            history[3 * steps + 1] = exact;
+            history[3 * steps + 2] = colour;
+            ++steps;
+            solved = exact == positions;
+        }
+        CHECK(solved);
+        total += steps;
+    }
+    CHECK(total == 5625);
+    history[0] = history[3] = 0; /* AAAA: no A, then one A */
+    history[1] = history[2] = history[5] = 0;
+    history[4] = 1;
+    CHECK(vorel_auto_guess(game, history, 2, &guess) == VOREL_E_INCONSISTENT);
+    CHECK(vorel_auto_guess(game, NULL, 1, &guess) == VOREL_E_ARGUMENT);
+    CHECK(vorel_auto_guess(game, history, 0, NULL) == VOREL_E_ARGUMENT);
+    CHECK(vorel_auto_guess(NULL, history, 0, &guess) == VOREL_E_ARGUMENT);
+    CHECK(vorel_game_create(7, 5, 7, &large) == VOREL_OK);
+    if (large) {
+        guess = -7;
+        CHECK(vorel_auto_guess(large, NULL, 0, &guess) == VOREL_AUTO_ENGINE && guess == -7);
+        vorel_game_free(large);
+    }
+}
+
 static int32_t sum_of(const vorel_evaluation *figures, int32_t *weighted) {
     int32_t g, secrets = 0;
     *weighted = 0;
@@ -313,6 +351,7 @@ int main(int argc, char **argv) {
     if (game) {
         play_games(game);
         check_histories(game);
+        check_auto(game);
         check_evaluations(game);
         check_tree(game, tree_path);
         vorel_game_free(game);

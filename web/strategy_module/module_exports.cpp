@@ -25,6 +25,8 @@ struct Player {
     Player(const library::Game& g, library::Strategy s) : game(g), chooser(g, s) {}
     const library::Game& game;
     library::Chooser chooser;
+    // auto's part in the library, made on its first use: it reads the game's tree.
+    std::unique_ptr<library::AutoChooser> auto_part;
 };
 
 bool shape_fits(int32_t positions, int32_t colours, int32_t max_repeat) {
@@ -104,6 +106,28 @@ int32_t strategy_module_choose(Player* player, const int32_t* steps, int32_t cou
     left[1] = candidates.front();
     if (candidates.size() == 1) return candidates.front();
     return player->chooser.choose(candidates, history);
+}
+
+// auto's guess after the `count` steps at `steps` where the strategy
+// library makes it (the game's shipped tree, then entropy: as the terminal's
+// and the Python package's auto), whatever the player's own strategy; -1
+// where the engine's mix decides, or when no candidate is left, a guess is
+// no code of the game or the history is too long (the engine then says
+// why).
+int32_t strategy_module_auto_choose(Player* player, const int32_t* steps, int32_t count) {
+    if (count < 0 || count > most_steps) return -1;
+    const std::vector<library::Step> history = steps_of(steps, count);
+    // Worked out here, as for strategy_module_choose, so that the chooser
+    // never meets a history that leaves none.
+    std::vector<int32_t> candidates = player->game.admissible_codes();
+    for (const library::Step& step : history) {
+        if (step.guess < 0 || step.guess >= player->game.code_space()) return -1;
+        candidates = player->game.filter(candidates, step.guess, step.answer);
+    }
+    if (candidates.empty()) return -1;
+    if (!player->auto_part) player->auto_part = std::make_unique<library::AutoChooser>(player->game);
+    const std::optional<library::AutoGuess> chosen = player->auto_part->choose(history, candidates);
+    return chosen ? chosen->guess : -1;
 }
 
 // A walk of every secret of the player's game with its strategy and at most

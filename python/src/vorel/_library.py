@@ -76,6 +76,7 @@ def _declare(lib):
         "vorel_strategy_name": (text, [i32]),
         "vorel_strategy_id": (i32, [text]),
         "vorel_choose_guess": (i32, [game, i32, words, i32, words]),
+        "vorel_auto_guess": (i32, [game, words, i32, words]),
         "vorel_evaluate": (i32, [game, i32, i32, ctypes.c_void_p]),
         "vorel_tree_json": (i32, [game, i32, ctypes.c_char_p, i32, words]),
         "vorel_tree_file": (i32, [game, i32, text]),

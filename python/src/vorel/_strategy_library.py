@@ -10,6 +10,7 @@ GUESS_LIMIT = 100  # VOREL_GUESS_LIMIT
 
 E_ARGUMENT, E_GAME, E_STRATEGY, E_HISTORY, E_INCONSISTENT, E_BUFFER = -1, -2, -3, -4, -5, -6
 E_MEMORY, E_FILE, E_TOO_LARGE, E_UNFINISHED = -7, -8, -9, -10
+AUTO_ENGINE = 1  # VOREL_AUTO_ENGINE: the engine's mix chooses
 
 
 class Figures(ctypes.Structure):
@@ -75,6 +76,19 @@ class LibraryGame:
         result = self._lib.vorel_choose_guess(self._handle, strategy_id, array, len(history), ctypes.byref(guess))
         if result != 0:
             _raise_for(result, f"{name} made no guess")
+        return guess.value
+
+    def auto_guess(self, history):
+        """auto's guess after `history` where the library makes it (a shipped
+        tree, then entropy), or None where the engine's mix chooses."""
+        words = [value for step in history for value in step]
+        array = (ctypes.c_int32 * max(len(words), 1))(*words)
+        guess = ctypes.c_int32(-1)
+        result = self._lib.vorel_auto_guess(self._handle, array, len(history), ctypes.byref(guess))
+        if result == AUTO_ENGINE:
+            return None
+        if result != 0:
+            _raise_for(result, "auto made no guess")
         return guess.value
 
     def evaluate(self, strategy_id, name, threads):

@@ -49,6 +49,8 @@ def _library_figures(positions, colours, max_repeat, strategy, threads):
 def _engine_figures(positions, colours, max_repeat, strategy):
     held = library()
     driver = _engine.EngineGame(held.lib, positions, colours, max_repeat, False)
+    in_library = strategy.is_auto and colours**positions <= LIBRARY_MAX_CODE_SPACE
+    auto_game = LibraryGame(positions, colours, max_repeat) if in_library else None
     histogram, totals = {}, {"unsolved": 0, "first": None}
 
     def position(history):
@@ -60,8 +62,14 @@ def _engine_figures(positions, colours, max_repeat, strategy):
         if len(history) >= GUESS_LIMIT:
             totals["unsolved"] += len(secrets)
             return
-        position(history)
-        guess = propose_engine_guess(driver, strategy, [g for g, _, _ in history]).code
+        guess = None
+        # The last candidate, and the lower of two, auto plays without asking
+        # (as the terminal's walk does); the library's guess needs no engine.
+        if auto_game is not None and len(secrets) > 2:
+            guess = auto_game.auto_guess(history)
+        if guess is None:
+            position(history)
+            guess = propose_engine_guess(driver, strategy, [g for g, _, _ in history]).code
         if totals["first"] is None:
             totals["first"] = guess
         parts = {}

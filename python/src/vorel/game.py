@@ -240,6 +240,11 @@ class Game:
     def _proposal(self, strategy):
         if self._count == 0:
             raise VorelError("no candidate is left")
+        if strategy.is_auto and self.code_space <= LIBRARY_MAX_CODE_SPACE:
+            history = [(g, e, c) for g, e, c, _ in self._steps]
+            guess = self._library_game().auto_guess(history)
+            if guess is not None:
+                return Proposal(guess, "the strategy library")
         if strategy.library_id is None:
             with self._engine() as engine:
                 return propose_engine_guess(engine, strategy, [s[0] for s in self._steps])

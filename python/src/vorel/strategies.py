@@ -1,9 +1,13 @@
 """Strategy names, and how a guess is proposed: the engine's types 0-6 and
-the terminal front end's `auto` over the six exports, or one of the
-strategy library's (most-parts, entropy, expected-size, optimal, ...).
+the terminal front end's `auto` (the strategy library's part of it, then a
+mix over the six exports), or one of the strategy library's (most-parts,
+entropy, expected-size, optimal, ...).
 
 The rules around the engine's proposals are the terminal front end's, so a
-game here gets the guesses `vorel solve --strategy NAME` makes: the last
+game here gets the guesses `vorel solve --strategy NAME` makes: `auto` first
+takes the strategy library's guess where it makes one (a decision tree
+shipped for the game while the game stays in it, then entropy on games whose
+opening the library ships: LibraryGame.auto_guess); elsewhere the last
 candidate is played as it stands; `auto` plays the lower of two candidates,
 the code-space scan (type 3) for the first guess and while code space x
 candidates stays below 2^30, the candidate scan (type 2) up to 20,000

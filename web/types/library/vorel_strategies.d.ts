@@ -14,6 +14,7 @@ export interface VorelStrategiesModule {
   _strategy_module_player_new(game: number, strategy: number): number;
   _strategy_module_player_free(player: number): void;
   _strategy_module_choose(player: number, steps: number, count: number, left: number): number;
+  _strategy_module_auto_choose(player: number, steps: number, count: number): number;
   _strategy_module_walk_new(player: number, limit: number, keepTree: number): number;
   _strategy_module_walk_free(walk: number): void;
   _strategy_module_walk_step(walk: number, milliseconds: number): number;

@@ -2,9 +2,9 @@
 // bench/ship_trees.py from tree files of `vorel evaluate --tree`:
 //   bench/ship_trees.py 3x4:deep:FILE 4x6:deep:FILE 5x8:deep:FILE 6x9:entropy:FILE
 // Do not edit by hand.
-#include "shipped_trees.h"
+#include "strategy_library/shipped_trees.h"
 
-namespace vorel::app {
+namespace vorel::strategy_library::detail {
 namespace {
 
 // 3x4 deep: 25 nodes.
@@ -627,4 +627,4 @@ std::span<const ShippedTree> shipped_trees() {
     return trees;
 }
 
-}  // namespace vorel::app
+}  // namespace vorel::strategy_library::detail
