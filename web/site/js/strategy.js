@@ -31,7 +31,7 @@ export const AUTO_CODE_SPACE_SCAN_WORK = 2 ** 30;
 export const AUTO_CANDIDATE_SCAN_LIMIT = 20_000;
 
 /** The strategy library's strategies, named as the terminal front end names them. */
-export const LIBRARY_STRATEGIES = ['most-parts', 'entropy', 'expected-size', 'optimal'];
+export const LIBRARY_STRATEGIES = ['most-parts', 'entropy', 'expected-size', 'optimal', 'deep'];
 
 /**
  * A strategy: an engine type (AUTO or 0..6) or a library strategy's name.

@@ -17,6 +17,7 @@ figures() {
     figures -s entropy --limit 5
     figures -s optimal --limit 4
     for game in "-n 3 -q 5" "-n 4 -q 4" "-n 4 -q 5 --repeat 1"; do figures -s optimal $game; done
+    for game in "-n 3 -q 4" "-n 3 -q 5" "-n 4 -q 4"; do figures -s deep $game; done
 } >"$here/library_figures.txt"
 for strategy in most-parts entropy expected-size; do figures -s "$strategy" -n 5 -q 8; done >"$here/library_figures_5x8.txt"
 "$vorel" evaluate --quiet -n 3 -q 4 -s entropy --tree - >"$here/tree_3x4_entropy.json" 2>/dev/null
