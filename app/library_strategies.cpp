@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "code_text.h"
+#include "command_errors.h"
 
 namespace vorel::app {
 namespace {
@@ -100,7 +101,10 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
     const strategy_library::Game game(library_shape(shape));
     strategy_library::RunOptions run;
     run.threads = jobs;
+    if (strategy == LibraryStrategy::optimal) run.guess_limit = limit;
     const strategy_library::StrategyReport report = strategy_library::evaluate_strategy(game, strategy, run);
+    if (!report.within_limit)
+        throw UsageError(fmt::format("no strategy finds every secret of this game within {} guesses", limit));
     if (!report.finished) throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
     EvaluationResult result{{}, {}, report.secrets};
     for (size_t guesses = 1; guesses < report.secrets_by_guesses.size(); ++guesses) {

@@ -55,6 +55,7 @@
 // guess has used, and colours that no candidate holds, rename freely.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -162,7 +163,10 @@ private:
 
 // A strategy played against every candidate as the secret.
 struct StrategyReport {
-    bool finished = false;      // false only when the optimal search hit its node limit
+    bool finished = false;  // false only when the optimal search hit its node limit or was stopped
+    // Optimal search with a guess limit: false when no strategy finds every
+    // secret within it (the figures are then empty).
+    bool within_limit = true;
     int64_t secrets = 0;        // candidates played
     int64_t total_guesses = 0;  // over all secrets, the final correct guess included
     int32_t worst_case = 0;     // most guesses any secret needed
@@ -184,6 +188,13 @@ struct RunOptions {
     // Optimal search only: give up after this many positions searched by
     // one worker (0: never); the report then says finished = false.
     int64_t node_limit = 0;
+    // Optimal search only: the least total among the strategies that find
+    // every secret within this many guesses (0: no cap). Where the uncapped
+    // optimum already fits, it is the answer.
+    int32_t guess_limit = 0;
+    // Optimal search only: raised by another thread to stop the search
+    // early (finished = false then). May be null.
+    std::atomic<bool>* stop = nullptr;
 };
 
 // Plays `strategy` from the start of a game against every admissible code.

@@ -2,6 +2,7 @@
 // worker threads, and the walk of the optimal tree it proved.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -12,14 +13,22 @@ namespace vorel::strategy_library::detail {
 
 struct OptimalProof {
     bool finished = false;
+    bool feasible = true;      // false: no strategy finds every secret within the depth given
     int64_t total = 0;         // the least total of guesses
     int32_t first_guess = -1;  // rank
     int64_t nodes = 0;
     WalkTotals tree;  // the optimal strategy played against every secret
 };
 
-// `threads` at least 1; `node_limit` per worker (0: none).
+struct OptimalRun {
+    int32_t threads = 1;                // at least 1
+    int64_t node_limit = 0;             // per worker (0: none)
+    int32_t depth = 0;                  // most guesses per secret from this position (0: no cap)
+    std::atomic<bool>* stop = nullptr;  // raised from outside to end the search early
+};
+
+// The totals and the tree do not depend on the number of threads.
 OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks, std::span<const int32_t> history,
-                           int32_t threads, int64_t node_limit);
+                           const OptimalRun& run);
 
 }  // namespace vorel::strategy_library::detail

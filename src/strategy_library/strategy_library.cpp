@@ -208,7 +208,15 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
     detail::WalkTotals totals;
     int32_t first = -1;
     if (strategy == Strategy::optimal) {
-        detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, threads, options.node_limit);
+        detail::OptimalRun run{threads, options.node_limit, 0, options.stop};
+        detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, run);
+        if (proof.finished && options.guess_limit > 0 && proof.tree.worst_case > options.guess_limit) {
+            const int64_t nodes = proof.nodes;
+            run.depth = options.guess_limit;
+            proof = detail::prove_optimal(data.codes, ranks, guessed, run);
+            proof.nodes += nodes;
+        }
+        report.within_limit = proof.feasible;
         totals = proof.tree;
         totals.nodes = proof.nodes;
         first = proof.first_guess;

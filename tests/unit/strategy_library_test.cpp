@@ -196,21 +196,28 @@ TEST(StrategyLibrary, EveryHeuristicChoiceFollowsItsRule) {
 }
 
 // cost(S): guesses needed in all by the secrets of S, tried over every
-// admissible guess that splits S, remembered by set.
+// admissible guess that splits S, remembered by set; with `depth`, only
+// strategies that find every secret within that many guesses count
+// (none_fits when there is none).
+constexpr int64_t none_fits = INT64_MAX / 4;
+using Known = std::map<std::pair<std::vector<int32_t>, int32_t>, int64_t>;
+
 int64_t exhaustive_cost(const Plain& plain, const std::vector<int32_t>& admissible, const std::vector<int32_t>& set,
-                        std::map<std::vector<int32_t>, int64_t>& known) {
+                        Known& known, int32_t depth = 1000) {
+    if (depth == 0) return none_fits;
     if (set.size() == 1) return 1;
-    if (const auto it = known.find(set); it != known.end()) return it->second;
-    int64_t best = INT64_MAX;
+    if (const auto it = known.find({set, depth}); it != known.end()) return it->second;
+    int64_t best = none_fits;
     for (const int32_t g : admissible) {
         const auto parts = plain.split(g, set);
         if (parts.size() == 1 && parts.begin()->first != 16 * plain.n) continue;  // learns nothing
         int64_t total = static_cast<int64_t>(set.size());
         for (const auto& [answer, part] : parts)
-            if (answer != 16 * plain.n) total += exhaustive_cost(plain, admissible, part, known);
+            if (answer != 16 * plain.n)
+                total = std::min(none_fits, total + exhaustive_cost(plain, admissible, part, known, depth - 1));
         best = std::min(best, total);
     }
-    known[set] = best;
+    known[{set, depth}] = best;
     return best;
 }
 
@@ -219,7 +226,7 @@ TEST(StrategyLibrary, OptimalTotalEqualsExhaustiveSearch) {
         SCOPED_TRACE(testing::Message() << t.positions << "x" << t.colours << " repeat " << t.max_repeat);
         const Game game({t.positions, t.colours, t.max_repeat});
         const Plain plain(t.positions, t.colours);
-        std::map<std::vector<int32_t>, int64_t> known;
+        Known known;
         const int64_t want = exhaustive_cost(plain, game.admissible_codes(), game.admissible_codes(), known);
         const StrategyReport one = solve_optimal(game);
         ASSERT_TRUE(one.finished);
@@ -235,13 +242,48 @@ TEST(StrategyLibrary, OptimalTotalEqualsExhaustiveSearch) {
     }
 }
 
+// Capped at every number of guesses from the uncapped worst case down to
+// one that no strategy fits, on threads or not.
+TEST(StrategyLibrary, CappedOptimumEqualsExhaustiveSearch) {
+    struct Shape {
+        int32_t positions, colours, max_repeat;
+    };
+    for (const Shape t : {Shape{2, 4, 2}, Shape{3, 3, 3}, Shape{3, 4, 2}, Shape{3, 4, 1}}) {
+        const Game game({t.positions, t.colours, t.max_repeat});
+        const Plain plain(t.positions, t.colours);
+        Known known;
+        const int32_t worst = solve_optimal(game).worst_case;
+        for (int32_t cap = worst; cap >= 1; --cap) {
+            SCOPED_TRACE(testing::Message()
+                         << t.positions << "x" << t.colours << " repeat " << t.max_repeat << " within " << cap);
+            const int64_t want = exhaustive_cost(plain, game.admissible_codes(), game.admissible_codes(), known, cap);
+            for (const int32_t threads : {1, 3}) {
+                RunOptions capped;
+                capped.threads = threads;
+                capped.guess_limit = cap;
+                const StrategyReport report = solve_optimal(game, capped);
+                ASSERT_TRUE(report.finished);
+                EXPECT_EQ(report.within_limit, want < none_fits);
+                if (want >= none_fits) {
+                    EXPECT_EQ(report.secrets, 0);
+                    continue;
+                }
+                EXPECT_EQ(report.total_guesses, want);
+                EXPECT_LE(report.worst_case, cap);
+                EXPECT_EQ(report.secrets, static_cast<int64_t>(game.admissible_codes().size()));
+            }
+            if (want >= none_fits) break;
+        }
+    }
+}
+
 TEST(StrategyLibrary, OptimalFromAPositionAndItsNodeLimit) {
     const Game game({4, 4, 4});
     const Plain plain(4, 4);
     const int32_t guess = 0b0101;  // colours 1, 1, 0, 0 from position 0
     const std::vector<int32_t> set = game.filter(game.admissible_codes(), guess, {1, 0});
     const std::vector<Step> history = {{guess, {1, 0}}};
-    std::map<std::vector<int32_t>, int64_t> known;
+    Known known;
     const StrategyReport report = evaluate_strategy(game, Strategy::optimal, set, history);
     ASSERT_TRUE(report.finished);
     EXPECT_EQ(report.total_guesses, exhaustive_cost(plain, game.admissible_codes(), set, known));
