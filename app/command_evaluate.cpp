@@ -171,9 +171,7 @@ int run_evaluate(const EvaluateOptions& options) {
     // sample, a tree or one game at a time take the front end's walk. Its
     // threads need no fork: one per core also where worker processes are not
     // available (0 lets the library count the cores there).
-    // The optimal search runs in one thread: split among threads it has
-    // been seen to settle on a total above the optimum now and then.
-    const int32_t driver_threads = optimal ? 1 : options.jobs > 0 || parallel_walk_available() ? jobs : 0;
+    const int32_t driver_threads = options.jobs > 0 || parallel_walk_available() ? jobs : 0;
     const bool library_driver = prepared.strategy.library && complete && !options.tree && !options.one_by_one;
     const EvaluationResult result =
         library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, driver_threads)

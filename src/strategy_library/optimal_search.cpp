@@ -12,6 +12,33 @@ namespace {
 
 int64_t capped_sum(int64_t a, int64_t b) { return a >= unbounded_cost || b >= unbounded_cost ? unbounded_cost : a + b; }
 
+// Depths past this share the uncapped table: no game needs that many guesses.
+constexpr int32_t deepest_table = 64;
+
+// Sorts by bound, then rank, for options listed by ascending rank: a
+// counting sort by bound keeps that order within each bound.
+void sort_options(std::vector<GuessOption>& options, std::vector<int32_t>& starts, std::vector<GuessOption>& sorted) {
+    if (options.size() < 2) return;
+    int64_t low = options[0].bound, high = low;
+    for (const GuessOption& o : options) {
+        low = std::min(low, o.bound);
+        high = std::max(high, o.bound);
+    }
+    const int64_t range = high - low + 1;
+    if (range > 4 * static_cast<int64_t>(options.size()) + 64) {
+        std::sort(options.begin(), options.end(), [](const GuessOption& x, const GuessOption& y) {
+            return x.bound != y.bound ? x.bound < y.bound : x.rank < y.rank;
+        });
+        return;
+    }
+    starts.assign(static_cast<size_t>(range) + 1, 0);
+    for (const GuessOption& o : options) ++starts[static_cast<size_t>(o.bound - low) + 1];
+    for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    sorted.resize(options.size());
+    for (const GuessOption& o : options) sorted[static_cast<size_t>(starts[static_cast<size_t>(o.bound - low)]++)] = o;
+    options.swap(sorted);
+}
+
 }  // namespace
 
 SetKey key_of(std::span<const int32_t> ranks, int32_t depth) {
@@ -51,6 +78,19 @@ int64_t OptimalSearch::spread_bound(int64_t count, int64_t branches, int32_t dep
 
 int64_t OptimalSearch::lower_bound(int64_t count, int32_t depth) const { return spread_bound(count, branches_, depth); }
 
+const std::vector<int64_t>& OptimalSearch::plain_floors(int32_t depth) {
+    const size_t slot = static_cast<size_t>(std::min(depth, deepest_table + 1));
+    if (plain_floors_.size() <= slot) plain_floors_.resize(slot + 1);
+    std::vector<int64_t>& table = plain_floors_[slot];
+    if (table.empty()) {
+        const int32_t at = depth > deepest_table ? no_depth_limit : depth;
+        table.resize(game_.codes().size() + 1);
+        for (size_t count = 0; count < table.size(); ++count)
+            table[count] = lower_bound(static_cast<int64_t>(count), at);
+    }
+    return table;
+}
+
 int64_t OptimalSearch::part_floor(std::span<const int32_t> ranks, int32_t depth) const {
     const int32_t n = game_.positions(), q = game_.colours();
     // Every guess gets one total of hits against all codes of one colour
@@ -89,12 +129,13 @@ std::vector<std::vector<int32_t>> OptimalSearch::parts(std::span<const int32_t> 
 
 void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int32_t> history,
                             std::vector<GuessOption>& candidates, std::vector<GuessOption>& others, int32_t& separating,
-                            int32_t depth) {
+                            int32_t depth, int64_t keep_below) {
     const int32_t count = static_cast<int32_t>(ranks.size());
     const int32_t n = game_.positions();
     const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
     load_records(game_, ranks, records_);
     symmetry_.build(game_, history, game_.held_colours(ranks));
+    const std::vector<int64_t>& floors = plain_floors(below);
     alignas(16) int32_t partition[partition_side * partition_side];
     separating = -1;
     auto rate = [&](int32_t rank) -> int64_t {
@@ -105,7 +146,7 @@ void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int3
         for (int32_t r = 0; r <= n; ++r)
             for (int32_t e = 0; e <= r; ++e) {
                 const int32_t s = partition[partition_side * r + e];
-                if (s != 0 && !(r == n && e == n)) bound = capped_sum(bound, lower_bound(s, below));
+                if (s != 0 && !(r == n && e == n)) bound = capped_sum(bound, floors[static_cast<size_t>(s)]);
             }
         return bound;
     };
@@ -120,7 +161,7 @@ void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int3
             separating = rank;
             return;
         }
-        if (bound < unbounded_cost) candidates.push_back({rank, bound});
+        if (bound < keep_below) candidates.push_back({rank, bound});
     }
     is_candidate_.resize(game_.codes().size(), 0);
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 1;
@@ -128,14 +169,11 @@ void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int3
     for (int32_t rank = 0; rank < all; ++rank)
         if (!is_candidate_[static_cast<size_t>(rank)] && symmetry_.canonical(game_.record(rank))) {
             const int64_t bound = rate(rank);
-            if (bound < unbounded_cost) others.push_back({rank, bound});
+            if (bound < keep_below) others.push_back({rank, bound});
         }
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 0;
-    const auto order = [](const GuessOption& x, const GuessOption& y) {
-        return x.bound != y.bound ? x.bound < y.bound : x.rank < y.rank;
-    };
-    std::sort(candidates.begin(), candidates.end(), order);
-    std::sort(others.begin(), others.end(), order);
+    sort_options(candidates, bucket_starts_, sorted_);
+    sort_options(others, bucket_starts_, sorted_);
 }
 
 int64_t OptimalSearch::cost(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit,
@@ -184,7 +222,7 @@ int64_t OptimalSearch::search(std::span<const int32_t> ranks, std::vector<int32_
     ++nodes_;
     std::vector<GuessOption> candidates, others;
     int32_t separating = -1;
-    options(ranks, history, candidates, others, separating, depth);
+    options(ranks, history, candidates, others, separating, depth, limit);
     const int64_t count = static_cast<int64_t>(ranks.size());
     const SetKey key = key_of(ranks, depth);
     if (separating >= 0) {
@@ -224,7 +262,7 @@ int32_t OptimalSearch::best_guess(std::span<const int32_t> ranks, std::vector<in
     // first solved, makes the choice independent of what was met before.
     std::vector<GuessOption> candidates, others;
     int32_t separating = -1;
-    options(ranks, history, candidates, others, separating, depth);
+    options(ranks, history, candidates, others, separating, depth, least + 1);
     if (separating >= 0) return separating;
     for (const std::vector<GuessOption>* group : {&candidates, &others})
         for (const GuessOption& option : *group) {

@@ -84,9 +84,11 @@ public:
     // the search was stopped or no strategy fits within `depth`.
     int32_t best_guess(std::span<const int32_t> ranks, std::vector<int32_t>& history, int32_t depth = no_depth_limit);
 
-    // The guesses worth trying at a position, each class in the search's order.
+    // The guesses worth trying at a position, each class in the search's
+    // order; those whose bound reaches `keep_below` are left out.
     void options(std::span<const int32_t> ranks, std::span<const int32_t> history, std::vector<GuessOption>& candidates,
-                 std::vector<GuessOption>& others, int32_t& separating, int32_t depth = no_depth_limit);
+                 std::vector<GuessOption>& others, int32_t& separating, int32_t depth = no_depth_limit,
+                 int64_t keep_below = unbounded_cost);
 
     // The total of guess `option` at this position within `depth` when it is
     // below `best`, else some value at or above `best`.
@@ -108,6 +110,8 @@ public:
 private:
     int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, int32_t depth);
     int64_t spread_bound(int64_t count, int64_t branches, int32_t depth) const;
+    // lower_bound of every count up to the game's codes, at one depth.
+    const std::vector<int64_t>& plain_floors(int32_t depth);
 
     const GameCodes& game_;
     std::atomic<bool>* stop_;
@@ -119,6 +123,9 @@ private:
     std::vector<uint8_t> records_;
     std::vector<uint8_t> is_candidate_;
     SolvedSets solved_;
+    std::vector<std::vector<int64_t>> plain_floors_;  // by depth; the last for no_depth_limit
+    std::vector<int32_t> bucket_starts_;
+    std::vector<GuessOption> sorted_;
 };
 
 }  // namespace vorel::strategy_library::detail
