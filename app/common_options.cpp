@@ -35,8 +35,8 @@ const char* const strategies_text =
     "  most-parts         the code that splits the candidates into the most parts\n"
     "  entropy            the code whose answer tells the most\n"
     "  expected-size      the code that leaves the fewest candidates on average\n"
-    "  optimal            the fewest guesses in total, by exhaustive search (games\n"
-    "                     of at most 1,296 codes)\n";
+    "  optimal            the fewest guesses in total (within --limit), by\n"
+    "                     exhaustive search\n";
 
 void define_common_options(CommandLine& line, CommonOptions& common, int32_t default_limit) {
     line.option_with_default("-n,--positions", common.shape.positions, "positions in a code, 1 to 8");

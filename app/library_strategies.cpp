@@ -1,14 +1,18 @@
 #include "library_strategies.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "code_text.h"
 #include "command_errors.h"
+#include "interrupt.h"
 
 namespace vorel::app {
 namespace {
@@ -49,12 +53,6 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
         return fmt::format("{} plays games of at most {} codes (colours^positions); this one has {}",
                            library_strategy_name(strategy), grouped(strategy_library::max_library_code_space),
                            grouped(shape.code_space()));
-    const int64_t codes = admissible_count(shape);
-    if (strategy == LibraryStrategy::optimal && codes > optimal_most_codes)
-        return fmt::format(
-            "optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
-            "this one has {}: try most-parts, entropy or expected-size",
-            grouped(optimal_most_codes), grouped(codes));
     return {};
 }
 
@@ -101,10 +99,40 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
     const strategy_library::Game game(library_shape(shape));
     strategy_library::RunOptions run;
     run.threads = jobs;
-    if (strategy == LibraryStrategy::optimal) run.guess_limit = limit;
-    const strategy_library::StrategyReport report = strategy_library::evaluate_strategy(game, strategy, run);
+    std::atomic<bool> stop{false};
+    if (strategy == LibraryStrategy::optimal) {
+        run.guess_limit = limit;
+        run.stop = &stop;
+    }
+    strategy_library::StrategyReport report;
+    {
+        // The search looks at a flag of its own; Ctrl-C raises the front end's.
+        std::atomic<bool> searching{true};
+        std::thread watcher([&] {
+            while (searching.load()) {
+                if (interrupt_requested()) {
+                    stop.store(true);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        report = strategy_library::evaluate_strategy(game, strategy, run);
+        searching.store(false);
+        watcher.join();
+    }
     if (!report.within_limit)
         throw UsageError(fmt::format("no strategy finds every secret of this game within {} guesses", limit));
+    const bool stopped = !report.finished && stop.load();
+    if (stopped) {
+        // A strategy that is played to the end bounds the optimum from above.
+        strategy_library::RunOptions bound_run;
+        bound_run.threads = jobs;
+        report = strategy_library::evaluate_strategy(game, LibraryStrategy::expected_size, bound_run);
+        fmt::print(stderr,
+                   "optimal: interrupted before the proof; the figures are those of expected-size, "
+                   "an upper bound on the optimum\n");
+    }
     if (!report.finished) throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
     EvaluationResult result{{}, {}, report.secrets};
     for (size_t guesses = 1; guesses < report.secrets_by_guesses.size(); ++guesses) {
@@ -115,6 +143,7 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
         else
             result.totals.unsolved += secrets;
     }
+    result.totals.interrupted = stopped;
     return result;
 }
 

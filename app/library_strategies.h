@@ -27,10 +27,6 @@ std::string library_strategy_name(LibraryStrategy strategy);
 // The names above, comma separated, for help texts.
 std::string library_strategy_names();
 
-// The optimal search finishes in reasonable time only up to this many
-// admissible codes (those of 4 positions and 6 colours).
-inline constexpr int64_t optimal_most_codes = 1'296;
-
 // Empty when the strategy can play the game, else why not.
 std::string library_game_problem(const GameShape& shape, LibraryStrategy strategy);
 
@@ -61,6 +57,9 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);
 
 // Every admissible code of the game played with the library's driver
 // (`jobs` threads); secrets beyond `limit` guesses count as not solved.
+// Optimal finds the least total within `limit` (a UsageError when no
+// strategy fits); stopped by Ctrl-C, it reports expected-size's figures
+// instead, an upper bound, marked interrupted.
 EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs);
 
 }  // namespace vorel::app
