@@ -1,54 +1,160 @@
 #include "strategy_library/optimal_driver.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "strategy_library/heuristic_choice.h"
 #include "strategy_library/optimal_search.h"
+#include "strategy_library/partition_scores.h"
 
 namespace vorel::strategy_library::detail {
 namespace {
 
 using Workers = std::vector<std::unique_ptr<OptimalSearch>>;
 
-// Searches the parts of one guess at the top position, each below its own
-// limit: the best total so far less the other parts' lower bounds. The
-// limits are fixed before any part starts, so the outcome is the same
-// whichever worker takes which part. Returns the guess's total, or a value
-// at or above `best` when it cannot beat it.
-int64_t total_of_guess(Workers& workers, const std::vector<int32_t>& history,
-                       const std::vector<std::vector<int32_t>>& parts, int64_t count, int64_t best, int32_t below) {
-    const OptimalSearch& first = *workers[0];
-    std::vector<int64_t> floors(parts.size()), limits(parts.size()), costs(parts.size(), 0);
-    int64_t floor_total = count;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        floors[i] = first.part_floor(parts[i], below);
-        floor_total = std::min(unbounded_cost, floor_total + floors[i]);
-    }
-    if (floor_total >= best) return best;
-    for (size_t i = 0; i < parts.size(); ++i)
-        limits[i] = best >= unbounded_cost ? unbounded_cost : best - (floor_total - floors[i]);
-    std::atomic<size_t> next{0};
-    auto work = [&](size_t w) {
-        std::vector<int32_t> path = history;
-        for (size_t i = next++; i < parts.size(); i = next++)
-            costs[i] = workers[w]->cost(parts[i], path, limits[i], below);
+// Expected size's total from this position: a strategy, so an upper bound
+// on the optimum; unbounded_cost when it needs more than `depth` guesses.
+int64_t heuristic_total(const GameCodes& game, std::span<const int32_t> ranks, std::span<const int32_t> history,
+                        int32_t depth) {
+    const PartWeights weights(static_cast<int32_t>(ranks.size()));
+    auto scratch = std::make_unique<NodeScratch>();
+    const ChooseGuess choose = [&](std::span<const int32_t> set, std::span<const int32_t> guessed) {
+        return choose_heuristic(game, weights, Strategy::expected_size, set, guessed, *scratch).rank;
     };
-    const size_t count_of_workers = std::min(workers.size(), parts.size());
-    std::vector<std::thread> pool;
-    for (size_t w = 1; w < count_of_workers; ++w) pool.emplace_back(work, w);
-    work(0);
-    for (auto& t : pool) t.join();
-    int64_t total = floor_total;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (costs[i] >= limits[i]) return best;
-        total += costs[i] - floors[i];
-    }
-    return total;
+    WalkTotals totals;
+    std::vector<int32_t> path(history.begin(), history.end());
+    walk_tree(game, ranks, path, 0, choose, totals);
+    return totals.failed || totals.worst_case > depth ? unbounded_cost : totals.total_guesses;
 }
 
-// What every worker proved is true everywhere: gather it in worker 0.
+// One guess of the top position while its parts are searched.
+struct OpenGuess {
+    std::vector<std::vector<int32_t>> parts;
+    std::vector<int64_t> floors, limits, costs;
+    int64_t floor_total = 0;
+    size_t next = 0, done = 0;
+    bool failed = false;
+};
+
+// The top position's guesses in the search's order, their parts shared out
+// over the workers: a guess opens when a worker takes its first part, with
+// the limit of that moment, each part below that limit less the other
+// parts' bounds. The best is kept as (total, place in the order), and a
+// guess placed before the best is searched one above its total, so the
+// first guess in the order that reaches the least total is always found
+// exactly whatever the timing: the result is the single-thread one.
+class TopSearch {
+public:
+    TopSearch(Workers& workers, const GameCodes& game, std::span<const int32_t> ranks,
+              const std::vector<int32_t>& history, std::vector<GuessOption> order, int64_t upper, int32_t below)
+        : workers_(workers),
+          game_(game),
+          ranks_(ranks),
+          history_(history),
+          order_(std::move(order)),
+          open_(order_.size()),
+          best_total_(upper),
+          below_(below) {}
+
+    // The best guess's place in the order, or -1 when none beat the upper bound.
+    int64_t run() {
+        std::vector<std::thread> pool;
+        for (size_t w = 1; w < workers_.size(); ++w) pool.emplace_back([this, w] { work(w); });
+        work(0);
+        for (auto& t : pool) t.join();
+        return best_index_ == none ? -1 : static_cast<int64_t>(best_index_);
+    }
+    int64_t best_total() const { return best_total_; }
+
+private:
+    static constexpr size_t none = std::numeric_limits<size_t>::max();
+
+    int64_t limit_of(size_t i) const { return best_total_ + (i < best_index_ ? 1 : 0); }
+
+    // Under the lock: the next part to search, opening guesses as needed.
+    bool take(size_t& guess, size_t& part) {
+        while (current_ < order_.size()) {
+            std::unique_ptr<OpenGuess>& open = open_[current_];
+            if (!open) {
+                const int64_t limit = limit_of(current_);
+                if (order_[current_].bound >= limit) {
+                    ++current_;
+                    continue;
+                }
+                open = std::make_unique<OpenGuess>();
+                open->parts = workers_[0]->parts(ranks_, order_[current_].rank);
+                open->floor_total = static_cast<int64_t>(ranks_.size());
+                for (const auto& p : open->parts) {
+                    open->floors.push_back(workers_[0]->part_floor(p, below_));
+                    open->floor_total = std::min(unbounded_cost, open->floor_total + open->floors.back());
+                }
+                if (open->floor_total >= limit) open->failed = true;
+                for (const int64_t floor : open->floors) open->limits.push_back(limit - (open->floor_total - floor));
+                open->costs.assign(open->parts.size(), 0);
+            }
+            if (open->failed || open->next >= open->parts.size()) {
+                ++current_;
+                continue;
+            }
+            guess = current_;
+            part = open->next++;
+            return true;
+        }
+        return false;
+    }
+
+    void finish(size_t guess, size_t part, int64_t cost) {
+        OpenGuess& open = *open_[guess];
+        open.costs[part] = cost;
+        if (cost >= open.limits[part]) open.failed = true;
+        if (++open.done < open.parts.size() || open.failed) return;
+        int64_t total = open.floor_total;
+        for (size_t p = 0; p < open.parts.size(); ++p) total += open.costs[p] - open.floors[p];
+        if (total < best_total_ || (total == best_total_ && guess < best_index_)) {
+            best_total_ = total;
+            best_index_ = guess;
+        }
+    }
+
+    void work(size_t w) {
+        std::vector<int32_t> path = history_;
+        for (;;) {
+            size_t guess = 0, part = 0;
+            std::vector<int32_t>* set = nullptr;
+            int64_t limit = 0;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                if (!take(guess, part)) return;
+                set = &open_[guess]->parts[part];
+                limit = open_[guess]->limits[part];
+            }
+            path.push_back(game_.codes()[static_cast<size_t>(order_[guess].rank)]);
+            const int64_t cost = workers_[w]->cost(*set, path, limit, below_);
+            path.pop_back();
+            std::lock_guard<std::mutex> hold(lock_);
+            finish(guess, part, cost);
+        }
+    }
+
+    Workers& workers_;
+    const GameCodes& game_;
+    std::span<const int32_t> ranks_;
+    const std::vector<int32_t>& history_;
+    std::vector<GuessOption> order_;
+    std::vector<std::unique_ptr<OpenGuess>> open_;
+    std::mutex lock_;
+    size_t current_ = 0;
+    int64_t best_total_;
+    size_t best_index_ = none;
+    int32_t below_;
+};
+
+// What every worker proved is true everywhere: gather it in worker 0, then
+// hand every worker the whole of it for the walk.
 void gather(Workers& workers) {
     SolvedSets& into = workers[0]->solved();
     for (size_t w = 1; w < workers.size(); ++w)
@@ -59,6 +165,7 @@ void gather(Workers& workers) {
             else if (mine.exact < 0)
                 mine.lower = std::max(mine.lower, entry.lower);
         }
+    for (size_t w = 1; w < workers.size(); ++w) workers[w]->solved() = into;
 }
 
 }  // namespace
@@ -86,22 +193,18 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         int32_t separating = -1;
         first.options(ranks, path, candidates, others, separating, depth);
         const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
-        int64_t best = separating >= 0 ? 2 * count - 1 : unbounded_cost;
+        int64_t best = 2 * count - 1;
         int32_t best_guess = separating;
-        for (const std::vector<GuessOption>* group : {&candidates, &others}) {
-            if (separating >= 0) break;
-            for (const GuessOption& option : *group) {
-                if (option.bound >= best) break;
-                path.push_back(game.codes()[static_cast<size_t>(option.rank)]);
-                const int64_t total =
-                    total_of_guess(workers, path, first.parts(ranks, option.rank), count, best, below);
-                path.pop_back();
-                if (stop.load()) break;
-                if (total < best) {
-                    best = total;
-                    best_guess = option.rank;
-                }
-            }
+        if (separating < 0) {
+            std::vector<GuessOption> order = candidates;
+            order.insert(order.end(), others.begin(), others.end());
+            TopSearch top(workers, game, ranks, path, std::move(order), heuristic_total(game, ranks, path, depth),
+                          below);
+            const int64_t place = top.run();
+            best = top.best_total();
+            const size_t at = static_cast<size_t>(place);
+            if (place >= 0)
+                best_guess = at < candidates.size() ? candidates[at].rank : others[at - candidates.size()].rank;
         }
         for (const auto& w : workers) proof.nodes += w->nodes();
         proof.nodes += 1;
@@ -111,18 +214,23 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
             proof.feasible = false;
             return proof;
         }
-        gather(workers);
         first.solved()[key_of(ranks, depth)] = {best, 0};
+        gather(workers);
     }
-    // The tree of the first optimal guesses, each chosen at its own history.
+    // The tree of the first optimal guesses, each chosen at its own history,
+    // walked on every worker.
     const size_t root_history = path.size();
-    const ChooseGuess choose = [&](std::span<const int32_t> set, std::span<const int32_t> guessed) {
-        std::vector<int32_t> hist(guessed.begin(), guessed.end());
-        const int32_t made = static_cast<int32_t>(hist.size() - root_history);
-        return first.best_guess(set, hist, depth >= no_depth_limit ? no_depth_limit : depth - made);
+    std::atomic<size_t> handed_out{0};
+    const auto make_chooser = [&]() -> ChooseGuess {
+        OptimalSearch* search = workers[handed_out++ % workers.size()].get();
+        return [search, root_history, depth](std::span<const int32_t> set, std::span<const int32_t> guessed) {
+            std::vector<int32_t> hist(guessed.begin(), guessed.end());
+            const int32_t made = static_cast<int32_t>(hist.size() - root_history);
+            return search->best_guess(set, hist, depth >= no_depth_limit ? no_depth_limit : depth - made);
+        };
     };
-    walk_tree(game, ranks, path, 0, choose, proof.tree);
-    proof.first_guess = choose(ranks, path);
+    proof.first_guess =
+        walk_tree_parallel(game, ranks, path, static_cast<int32_t>(workers.size()), make_chooser, proof.tree);
     proof.total = proof.tree.total_guesses;
     proof.finished = !proof.tree.failed && !stop.load();
     return proof;
