@@ -219,4 +219,12 @@ StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
 // first guess (-1 when it hit its node limit).
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options = {});
 
+// The optimal strategy's guess after `history` (oldest first) from the
+// optimal tree shipped with the library, at once: 4 positions, 6 colours, no
+// repeat limit (5,625 guesses over the 1,296 secrets). The same guess as
+// Chooser::choose with Strategy::optimal, which reads the same tree. -1 when
+// no tree ships for the shape or the history leaves the tree (a guess other
+// than the tree's, an answer no candidate gives, a secret already found).
+int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history);
+
 }  // namespace vorel::strategy_library

@@ -13,6 +13,7 @@
 #include "strategy_library/optimal_driver.h"
 #include "strategy_library/optimal_search.h"
 #include "strategy_library/partition_scores.h"
+#include "strategy_library/shipped_optimal.h"
 #include "strategy_library/strategy_walk.h"
 
 namespace vorel::strategy_library {
@@ -190,6 +191,11 @@ int32_t Chooser::choose(std::span<const int32_t> candidates, std::span<const Ste
     if (candidates.empty() || !data_->game.ranks_of(candidates, data_->ranks) ||
         !history_codes(data_->game, history, guessed))
         return -1;
+    if (data_->strategy == Strategy::optimal) {
+        // Where a tree ships, its guess is the one the search would make.
+        const int32_t shipped = shipped_optimal_guess(data_->game.shape, history);
+        if (shipped >= 0) return shipped;
+    }
     const std::vector<int32_t> ranks = data_->ranks;
     const int32_t rank = data_->choose_rank(ranks, guessed);
     return rank < 0 ? -1 : data_->game.codes.codes()[static_cast<size_t>(rank)];
@@ -245,6 +251,14 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, const RunO
 
 StrategyReport solve_optimal(const Game& game, const RunOptions& options) {
     return evaluate_strategy(game, Strategy::optimal, options);
+}
+
+int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history) {
+    if (shape.positions < 1 || shape.positions > 8 || shape.colours < 1 || shape.colours > 20 || shape.max_repeat < 1)
+        return -1;
+    if (shape.max_repeat > shape.positions) shape.max_repeat = shape.positions;
+    const std::span<const uint16_t> tree = detail::shipped_optimal_tree(shape);
+    return tree.empty() ? -1 : detail::tree_guess(tree, shape.positions, history);
 }
 
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options) {

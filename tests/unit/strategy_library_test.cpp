@@ -433,6 +433,38 @@ TEST(StrategyLibrary, RejectsWhatItCannotServe) {
     EXPECT_FALSE(parse_strategy("most_parts").has_value());
 }
 
+// The shipped 4x6 tree plays every secret to the optimum, and leaves the
+// tree answer -1.
+TEST(StrategyLibrary, ShippedOptimalTreeFindsEverySecret) {
+    const GameShape shape{4, 6, 4};
+    const Game game(shape);
+    int64_t total = 0;
+    int32_t worst = 0;
+    for (const int32_t secret : game.admissible_codes()) {
+        std::vector<Step> history;
+        for (int32_t guesses = 1;; ++guesses) {
+            const int32_t guess = shipped_optimal_guess(shape, history);
+            ASSERT_GE(guess, 0) << "secret " << secret << " after " << history.size();
+            ASSERT_LE(guesses, 6);
+            const Answer answer = game.score(guess, secret);
+            if (answer.exact_hits == 4) {
+                total += guesses;
+                worst = std::max(worst, guesses);
+                EXPECT_EQ(shipped_optimal_guess(shape, std::vector<Step>(history.begin(), history.end())), guess);
+                break;
+            }
+            history.push_back({guess, answer});
+        }
+    }
+    EXPECT_EQ(total, 5625);
+    EXPECT_EQ(worst, 6);
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 9}, {}), 8);  // repeats beyond the positions are no limit
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 3}, {}), -1);
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 4}, std::vector<Step>{{7, {0, 0}}}), -1);  // not the tree's guess
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 4}, std::vector<Step>{{8, {3, 1}}}), -1);  // no such answer
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 4}, std::vector<Step>{{8, {4, 0}}}), -1);  // found
+}
+
 TEST(StrategyLibrary, EntropyUnitsFollowTheLogarithm) {
     for (const uint32_t s : {1u, 2u, 3u, 5u, 1000u, 531441u, 4194304u}) {
         const double want = std::log2(static_cast<double>(s)) * (1 << 24);
