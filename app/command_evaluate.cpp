@@ -162,6 +162,12 @@ int run_evaluate(const EvaluateOptions& options) {
     evaluation.one_by_one = options.one_by_one;
     evaluation.on_done = [&](int64_t done) { progress.advance(done); };
 
+    if (optimal && !options.quiet && admissible_count(shape) > 1'296)
+        std::fputs(fmt::format("optimal: an exhaustive search of {} codes; past 1,296 it may take hours (Ctrl-C "
+                               "stops it with the bounds proven so far)\n",
+                               grouped(admissible_count(shape)))
+                       .c_str(),
+                   stderr);
     install_interrupt_handler();
     EngineClient engine(batch_budgets());  // no frame to keep: longer calls, less overhead
     engine.set_tick(throw_if_interrupted);
@@ -174,8 +180,9 @@ int run_evaluate(const EvaluateOptions& options) {
     const int32_t driver_threads = options.jobs > 0 || parallel_walk_available() ? jobs : 0;
     const bool library_driver = prepared.strategy.library && complete && !options.tree && !options.one_by_one;
     const EvaluationResult result =
-        library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, driver_threads)
-                       : evaluate(engine, evaluation, std::move(secrets));
+        library_driver
+            ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, driver_threads, !options.quiet)
+            : evaluate(engine, evaluation, std::move(secrets));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 

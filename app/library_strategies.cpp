@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "code_text.h"
 #include "command_errors.h"
 #include "interrupt.h"
+#include "terminal.h"
 
 namespace vorel::app {
 namespace {
@@ -95,7 +98,32 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
     };
 }
 
-EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs) {
+namespace {
+
+// The optimal search's progress on a terminal: the first guesses settled,
+// the best total so far and a rough time left (the later guesses usually
+// settle faster, as the best total prunes them).
+std::function<void(int64_t, int64_t, int64_t)> optimal_progress() {
+    if (!stderr_takes_redraws()) return {};
+    const auto started = std::chrono::steady_clock::now();
+    return [started](int64_t settled, int64_t guesses, int64_t best) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double left =
+            settled > 0 ? elapsed * static_cast<double>(guesses - settled) / static_cast<double>(settled) : 0;
+        const std::string best_text = best < INT64_MAX / 8 ? grouped(best) : std::string("none yet");
+        std::fputs(
+            fmt::format("\roptimal: {} of {} first guesses settled, best total {}, at most about {:.0f} s left   ",
+                        grouped(settled), grouped(guesses), best_text, left)
+                .c_str(),
+            stderr);
+        std::fflush(stderr);
+    };
+}
+
+}  // namespace
+
+EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
+                                       bool show_progress) {
     const strategy_library::Game game(library_shape(shape));
     strategy_library::RunOptions run;
     run.threads = jobs;
@@ -103,6 +131,7 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
     if (strategy == LibraryStrategy::optimal) {
         run.guess_limit = limit;
         run.stop = &stop;
+        if (show_progress) run.on_progress = optimal_progress();
     }
     strategy_library::StrategyReport report;
     {
@@ -120,11 +149,15 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
         report = strategy_library::evaluate_strategy(game, strategy, run);
         searching.store(false);
         watcher.join();
+        if (run.on_progress) std::fputs("\n", stderr);
     }
     if (!report.within_limit)
         throw UsageError(fmt::format("no strategy finds every secret of this game within {} guesses", limit));
     const bool stopped = !report.finished && stop.load();
     if (stopped) {
+        if (report.proven_upper > 0)
+            fmt::print(stderr, "optimal: interrupted; the least total is at least {} and at most {}\n",
+                       grouped(report.proven_lower), grouped(report.proven_upper));
         // A strategy that is played to the end bounds the optimum from above.
         strategy_library::RunOptions bound_run;
         bound_run.threads = jobs;

@@ -60,6 +60,8 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);
 // Optimal finds the least total within `limit` (a UsageError when no
 // strategy fits); stopped by Ctrl-C, it reports expected-size's figures
 // instead, an upper bound, marked interrupted.
-EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs);
+// `show_progress`: optimal's progress on a terminal's stderr.
+EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
+                                       bool show_progress = false);
 
 }  // namespace vorel::app

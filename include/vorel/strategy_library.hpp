@@ -57,6 +57,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -175,6 +176,11 @@ struct StrategyReport {
     int32_t first_guess = -1;  // the guess for the whole set
     int64_t nodes = 0;         // choices made (heuristics) or positions searched (optimal)
     double seconds = 0;        // wall-clock time of the call
+    // Optimal search stopped early (finished = false): the least total any
+    // strategy can have is at least proven_lower, and some strategy reaches
+    // proven_upper (0 for either when nothing was proven yet).
+    int64_t proven_lower = 0;
+    int64_t proven_upper = 0;
 
     double average() const {
         return secrets > 0 ? static_cast<double>(total_guesses) / static_cast<double>(secrets) : 0;
@@ -195,6 +201,10 @@ struct RunOptions {
     // Optimal search only: raised by another thread to stop the search
     // early (finished = false then). May be null.
     std::atomic<bool>* stop = nullptr;
+    // Optimal search only: called (from any worker, one call at a time)
+    // whenever another of the first guesses is settled, with how many of
+    // them are, out of how many, and the least total proven so far.
+    std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress;
 };
 
 // Plays `strategy` from the start of a game against every admissible code.

@@ -36,6 +36,7 @@ struct OpenGuess {
     std::vector<std::vector<int32_t>> parts;
     std::vector<int64_t> floors, limits, costs;
     int64_t floor_total = 0;
+    std::vector<bool> finished;
     size_t next = 0, done = 0;
     bool failed = false;
 };
@@ -50,8 +51,10 @@ struct OpenGuess {
 class TopSearch {
 public:
     TopSearch(Workers& workers, const GameCodes& game, std::span<const int32_t> ranks,
-              const std::vector<int32_t>& history, std::vector<GuessOption> order, int64_t upper, int32_t below)
-        : workers_(workers),
+              const std::vector<int32_t>& history, std::vector<GuessOption> order, int64_t upper, int32_t below,
+              const OptimalRun& run)
+        : run_(run),
+          workers_(workers),
           game_(game),
           ranks_(ranks),
           history_(history),
@@ -70,6 +73,25 @@ public:
     }
     int64_t best_total() const { return best_total_; }
 
+    // After a stop: no guess can do better than its parts' bounds and the
+    // parts already searched, and those refuted reach the best total.
+    int64_t proven_lower() const {
+        int64_t lower = best_total_;
+        for (size_t i = 0; i < order_.size(); ++i) {
+            const OpenGuess* open = open_[i].get();
+            if (open == nullptr) {
+                lower = std::min(lower, order_[i].bound);
+                continue;
+            }
+            if (open->failed || open->done == open->parts.size()) continue;
+            int64_t total = open->floor_total;
+            for (size_t p = 0; p < open->parts.size(); ++p)
+                if (open->finished[p]) total += open->costs[p] - open->floors[p];
+            lower = std::min(lower, total);
+        }
+        return lower;
+    }
+
 private:
     static constexpr size_t none = std::numeric_limits<size_t>::max();
 
@@ -82,6 +104,7 @@ private:
             if (!open) {
                 const int64_t limit = limit_of(current_);
                 if (order_[current_].bound >= limit) {
+                    settle(current_);
                     ++current_;
                     continue;
                 }
@@ -92,9 +115,13 @@ private:
                     open->floors.push_back(workers_[0]->part_floor(p, below_));
                     open->floor_total = std::min(unbounded_cost, open->floor_total + open->floors.back());
                 }
-                if (open->floor_total >= limit) open->failed = true;
                 for (const int64_t floor : open->floors) open->limits.push_back(limit - (open->floor_total - floor));
                 open->costs.assign(open->parts.size(), 0);
+                open->finished.assign(open->parts.size(), false);
+                if (open->floor_total >= limit) {
+                    open->failed = true;
+                    settle(current_);
+                }
             }
             if (open->failed || open->next >= open->parts.size()) {
                 ++current_;
@@ -107,10 +134,22 @@ private:
         return false;
     }
 
+    // Reports one more of the first guesses settled.
+    void settle(size_t) {
+        ++settled_;
+        if (run_.on_progress) run_.on_progress(settled_, static_cast<int64_t>(order_.size()), best_total_);
+    }
+
     void finish(size_t guess, size_t part, int64_t cost) {
         OpenGuess& open = *open_[guess];
+        // A stopped search's answer proves nothing.
+        if (run_.stop->load()) return;
         open.costs[part] = cost;
-        if (cost >= open.limits[part]) open.failed = true;
+        open.finished[part] = true;
+        if (cost >= open.limits[part]) {
+            if (!open.failed) settle(guess);
+            open.failed = true;
+        }
         if (++open.done < open.parts.size() || open.failed) return;
         int64_t total = open.floor_total;
         for (size_t p = 0; p < open.parts.size(); ++p) total += open.costs[p] - open.floors[p];
@@ -118,6 +157,7 @@ private:
             best_total_ = total;
             best_index_ = guess;
         }
+        settle(guess);
     }
 
     void work(size_t w) {
@@ -140,6 +180,7 @@ private:
         }
     }
 
+    const OptimalRun& run_;  // with its stop flag set
     Workers& workers_;
     const GameCodes& game_;
     std::span<const int32_t> ranks_;
@@ -150,6 +191,7 @@ private:
     size_t current_ = 0;
     int64_t best_total_;
     size_t best_index_ = none;
+    int64_t settled_ = 0;
     int32_t below_;
 };
 
@@ -198,10 +240,16 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         if (separating < 0) {
             std::vector<GuessOption> order = candidates;
             order.insert(order.end(), others.begin(), others.end());
-            TopSearch top(workers, game, ranks, path, std::move(order), heuristic_total(game, ranks, path, depth),
-                          below);
+            const int64_t upper = heuristic_total(game, ranks, path, depth);
+            OptimalRun shared = run;
+            shared.stop = &stop;
+            TopSearch top(workers, game, ranks, path, std::move(order), upper, below, shared);
             const int64_t place = top.run();
             best = top.best_total();
+            if (stop.load()) {
+                proof.lower = top.proven_lower();
+                proof.upper = best < unbounded_cost ? best : 0;
+            }
             const size_t at = static_cast<size_t>(place);
             if (place >= 0)
                 best_guess = at < candidates.size() ? candidates[at].rank : others[at - candidates.size()].rank;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "strategy_library/game_codes.h"
@@ -17,7 +18,8 @@ struct OptimalProof {
     int64_t total = 0;         // the least total of guesses
     int32_t first_guess = -1;  // rank
     int64_t nodes = 0;
-    WalkTotals tree;  // the optimal strategy played against every secret
+    int64_t lower = 0, upper = 0;  // when stopped: bounds on the total proven so far (0: none)
+    WalkTotals tree;               // the optimal strategy played against every secret
 };
 
 struct OptimalRun {
@@ -25,6 +27,7 @@ struct OptimalRun {
     int64_t node_limit = 0;             // per worker (0: none)
     int32_t depth = 0;                  // most guesses per secret from this position (0: no cap)
     std::atomic<bool>* stop = nullptr;  // raised from outside to end the search early
+    std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress;
 };
 
 // The totals and the tree do not depend on the number of threads.

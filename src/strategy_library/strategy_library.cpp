@@ -214,7 +214,7 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
     detail::WalkTotals totals;
     int32_t first = -1;
     if (strategy == Strategy::optimal) {
-        detail::OptimalRun run{threads, options.node_limit, 0, options.stop};
+        detail::OptimalRun run{threads, options.node_limit, 0, options.stop, options.on_progress};
         detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, run);
         if (proof.finished && options.guess_limit > 0 && proof.tree.worst_case > options.guess_limit) {
             const int64_t nodes = proof.nodes;
@@ -223,6 +223,8 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
             proof.nodes += nodes;
         }
         report.within_limit = proof.feasible;
+        report.proven_lower = proof.lower;
+        report.proven_upper = proof.upper;
         totals = proof.tree;
         totals.nodes = proof.nodes;
         first = proof.first_guess;
