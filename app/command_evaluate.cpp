@@ -116,6 +116,9 @@ void define_evaluate_options(CommandLine& line, EvaluateOptions& options) {
     line.flag("--quiet", options.quiet, "no progress display");
     line.flag("--one-by-one", options.one_by_one,
               "play each game in turn instead of walking the decision tree (a cross-check)");
+    line.option("--state", options.state,
+                "optimal: keep what the search proves in FILE (every few minutes and when stopped) and go on "
+                "from it when FILE exists");
     line.footer(command_footer(evaluate_examples) + "\n" + strategies_text);
 }
 
@@ -138,6 +141,16 @@ int run_evaluate(const EvaluateOptions& options) {
     const std::optional<TreeFiles> tree =
         options.tree && !tree_to_stdout ? std::optional(tree_files(*options.tree)) : std::nullopt;
     const uint32_t seed = prepared.seed;
+    if (options.state) {
+        if (prepared.strategy.library != strategy_library::Strategy::optimal)
+            throw UsageError("--state keeps the optimal search's state: use it with -s optimal");
+        if (options.tree || options.sample > 0 || options.one_by_one)
+            throw UsageError(
+                "--state needs the whole game in the library's driver (no --tree, --sample, --one-by-one)");
+        if (const std::string problem = output_name_problem(*options.state); !problem.empty())
+            throw UsageError("--state: " + problem);
+        check_writable(*options.state);
+    }
 
     std::vector<int32_t> secrets = admissible_codes_limited(shape, options.sample, seed);
     // A sample as big as the game is the whole game.
@@ -179,10 +192,10 @@ int run_evaluate(const EvaluateOptions& options) {
     // available (0 lets the library count the cores there).
     const int32_t driver_threads = options.jobs > 0 || parallel_walk_available() ? jobs : 0;
     const bool library_driver = prepared.strategy.library && complete && !options.tree && !options.one_by_one;
-    const EvaluationResult result =
-        library_driver
-            ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, driver_threads, !options.quiet)
-            : evaluate(engine, evaluation, std::move(secrets));
+    const EvaluationResult result = library_driver
+                                        ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit,
+                                                                driver_threads, !options.quiet, options.state)
+                                        : evaluate(engine, evaluation, std::move(secrets));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 

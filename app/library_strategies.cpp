@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "code_text.h"
 #include "command_errors.h"
+#include "file_output.h"
 #include "interrupt.h"
 #include "terminal.h"
 
@@ -122,8 +125,25 @@ std::function<void(int64_t, int64_t, int64_t)> optimal_progress() {
 
 }  // namespace
 
+// The bytes of an earlier state file, or empty when there is none yet.
+std::string read_state(const std::string& name) {
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return {};
+    if (!std::filesystem::is_regular_file(name, error))
+        throw UsageError(fmt::format("--state {}: not a regular file", quoted_input(name)));
+    std::ifstream in(name, std::ios::binary);
+    std::string bytes;
+    char block[1 << 16];
+    while (in) {
+        in.read(block, sizeof block);
+        bytes.append(block, static_cast<size_t>(in.gcount()));
+    }
+    if (!in.eof()) throw UsageError(fmt::format("--state {}: cannot be read", quoted_input(name)));
+    return bytes;
+}
+
 EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
-                                       bool show_progress) {
+                                       bool show_progress, const std::optional<std::string>& state_file) {
     const strategy_library::Game game(library_shape(shape));
     strategy_library::RunOptions run;
     run.threads = jobs;
@@ -132,6 +152,21 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
         run.guess_limit = limit;
         run.stop = &stop;
         if (show_progress) run.on_progress = optimal_progress();
+    }
+    std::string save_problem;
+    if (state_file && strategy == LibraryStrategy::optimal) {
+        run.resume_state = read_state(*state_file);
+        // Called from the library's threads: a failed write is told once, not thrown.
+        run.save_state = [&save_problem, name = *state_file](const std::string& bytes) {
+            try {
+                write_file_safely(name, bytes);
+            } catch (const std::exception& e) {
+                if (save_problem.empty()) {
+                    save_problem = e.what();
+                    fmt::print(stderr, "optimal: the state was not saved: {}\n", save_problem);
+                }
+            }
+        };
     }
     strategy_library::StrategyReport report;
     {
@@ -151,6 +186,8 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
         watcher.join();
         if (run.on_progress) std::fputs("\n", stderr);
     }
+    if (!report.state_problem.empty())
+        throw UsageError(fmt::format("--state {}: {}", quoted_input(*state_file), report.state_problem));
     if (!report.within_limit)
         throw UsageError(fmt::format("no strategy finds every secret of this game within {} guesses", limit));
     const bool stopped = !report.finished && stop.load();

@@ -60,8 +60,11 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);
 // Optimal finds the least total within `limit` (a UsageError when no
 // strategy fits); stopped by Ctrl-C, it reports expected-size's figures
 // instead, an upper bound, marked interrupted.
-// `show_progress`: optimal's progress on a terminal's stderr.
+// `show_progress`: optimal's progress on a terminal's stderr; `state_file`:
+// optimal's state, read first when it exists (a UsageError when it does not
+// fit the game) and written as the search goes.
 EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
-                                       bool show_progress = false);
+                                       bool show_progress = false,
+                                       const std::optional<std::string>& state_file = std::nullopt);
 
 }  // namespace vorel::app

@@ -61,6 +61,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -181,6 +182,7 @@ struct StrategyReport {
     // proven_upper (0 for either when nothing was proven yet).
     int64_t proven_lower = 0;
     int64_t proven_upper = 0;
+    std::string state_problem;  // why RunOptions::resume_state was refused (empty: it was not)
 
     double average() const {
         return secrets > 0 ? static_cast<double>(total_guesses) / static_cast<double>(secrets) : 0;
@@ -204,7 +206,17 @@ struct RunOptions {
     // Optimal search only: called (from any worker, one call at a time)
     // whenever another of the first guesses is settled, with how many of
     // them are, out of how many, and the least total proven so far.
-    std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress;
+    std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress = {};
+    // Optimal search only: the bytes of a state that save_state handed an
+    // earlier run of the same game and guess limit, to go on from where it
+    // was (empty: start afresh). They are checked before use; when they do
+    // not fit, nothing runs and the report's state_problem says why.
+    std::string resume_state = {};
+    // Optimal search only: given the run's state (everything proven so far,
+    // resume_state's included) every checkpoint_seconds while the search
+    // runs, and when it ends or is stopped; write it to a file atomically.
+    std::function<void(const std::string& state)> save_state = {};
+    double checkpoint_seconds = 300;
 };
 
 // Plays `strategy` from the start of a game against every admissible code.

@@ -1,6 +1,8 @@
 #include "strategy_library/optimal_driver.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -210,6 +212,59 @@ void gather(Workers& workers) {
     for (size_t w = 1; w < workers.size(); ++w) workers[w]->solved() = into;
 }
 
+// Asks the workers for snapshots every so often while the search runs and
+// hands them on: a snapshot is whatever the workers delivered within a
+// second (or the period, if shorter), which is all true, so a part of the whole is a good state too.
+class Checkpoints {
+public:
+    Checkpoints(Workers& workers, const OptimalRun& run) : workers_(workers), run_(run) {
+        if (!run_.checkpoint) return;
+        for (auto& w : workers)
+            w->watch_checkpoints(&epoch_, [this](const SolvedSets& solved) {
+                std::lock_guard<std::mutex> hold(lock_);
+                for (const auto& [key, entry] : solved) {
+                    SolvedSet& mine = pending_[key];
+                    if (entry.exact >= 0)
+                        mine = entry;
+                    else if (mine.exact < 0)
+                        mine.lower = std::max(mine.lower, entry.lower);
+                }
+            });
+        saver_ = std::thread([this] { save_now_and_then(); });
+    }
+    ~Checkpoints() {
+        if (!saver_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        saver_.join();
+        for (auto& w : workers_) w->watch_checkpoints(nullptr, {});
+    }
+
+private:
+    void save_now_and_then() {
+        std::unique_lock<std::mutex> hold(lock_);
+        const auto period = std::chrono::duration<double>(std::max(0.05, run_.checkpoint_seconds));
+        while (!wake_.wait_for(hold, period, [this] { return ending_; })) {
+            epoch_.fetch_add(1, std::memory_order_release);
+            const auto gathering = std::min<std::chrono::duration<double>>(period, std::chrono::seconds(1));
+            if (wake_.wait_for(hold, gathering, [this] { return ending_; })) return;
+            run_.checkpoint(pending_);
+        }
+    }
+
+    Workers& workers_;
+    const OptimalRun& run_;
+    std::atomic<int64_t> epoch_{0};
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool ending_ = false;
+    SolvedSets pending_;
+    std::thread saver_;
+};
+
 }  // namespace
 
 OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks, std::span<const int32_t> history,
@@ -219,8 +274,10 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
     std::atomic<bool>& stop = run.stop != nullptr ? *run.stop : own_stop;
     const int32_t depth = run.depth > 0 ? run.depth : no_depth_limit;
     Workers workers;
-    for (int32_t w = 0; w < std::max(1, run.threads); ++w)
+    for (int32_t w = 0; w < std::max(1, run.threads); ++w) {
         workers.push_back(std::make_unique<OptimalSearch>(game, &stop, run.node_limit));
+        if (run.resume != nullptr) workers.back()->solved() = *run.resume;
+    }
     OptimalSearch& first = *workers[0];
     std::vector<int32_t> path(history.begin(), history.end());
     const int64_t count = static_cast<int64_t>(ranks.size());
@@ -244,7 +301,11 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
             OptimalRun shared = run;
             shared.stop = &stop;
             TopSearch top(workers, game, ranks, path, std::move(order), upper, below, shared);
-            const int64_t place = top.run();
+            int64_t place = -1;
+            {
+                const Checkpoints checkpoints(workers, run);
+                place = top.run();
+            }
             best = top.best_total();
             if (stop.load()) {
                 proof.lower = top.proven_lower();
@@ -256,7 +317,13 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         }
         for (const auto& w : workers) proof.nodes += w->nodes();
         proof.nodes += 1;
-        if (stop.load()) return proof;
+        if (stop.load()) {
+            if (run.checkpoint) {
+                gather(workers);
+                run.checkpoint(first.solved());
+            }
+            return proof;
+        }
         if (best_guess < 0) {
             proof.finished = true;
             proof.feasible = false;
@@ -264,6 +331,7 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         }
         first.solved()[key_of(ranks, depth)] = {best, 0};
         gather(workers);
+        if (run.checkpoint) run.checkpoint(first.solved());
     }
     // The tree of the first optimal guesses, each chosen at its own history,
     // walked on every worker.

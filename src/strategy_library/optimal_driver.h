@@ -8,6 +8,7 @@
 #include <span>
 
 #include "strategy_library/game_codes.h"
+#include "strategy_library/optimal_search.h"
 #include "strategy_library/strategy_walk.h"
 
 namespace vorel::strategy_library::detail {
@@ -27,7 +28,14 @@ struct OptimalRun {
     int64_t node_limit = 0;             // per worker (0: none)
     int32_t depth = 0;                  // most guesses per secret from this position (0: no cap)
     std::atomic<bool>* stop = nullptr;  // raised from outside to end the search early
-    std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress;
+    std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress = {};
+    // Facts proven by an earlier run to start from (may be null), and where
+    // to hand what this run proves: every `checkpoint_seconds` while it
+    // runs (snapshots, each a part of the whole) and all of it at the end
+    // or when stopped.
+    const SolvedSets* resume = nullptr;
+    std::function<void(const SolvedSets&)> checkpoint = {};
+    double checkpoint_seconds = 300;
 };
 
 // The totals and the tree do not depend on the number of threads.

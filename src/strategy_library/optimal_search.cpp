@@ -220,6 +220,10 @@ int64_t OptimalSearch::search(std::span<const int32_t> ranks, std::vector<int32_
         return limit;
     }
     ++nodes_;
+    if (epoch_ != nullptr && epoch_->load(std::memory_order_acquire) != seen_epoch_) {
+        seen_epoch_ = epoch_->load(std::memory_order_acquire);
+        deliver_(solved_);
+    }
     std::vector<GuessOption> candidates, others;
     int32_t separating = -1;
     options(ranks, history, candidates, others, separating, depth, limit);

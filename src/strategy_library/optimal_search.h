@@ -31,8 +31,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "evaluation/kernel_scratch.h"
@@ -103,6 +105,14 @@ public:
     // The stronger bound of these secrets, from the colour mixes they hold.
     int64_t part_floor(std::span<const int32_t> ranks, int32_t depth) const;
 
+    // From now on, whenever `epoch` has changed since the last time, hands
+    // `deliver` what this search has proven (from its own thread, between
+    // positions): snapshots for a state file while the search runs.
+    void watch_checkpoints(const std::atomic<int64_t>* epoch, std::function<void(const SolvedSets&)> deliver) {
+        epoch_ = epoch;
+        deliver_ = std::move(deliver);
+    }
+
     int64_t nodes() const { return nodes_; }
     bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
     SolvedSets& solved() { return solved_; }
@@ -123,6 +133,9 @@ private:
     std::vector<uint8_t> records_;
     std::vector<uint8_t> is_candidate_;
     SolvedSets solved_;
+    const std::atomic<int64_t>* epoch_ = nullptr;
+    int64_t seen_epoch_ = 0;
+    std::function<void(const SolvedSets&)> deliver_;
     std::vector<std::vector<int64_t>> plain_floors_;  // by depth; the last for no_depth_limit
     std::vector<int32_t> bucket_starts_;
     std::vector<GuessOption> sorted_;

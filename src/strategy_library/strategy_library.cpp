@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "strategy_library/opening_cache.h"
 #include "strategy_library/optimal_driver.h"
 #include "strategy_library/optimal_search.h"
+#include "strategy_library/optimal_state.h"
 #include "strategy_library/partition_scores.h"
 #include "strategy_library/shipped_optimal.h"
 #include "strategy_library/strategy_walk.h"
@@ -214,7 +216,31 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
     detail::WalkTotals totals;
     int32_t first = -1;
     if (strategy == Strategy::optimal) {
+        // Everything proven, by earlier runs and this one, in one table for the state.
+        auto carried = std::make_shared<detail::SolvedSets>();
+        const detail::StateGame state_game{data.shape.positions, data.shape.colours, data.shape.max_repeat,
+                                           options.guess_limit};
+        if (!options.resume_state.empty()) {
+            report.state_problem = detail::decode_state(options.resume_state, state_game, *carried);
+            if (!report.state_problem.empty()) return report;
+        }
+        std::mutex carried_lock;
         detail::OptimalRun run{threads, options.node_limit, 0, options.stop, options.on_progress};
+        run.resume = carried.get();
+        if (options.save_state) {
+            run.checkpoint = [&](const detail::SolvedSets& proven) {
+                std::lock_guard<std::mutex> hold(carried_lock);
+                for (const auto& [key, entry] : proven) {
+                    detail::SolvedSet& mine = (*carried)[key];
+                    if (entry.exact >= 0)
+                        mine = entry;
+                    else if (mine.exact < 0)
+                        mine.lower = std::max(mine.lower, entry.lower);
+                }
+                options.save_state(detail::encode_state(state_game, *carried));
+            };
+            run.checkpoint_seconds = options.checkpoint_seconds;
+        }
         detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, run);
         if (proof.finished && options.guess_limit > 0 && proof.tree.worst_case > options.guess_limit) {
             const int64_t nodes = proof.nodes;

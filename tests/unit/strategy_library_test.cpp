@@ -9,6 +9,7 @@
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -431,6 +432,65 @@ TEST(StrategyLibrary, RejectsWhatItCannotServe) {
     for (const Strategy s : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size, Strategy::optimal})
         EXPECT_EQ(parse_strategy(strategy_name(s)), s);
     EXPECT_FALSE(parse_strategy("most_parts").has_value());
+}
+
+// A run stopped part way leaves a state; a run resumed from it ends as an
+// uninterrupted one does, and a state that does not fit is refused.
+TEST(StrategyLibrary, OptimalResumesFromItsState) {
+    const Game game({4, 4, 4});
+    const StrategyReport whole = solve_optimal(game, {2, 0});
+    for (const int32_t guess_limit : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << "guess limit " << guess_limit);
+        std::string state;
+        RunOptions stopped;
+        stopped.threads = 2;
+        stopped.node_limit = 40;
+        stopped.guess_limit = guess_limit;
+        stopped.save_state = [&state](const std::string& bytes) { state = bytes; };
+        const StrategyReport first = solve_optimal(game, stopped);
+        ASSERT_FALSE(first.finished);
+        ASSERT_FALSE(state.empty());
+        RunOptions resumed;
+        resumed.threads = 3;
+        resumed.guess_limit = guess_limit;
+        resumed.resume_state = state;
+        const StrategyReport second = solve_optimal(game, resumed);
+        ASSERT_TRUE(second.finished);
+        EXPECT_TRUE(second.state_problem.empty());
+        // Saved while it runs too: the first snapshot is as good a start.
+        std::vector<std::string> saves;
+        RunOptions plain;
+        plain.guess_limit = guess_limit;
+        plain.checkpoint_seconds = 0.001;
+        plain.save_state = [&saves](const std::string& bytes) { saves.push_back(bytes); };
+        const StrategyReport fresh = solve_optimal(game, plain);
+        ASSERT_FALSE(saves.empty());
+        RunOptions from_snapshot = resumed;
+        from_snapshot.resume_state = saves.front();
+        EXPECT_EQ(solve_optimal(game, from_snapshot).secrets_by_guesses, fresh.secrets_by_guesses);
+        EXPECT_EQ(second.total_guesses, fresh.total_guesses);
+        EXPECT_EQ(second.secrets_by_guesses, fresh.secrets_by_guesses);
+        EXPECT_EQ(second.first_guess, fresh.first_guess);
+        if (guess_limit == 0) {
+            EXPECT_EQ(fresh.secrets_by_guesses, whole.secrets_by_guesses);
+        }
+
+        // Another game or limit, a damaged byte, a file cut short: refused, nothing run.
+        RunOptions other = resumed;
+        other.guess_limit = guess_limit == 0 ? 5 : 0;
+        EXPECT_NE(solve_optimal(game, other).state_problem, "");
+        EXPECT_NE(solve_optimal(Game({4, 4, 3}), resumed).state_problem, "");
+        for (const size_t at : {size_t{0}, size_t{13}, state.size() / 2, state.size() - 1}) {
+            RunOptions damaged = resumed;
+            damaged.resume_state[at] = static_cast<char>(damaged.resume_state[at] ^ 0x10);
+            const StrategyReport refused = solve_optimal(game, damaged);
+            EXPECT_NE(refused.state_problem, "") << at;
+            EXPECT_FALSE(refused.finished);
+        }
+        RunOptions short_one = resumed;
+        short_one.resume_state.resize(state.size() - 9);
+        EXPECT_NE(solve_optimal(game, short_one).state_problem, "");
+    }
 }
 
 // The shipped 4x6 tree plays every secret to the optimum, and leaves the
