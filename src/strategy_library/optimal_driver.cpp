@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "strategy_library/heuristic_choice.h"
+#include "strategy_library/optimal_ranks.h"
 #include "strategy_library/optimal_search.h"
+#include "strategy_library/optimal_state.h"
 #include "strategy_library/partition_scores.h"
 
 namespace vorel::strategy_library::detail {
@@ -67,9 +69,14 @@ public:
 
     // The best guess's place in the order, or -1 when none beat the upper bound.
     int64_t run() {
+        // With other ranks, this thread hands them parts and every local worker has a thread of its own.
+        const int32_t ranks = world_size();
         std::vector<std::thread> pool;
-        for (size_t w = 1; w < workers_.size(); ++w) pool.emplace_back([this, w] { work(w); });
-        work(0);
+        for (size_t w = ranks > 1 ? 0 : 1; w < workers_.size(); ++w) pool.emplace_back([this, w] { work(w); });
+        if (ranks > 1)
+            serve_ranks(ranks);
+        else
+            work(0);
         for (auto& t : pool) t.join();
         return best_index_ == none ? -1 : static_cast<int64_t>(best_index_);
     }
@@ -160,6 +167,28 @@ private:
             best_index_ = guess;
         }
         settle(guess);
+    }
+
+    // Answers every other rank's requests until no part is left to hand out.
+    void serve_ranks(int32_t ranks) {
+        for (int32_t active = ranks - 1; active > 0;) {
+            int32_t from = 0;
+            const PartResult result = receive_request(from);
+            PartTask task;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                const bool known =
+                    result.guess >= 0 && static_cast<size_t>(result.guess) < open_.size() &&
+                    open_[static_cast<size_t>(result.guess)] != nullptr &&
+                    static_cast<size_t>(result.part) < open_[static_cast<size_t>(result.guess)]->parts.size();
+                if (known) finish(static_cast<size_t>(result.guess), static_cast<size_t>(result.part), result.cost);
+                size_t guess = 0, part = 0;
+                if (take(guess, part))
+                    task = {static_cast<int64_t>(guess), static_cast<int64_t>(part), open_[guess]->limits[part]};
+            }
+            send_task(from, task);
+            if (task.guess < 0) --active;
+        }
     }
 
     void work(size_t w) {
@@ -265,6 +294,41 @@ private:
     std::thread saver_;
 };
 
+// A rank other than 0: searches the parts rank 0 hands out, then sends it
+// everything it proved.
+void serve_rank_zero(OptimalSearch& search, const GameCodes& game, std::span<const int32_t> ranks,
+                     std::vector<int32_t>& path, const std::vector<GuessOption>& order, int32_t below) {
+    PartResult result;
+    for (;;) {
+        send_request(result);
+        const PartTask task = receive_task();
+        if (task.guess < 0 || static_cast<size_t>(task.guess) >= order.size()) break;
+        const GuessOption& option = order[static_cast<size_t>(task.guess)];
+        const std::vector<std::vector<int32_t>> parts = search.parts(ranks, option.rank);
+        if (static_cast<size_t>(task.part) >= parts.size()) break;
+        path.push_back(game.codes()[static_cast<size_t>(option.rank)]);
+        const int64_t cost = search.cost(parts[static_cast<size_t>(task.part)], path, task.limit, below);
+        path.pop_back();
+        result = {task.guess, task.part, cost};
+    }
+    send_proven(encode_state({}, search.solved()));
+}
+
+// Rank 0: what the other ranks proved, into worker 0.
+void receive_from_ranks(OptimalSearch& into) {
+    for (int32_t r = 1; r < world_size(); ++r) {
+        SolvedSets proven;
+        decode_state(receive_proven(r), {}, proven);
+        for (const auto& [key, entry] : proven) {
+            SolvedSet& mine = into.solved()[key];
+            if (entry.exact >= 0)
+                mine = entry;
+            else if (mine.exact < 0)
+                mine.lower = std::max(mine.lower, entry.lower);
+        }
+    }
+}
+
 }  // namespace
 
 OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks, std::span<const int32_t> history,
@@ -297,6 +361,11 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         if (separating < 0) {
             std::vector<GuessOption> order = candidates;
             order.insert(order.end(), others.begin(), others.end());
+            if (world_rank() > 0) {
+                serve_rank_zero(first, game, ranks, path, order, below);
+                proof.finished = true;
+                return proof;
+            }
             const int64_t upper = heuristic_total(game, ranks, path, depth);
             OptimalRun shared = run;
             shared.stop = &stop;
@@ -306,6 +375,7 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
                 const Checkpoints checkpoints(workers, run);
                 place = top.run();
             }
+            receive_from_ranks(first);
             best = top.best_total();
             if (stop.load()) {
                 proof.lower = top.proven_lower();

@@ -12,6 +12,7 @@
 #include "strategy_library/heuristic_choice.h"
 #include "strategy_library/opening_cache.h"
 #include "strategy_library/optimal_driver.h"
+#include "strategy_library/optimal_ranks.h"
 #include "strategy_library/optimal_search.h"
 #include "strategy_library/optimal_state.h"
 #include "strategy_library/partition_scores.h"
@@ -242,7 +243,10 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
             run.checkpoint_seconds = options.checkpoint_seconds;
         }
         detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, run);
-        if (proof.finished && options.guess_limit > 0 && proof.tree.worst_case > options.guess_limit) {
+        // Under MPI only rank 0 walks the tree: it tells the others whether a capped search follows.
+        int32_t capped = proof.finished && options.guess_limit > 0 && proof.tree.worst_case > options.guess_limit;
+        detail::share_flag(capped);
+        if (capped != 0) {
             const int64_t nodes = proof.nodes;
             run.depth = options.guess_limit;
             proof = detail::prove_optimal(data.codes, ranks, guessed, run);
