@@ -111,14 +111,15 @@ std::function<void(int64_t, int64_t, int64_t)> optimal_progress() {
     const auto started = std::chrono::steady_clock::now();
     return [started](int64_t settled, int64_t guesses, int64_t best) {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double left =
-            settled > 0 ? elapsed * static_cast<double>(guesses - settled) / static_cast<double>(settled) : 0;
         const std::string best_text = best < INT64_MAX / 8 ? grouped(best) : std::string("none yet");
-        std::fputs(
-            fmt::format("\roptimal: {} of {} first guesses settled, best total {}, at most about {:.0f} s left   ",
-                        grouped(settled), grouped(guesses), best_text, left)
-                .c_str(),
-            stderr);
+        const std::string left =
+            settled > 0 ? fmt::format("at most about {:.0f} s left",
+                                      elapsed * static_cast<double>(guesses - settled) / static_cast<double>(settled))
+                        : std::string("time left not known yet");
+        std::fputs(fmt::format("\roptimal: {} of {} first guesses settled, best total {}, {:.0f} s, {}   ",
+                               grouped(settled), grouped(guesses), best_text, elapsed, left)
+                       .c_str(),
+                   stderr);
         std::fflush(stderr);
     };
 }

@@ -203,9 +203,10 @@ struct RunOptions {
     // Optimal search only: raised by another thread to stop the search
     // early (finished = false then). May be null.
     std::atomic<bool>* stop = nullptr;
-    // Optimal search only: called (from any worker, one call at a time)
-    // whenever another of the first guesses is settled, with how many of
-    // them are, out of how many, and the least total proven so far.
+    // Optimal search only: called (from any worker, one call at a time) as
+    // the search starts and whenever one of the first guesses' parts is
+    // searched, with how many of the first guesses are settled, out of how
+    // many, and the least total proven so far.
     std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress = {};
     // Optimal search only: the bytes of a state that save_state handed an
     // earlier run of the same game and guess limit, to go on from where it

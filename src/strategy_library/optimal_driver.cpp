@@ -71,6 +71,7 @@ public:
     int64_t run() {
         // With other ranks, this thread hands them parts and every local worker has a thread of its own.
         const int32_t ranks = world_size();
+        report();
         std::vector<std::thread> pool;
         for (size_t w = ranks > 1 ? 0 : 1; w < workers_.size(); ++w) pool.emplace_back([this, w] { work(w); });
         if (ranks > 1)
@@ -146,6 +147,9 @@ private:
     // Reports one more of the first guesses settled.
     void settle(size_t) {
         ++settled_;
+        report();
+    }
+    void report() const {
         if (run_.on_progress) run_.on_progress(settled_, static_cast<int64_t>(order_.size()), best_total_);
     }
 
@@ -159,7 +163,10 @@ private:
             if (!open.failed) settle(guess);
             open.failed = true;
         }
-        if (++open.done < open.parts.size() || open.failed) return;
+        if (++open.done < open.parts.size() || open.failed) {
+            report();
+            return;
+        }
         int64_t total = open.floor_total;
         for (size_t p = 0; p < open.parts.size(); ++p) total += open.costs[p] - open.floors[p];
         if (total < best_total_ || (total == best_total_ && guess < best_index_)) {
