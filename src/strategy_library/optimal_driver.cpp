@@ -72,6 +72,7 @@ public:
         // With other ranks, this thread hands them parts and every local worker has a thread of its own.
         const int32_t ranks = world_size();
         report();
+        splits_ = splits_ && workers_.size() > 1;
         std::vector<std::thread> pool;
         for (size_t w = ranks > 1 ? 0 : 1; w < workers_.size(); ++w) pool.emplace_back([this, w] { work(w); });
         if (ranks > 1)
@@ -204,6 +205,119 @@ private:
             size_t guess = 0, part = 0;
             std::vector<int32_t>* set = nullptr;
             int64_t limit = 0;
+            bool split = false;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                if (!take(guess, part)) {
+                    // Nothing left here: help the searches of large parts
+                    // still running, until none is left.
+                    if (!splits_ || (children_.empty() && pending_ == 0)) return;
+                    TopSearch* child = nullptr;
+                    for (TopSearch* c : children_)
+                        if (c->has_work()) child = c;
+                    if (child == nullptr) {
+                        changed_.wait_for(hold, std::chrono::milliseconds(2));
+                        continue;
+                    }
+                    ++child->helpers_;
+                    hold.unlock();
+                    child->help(w);
+                    hold.lock();
+                    --child->helpers_;
+                    changed_.notify_all();
+                    continue;
+                }
+                set = &open_[guess]->parts[part];
+                limit = open_[guess]->limits[part];
+                split = splits_ && set->size() >= split_size;
+                if (split) ++pending_;
+            }
+            path.push_back(game_.codes()[static_cast<size_t>(order_[guess].rank)]);
+            const int64_t cost =
+                split ? split_cost(w, *set, path, limit) : workers_[w]->cost(*set, path, limit, below_);
+            path.pop_back();
+            std::lock_guard<std::mutex> hold(lock_);
+            finish(guess, part, cost);
+        }
+    }
+
+    // A large part searched as a position of its own, its guesses and their
+    // parts shared with the workers that have nothing else to do: the same
+    // answer as cost() (exact below `limit`, else at or above it), kept in
+    // this worker's memory as cost() would.
+    int64_t split_cost(size_t w, const std::vector<int32_t>& set, std::vector<int32_t>& path, int64_t limit) {
+        OptimalSearch& search = *workers_[w];
+        const auto done = [this] {
+            std::lock_guard<std::mutex> hold(lock_);
+            --pending_;
+            changed_.notify_all();
+        };
+        const int64_t floor = search.part_floor(set, below_);
+        const SetKey key = key_of(set, below_);
+        SolvedSet known;
+        if (const auto it = search.solved().find(key); it != search.solved().end()) known = it->second;
+        if (floor >= limit || known.exact >= 0 || known.lower >= limit || search.stopped()) {
+            done();
+            return known.exact >= 0 ? known.exact : std::max(floor, std::max(known.lower, limit));
+        }
+        std::vector<GuessOption> candidates, others;
+        int32_t separating = -1;
+        search.options(set, path, candidates, others, separating, below_, limit);
+        const int64_t count = static_cast<int64_t>(set.size());
+        if (separating >= 0) {
+            done();
+            search.solved()[key].exact = 2 * count - 1;
+            return 2 * count - 1;
+        }
+        std::vector<GuessOption> order = candidates;
+        order.insert(order.end(), others.begin(), others.end());
+        OptimalRun quiet = run_;
+        quiet.on_progress = {};
+        const int32_t deeper = below_ >= no_depth_limit ? no_depth_limit : below_ - 1;
+        TopSearch child(workers_, game_, set, path, std::move(order), limit - 1, deeper, quiet);
+        child.splits_ = false;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            children_.push_back(&child);
+            --pending_;
+        }
+        changed_.notify_all();
+        child.help(w);
+        {
+            // Once no worker helps it any more, every part it handed out is searched.
+            std::unique_lock<std::mutex> hold(lock_);
+            children_.erase(std::find(children_.begin(), children_.end(), &child));
+            changed_.wait(hold, [&child] { return child.helpers_ == 0; });
+        }
+        changed_.notify_all();
+        if (search.stopped()) return limit;
+        SolvedSet& entry = search.solved()[key];
+        if (child.best_index_ != none) {
+            entry.exact = child.best_total_;
+            return child.best_total_;
+        }
+        entry.lower = std::max(entry.lower, limit);
+        return limit;
+    }
+
+    // A child search: whether a part is left to hand out, and searching them
+    // on worker w while there are.
+    bool has_work() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return peek();
+    }
+    bool peek() {
+        size_t guess = 0, part = 0;
+        if (!take(guess, part)) return false;
+        --open_[guess]->next;  // only looked
+        return true;
+    }
+    void help(size_t w) {
+        std::vector<int32_t> path = history_;
+        for (;;) {
+            size_t guess = 0, part = 0;
+            std::vector<int32_t>* set = nullptr;
+            int64_t limit = 0;
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 if (!take(guess, part)) return;
@@ -231,6 +345,13 @@ private:
     size_t best_index_ = none;
     int64_t settled_ = 0;
     int32_t below_;
+    // Large parts of the top position are split (once, not their parts).
+    static constexpr size_t split_size = 64;
+    bool splits_ = true;
+    std::vector<TopSearch*> children_;
+    int32_t pending_ = 0;  // splits being prepared
+    int32_t helpers_ = 0;  // of a child: workers in its help(), under the parent's lock
+    std::condition_variable changed_;
 };
 
 // What every worker proved is true everywhere: gather it in worker 0, then
