@@ -355,8 +355,8 @@ private:
 };
 
 // What every worker proved is true everywhere: gather it in worker 0, then
-// hand every worker the whole of it for the walk.
-void gather(Workers& workers) {
+// (`share`) hand every worker the whole of it for the walk.
+void gather(Workers& workers, bool share = true) {
     SolvedSets& into = workers[0]->solved();
     for (size_t w = 1; w < workers.size(); ++w)
         for (const auto& [key, entry] : workers[w]->solved()) {
@@ -366,7 +366,8 @@ void gather(Workers& workers) {
             else if (mine.exact < 0)
                 mine.lower = std::max(mine.lower, entry.lower);
         }
-    for (size_t w = 1; w < workers.size(); ++w) workers[w]->solved() = into;
+    if (share)
+        for (size_t w = 1; w < workers.size(); ++w) workers[w]->solved() = into;
 }
 
 // Asks the workers for snapshots every so often while the search runs and
@@ -517,7 +518,7 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         proof.nodes += 1;
         if (stop.load()) {
             if (run.checkpoint) {
-                gather(workers);
+                gather(workers, false);  // no walk follows: one copy is enough
                 run.checkpoint(first.solved());
             }
             return proof;
