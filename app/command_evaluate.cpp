@@ -119,6 +119,9 @@ void define_evaluate_options(CommandLine& line, EvaluateOptions& options) {
     line.flag("--quiet", options.quiet, "no progress display");
     line.flag("--one-by-one", options.one_by_one,
               "play each game in turn instead of walking the decision tree (a cross-check)");
+    line.option("--state", options.state,
+                "optimal: keep what the search proves in FILE (every few minutes and when stopped) and go on "
+                "from it when FILE exists");
     line.footer(command_footer(evaluate_examples) + "\n" + strategies_text);
 }
 
@@ -141,6 +144,16 @@ int run_evaluate(const EvaluateOptions& options) {
     const std::optional<TreeFiles> tree =
         options.tree && !tree_to_stdout ? std::optional(tree_files(*options.tree)) : std::nullopt;
     const uint32_t seed = prepared.seed;
+    if (options.state) {
+        if (prepared.strategy.library != strategy_library::Strategy::optimal)
+            throw UsageError("--state keeps the optimal search's state: use it with -s optimal");
+        if (options.tree || options.sample > 0 || options.one_by_one)
+            throw UsageError(
+                "--state needs the whole game in the library's driver (no --tree, --sample, --one-by-one)");
+        if (const std::string problem = output_name_problem(*options.state); !problem.empty())
+            throw UsageError("--state: " + problem);
+        check_writable(*options.state);
+    }
 
     std::vector<int32_t> secrets = admissible_codes_limited(shape, options.sample, seed);
     // A sample as big as the game is the whole game.
@@ -165,6 +178,12 @@ int run_evaluate(const EvaluateOptions& options) {
     evaluation.one_by_one = options.one_by_one;
     evaluation.on_done = [&](int64_t done) { progress.advance(done); };
 
+    if (optimal && !options.quiet && admissible_count(shape) > 1'296)
+        std::fputs(fmt::format("optimal: an exhaustive search of {} codes; past 1,296 it may take hours (Ctrl-C "
+                               "stops it with the bounds proven so far)\n",
+                               grouped(admissible_count(shape)))
+                       .c_str(),
+                   stderr);
     install_interrupt_handler();
     EngineClient engine(batch_budgets());  // no frame to keep: longer calls, less overhead
     engine.set_tick(throw_if_interrupted);
@@ -174,15 +193,13 @@ int run_evaluate(const EvaluateOptions& options) {
     // sample, a tree or one game at a time take the front end's walk. Its
     // threads need no fork: one per core also where worker processes are not
     // available (0 lets the library count the cores there).
-    // The optimal search runs in one thread: split among threads it has
-    // been seen to settle on a total above the optimum now and then.
-    const int32_t driver_threads = optimal ? 1 : options.jobs > 0 || parallel_walk_available() ? jobs : 0;
+    const int32_t driver_threads = options.jobs > 0 || parallel_walk_available() ? jobs : 0;
     const bool library_driver =
         prepared.strategy.library && complete && !options.tree && !options.one_by_one && !prepared.session.tree;
-    const EvaluationResult result = library_driver
-                                        ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit,
-                                                                driver_threads, evaluation.on_done)
-                                        : evaluate(engine, evaluation, std::move(secrets));
+    const EvaluationResult result =
+        library_driver ? evaluate_with_library(shape, *prepared.strategy.library, prepared.limit, driver_threads,
+                                               evaluation.on_done, !options.quiet, options.state)
+                       : evaluate(engine, evaluation, std::move(secrets));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     progress.finish();
 

@@ -67,6 +67,7 @@ struct EvaluateOptions {
     int32_t tree_depth = 0;            // levels drawn in the DOT file; 0: all
     bool quiet = false;
     bool one_by_one = false;
+    std::optional<std::string> state;  // optimal's state file
 };
 
 void define_solve_options(CommandLine& line, SolveOptions& options);

@@ -35,8 +35,8 @@ const char* const strategies_text =
     "  most-parts         the code that splits the candidates into the most parts (Kooi 2005)\n"
     "  entropy            the code whose answer tells the most (Neuwirth 1982)\n"
     "  expected-size      the code that leaves the fewest candidates on average (Irving 1978)\n"
-    "  optimal            the fewest guesses in total, by exhaustive search (games of at most 1,296 codes; on 4x6 "
-    "Koyama and Lai 1993)\n"
+    "  optimal            the fewest guesses in total (within --limit), by exhaustive search (on 4x6 Koyama and Lai "
+    "1993)\n"
     "  deep               looks ahead: the 20 codes entropy rates best, each played out, and the least total wins "
     "(the optimum on 4x6)\n";
 

@@ -1,15 +1,25 @@
 #include "library_strategies.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "code_text.h"
+#include "command_errors.h"
+#include "file_output.h"
 #include "interrupt.h"
+#include "terminal.h"
 
 namespace vorel::app {
 namespace {
@@ -51,12 +61,6 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
         return fmt::format("{} plays games of at most {} codes (colours^positions); this one has {}",
                            library_strategy_name(strategy), grouped(strategy_library::max_library_code_space),
                            grouped(shape.code_space()));
-    const int64_t codes = admissible_count(shape);
-    if (strategy == LibraryStrategy::optimal && codes > optimal_most_codes)
-        return fmt::format(
-            "optimal searches games of at most {} codes (4 positions, 6 colours) in reasonable time; "
-            "this one has {}: try most-parts, entropy or expected-size",
-            grouped(optimal_most_codes), grouped(codes));
     return {};
 }
 
@@ -124,18 +128,117 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
     };
 }
 
+namespace {
+
+// The optimal search's progress on a terminal: the first guesses settled,
+// the best total so far and a rough time left (the later guesses usually
+// settle faster, as the best total prunes them).
+std::function<void(int64_t, int64_t, int64_t)> optimal_progress() {
+    if (!stderr_takes_redraws()) return {};
+    const auto started = std::chrono::steady_clock::now();
+    return [started](int64_t settled, int64_t guesses, int64_t best) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const std::string best_text = best < INT64_MAX / 8 ? grouped(best) : std::string("none yet");
+        const std::string left =
+            settled > 0 ? fmt::format("at most about {:.0f} s left",
+                                      elapsed * static_cast<double>(guesses - settled) / static_cast<double>(settled))
+                        : std::string("time left not known yet");
+        std::fputs(fmt::format("\roptimal: {} of {} first guesses settled, best total {}, {:.0f} s, {}   ",
+                               grouped(settled), grouped(guesses), best_text, elapsed, left)
+                       .c_str(),
+                   stderr);
+        std::fflush(stderr);
+    };
+}
+
+}  // namespace
+
+// The bytes of an earlier state file, or empty when there is none yet.
+std::string read_state(const std::string& name) {
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return {};
+    if (!std::filesystem::is_regular_file(name, error))
+        throw UsageError(fmt::format("--state {}: not a regular file", quoted_input(name)));
+    std::ifstream in(name, std::ios::binary);
+    std::string bytes;
+    char block[1 << 16];
+    while (in) {
+        in.read(block, sizeof block);
+        bytes.append(block, static_cast<size_t>(in.gcount()));
+    }
+    if (!in.eof()) throw UsageError(fmt::format("--state {}: cannot be read", quoted_input(name)));
+    return bytes;
+}
+
 EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
-                                       const std::function<void(int64_t)>& on_done) {
+                                       const std::function<void(int64_t)>& on_done, bool show_progress,
+                                       const std::optional<std::string>& state_file) {
     const strategy_library::Game game(library_shape(shape));
     strategy_library::RunOptions run;
     run.threads = jobs;
+    std::atomic<bool> stop{false};
+    if (strategy == LibraryStrategy::optimal) {
+        run.guess_limit = limit;
+        run.stop = &stop;
+        if (show_progress) run.on_progress = optimal_progress();
+    }
+    std::string save_problem;
+    if (state_file && strategy == LibraryStrategy::optimal) {
+        run.resume_state = read_state(*state_file);
+        // Called from the library's threads: a failed write is told once, not thrown.
+        run.save_state = [&save_problem, name = *state_file](const std::string& bytes) {
+            try {
+                write_file_safely(name, bytes);
+            } catch (const std::exception& e) {
+                if (save_problem.empty()) {
+                    save_problem = e.what();
+                    fmt::print(stderr, "optimal: the state was not saved: {}\n", save_problem);
+                }
+            }
+        };
+    }
+    strategy_library::StrategyReport report;
     const strategy_library::RunWatch watch{interrupt_requested, on_done};
-    const strategy_library::StrategyReport report =
-        strategy_library::evaluate_strategy(game, strategy, game.admissible_codes(), {}, run, watch);
+    if (strategy == LibraryStrategy::optimal) {
+        // The search looks at a flag of its own; Ctrl-C raises the front end's.
+        std::atomic<bool> searching{true};
+        std::thread watcher([&] {
+            while (searching.load()) {
+                if (interrupt_requested()) {
+                    stop.store(true);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        report = strategy_library::evaluate_strategy(game, strategy, run);
+        searching.store(false);
+        watcher.join();
+        if (run.on_progress) std::fputs("\n", stderr);
+    } else {
+        report = strategy_library::evaluate_strategy(game, strategy, game.admissible_codes(), {}, run, watch);
+    }
+    if (!report.state_problem.empty())
+        throw UsageError(fmt::format("--state {}: {}", quoted_input(*state_file), report.state_problem));
+    if (!report.within_limit)
+        throw UsageError(fmt::format("no strategy finds every secret of this game within {} guesses", limit));
+    const bool search_stopped = strategy == LibraryStrategy::optimal && !report.finished && stop.load();
+    if (search_stopped) {
+        if (report.proven_upper > 0)
+            fmt::print(stderr, "optimal: interrupted; the least total is at least {} and at most {}\n",
+                       grouped(report.proven_lower), grouped(report.proven_upper));
+        // A strategy that is played to the end bounds the optimum from above.
+        strategy_library::RunOptions bound_run;
+        bound_run.threads = jobs;
+        report = strategy_library::evaluate_strategy(game, LibraryStrategy::expected_size, bound_run);
+        fmt::print(stderr,
+                   "optimal: interrupted before the proof; the figures are those of expected-size, "
+                   "an upper bound on the optimum\n");
+    }
     if (!report.finished && !report.stopped)
         throw EngineError(fmt::format("{} did not finish the game", library_strategy_name(strategy)));
+    const bool stopped = search_stopped || report.stopped;
     EvaluationResult result{{}, {}, static_cast<int64_t>(game.admissible_codes().size())};
-    result.totals.interrupted = report.stopped;
     for (size_t guesses = 1; guesses < report.secrets_by_guesses.size(); ++guesses) {
         const int64_t secrets = report.secrets_by_guesses[guesses];
         if (secrets == 0) continue;
@@ -144,6 +247,7 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
         else
             result.totals.unsolved += secrets;
     }
+    result.totals.interrupted = stopped;
     return result;
 }
 

@@ -30,10 +30,6 @@ std::string library_strategy_name(LibraryStrategy strategy);
 // The names above, comma separated, for help texts.
 std::string library_strategy_names();
 
-// The optimal search finishes in reasonable time only up to this many
-// admissible codes (those of 4 positions and 6 colours).
-inline constexpr int64_t optimal_most_codes = 1'296;
-
 // Empty when the strategy can play the game, else why not.
 std::string library_game_problem(const GameShape& shape, LibraryStrategy strategy);
 
@@ -82,10 +78,17 @@ Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);
 
 // Every admissible code of the game played with the library's driver
 // (`jobs` threads); secrets beyond `limit` guesses count as not solved.
-// `on_done` hears of the secrets settled as they are (from the library's
-// threads, one call at a time); a stop request (interrupt.h) ends the run
-// with the figures so far, marked interrupted.
+// `on_done` hears of the secrets a heuristic settles as they are (from the
+// library's threads, one call at a time); a stop request (interrupt.h) ends
+// the run with the figures so far, marked interrupted.
+// Optimal finds the least total within `limit` (a UsageError when no
+// strategy fits); stopped by Ctrl-C, it reports expected-size's figures
+// instead, an upper bound, marked interrupted.
+// `show_progress`: optimal's progress on a terminal's stderr; `state_file`:
+// optimal's state, read first when it exists (a UsageError when it does not
+// fit the game) and written as the search goes.
 EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy strategy, int32_t limit, int32_t jobs,
-                                       const std::function<void(int64_t)>& on_done = {});
+                                       const std::function<void(int64_t)>& on_done = {}, bool show_progress = false,
+                                       const std::optional<std::string>& state_file = std::nullopt);
 
 }  // namespace vorel::app

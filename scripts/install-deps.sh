@@ -23,11 +23,11 @@ run_packages="cmake ninja-build g++ pkg-config libcli11-dev libfmt-dev libedit-d
 # sanitizer runtime for the fuzzer; groff to check the man page;
 # python3 for the ctypes example; lld and the LLVM tools for the
 # import-library check; clang-format for the source format check; the
-# WebAssembly build and the browser tests.
+# WebAssembly build and the browser tests; Open MPI for the `mpi` preset.
 test_packages="googletest libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
     clang-14 libclang-rt-14-dev lld-14 llvm-14 clang-format-14 groff-base python3
     python3-pytest python3-setuptools python3-pip python3-venv
-    emscripten nodejs npm node-acorn chromium"
+    emscripten nodejs npm node-acorn chromium openmpi-bin libopenmpi-dev"
 
 case "$1" in
     run) wanted="$run_packages" ;;

@@ -68,11 +68,13 @@
 // guess has used, and colours that no candidate holds, rename freely.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -176,8 +178,11 @@ private:
 
 // A strategy played against every candidate as the secret.
 struct StrategyReport {
-    bool finished = false;      // false when the optimal search hit its node limit, or the run was stopped
-    bool stopped = false;       // RunWatch::stop_requested ended the run: the figures are those settled so far
+    bool finished = false;  // false when the optimal search hit its node limit, or the run was stopped
+    bool stopped = false;   // RunWatch::stop_requested ended the run: the figures are those settled so far
+    // Optimal search with a guess limit: false when no strategy finds every
+    // secret within it (the figures are then empty).
+    bool within_limit = true;
     int64_t secrets = 0;        // candidates played
     int64_t total_guesses = 0;  // over all secrets, the final correct guess included
     int32_t worst_case = 0;     // most guesses any secret needed
@@ -186,6 +191,12 @@ struct StrategyReport {
     int32_t first_guess = -1;  // the guess for the whole set
     int64_t nodes = 0;         // choices made (heuristics) or positions searched (optimal)
     double seconds = 0;        // wall-clock time of the call
+    // Optimal search stopped early (finished = false): the least total any
+    // strategy can have is at least proven_lower, and some strategy reaches
+    // proven_upper (0 for either when nothing was proven yet).
+    int64_t proven_lower = 0;
+    int64_t proven_upper = 0;
+    std::string state_problem;  // why RunOptions::resume_state was refused (empty: it was not)
 
     double average() const {
         return secrets > 0 ? static_cast<double>(total_guesses) / static_cast<double>(secrets) : 0;
@@ -199,6 +210,28 @@ struct RunOptions {
     // Optimal search only: give up after this many positions searched by
     // one worker (0: never); the report then says finished = false.
     int64_t node_limit = 0;
+    // Optimal search only: the least total among the strategies that find
+    // every secret within this many guesses (0: no cap). Where the uncapped
+    // optimum already fits, it is the answer.
+    int32_t guess_limit = 0;
+    // Optimal search only: raised by another thread to stop the search
+    // early (finished = false then). May be null.
+    std::atomic<bool>* stop = nullptr;
+    // Optimal search only: called (from any worker, one call at a time) as
+    // the search starts and whenever one of the first guesses' parts is
+    // searched, with how many of the first guesses are settled, out of how
+    // many, and the least total proven so far.
+    std::function<void(int64_t settled, int64_t guesses, int64_t best_total)> on_progress = {};
+    // Optimal search only: the bytes of a state that save_state handed an
+    // earlier run of the same game and guess limit, to go on from where it
+    // was (empty: start afresh). They are checked before use; when they do
+    // not fit, nothing runs and the report's state_problem says why.
+    std::string resume_state = {};
+    // Optimal search only: given the run's state (everything proven so far,
+    // resume_state's included) every checkpoint_seconds while the search
+    // runs, and when it ends or is stopped; write it to a file atomically.
+    std::function<void(const std::string& state)> save_state = {};
+    double checkpoint_seconds = 300;
 };
 
 // Watching a whole-game run from outside, and stopping it.
@@ -290,5 +323,13 @@ public:
 private:
     std::unique_ptr<detail::AutoChooserData> data_;
 };
+
+// The optimal strategy's guess after `history` (oldest first) from the
+// optimal tree shipped with the library, at once: 4 positions, 6 colours, no
+// repeat limit (5,625 guesses over the 1,296 secrets). The same guess as
+// Chooser::choose with Strategy::optimal, which reads the same tree. -1 when
+// no tree ships for the shape or the history leaves the tree (a guess other
+// than the tree's, an answer no candidate gives, a secret already found).
+int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history);
 
 }  // namespace vorel::strategy_library

@@ -1,14 +1,47 @@
 #include "strategy_library/optimal_search.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/state_capacities.h"
 #include "evaluation/partition_evaluation.h"
 #include "strategy_library/heuristic_choice.h"
 
 namespace vorel::strategy_library::detail {
+namespace {
 
-SetKey key_of(std::span<const int32_t> ranks) {
+int64_t capped_sum(int64_t a, int64_t b) { return a >= unbounded_cost || b >= unbounded_cost ? unbounded_cost : a + b; }
+
+// Depths past this share the uncapped table: no game needs that many guesses.
+constexpr int32_t deepest_table = 64;
+
+// Sorts by bound, then rank, for options listed by ascending rank: a
+// counting sort by bound keeps that order within each bound.
+void sort_options(std::vector<GuessOption>& options, std::vector<int32_t>& starts, std::vector<GuessOption>& sorted) {
+    if (options.size() < 2) return;
+    int64_t low = options[0].bound, high = low;
+    for (const GuessOption& o : options) {
+        low = std::min(low, o.bound);
+        high = std::max(high, o.bound);
+    }
+    const int64_t range = high - low + 1;
+    if (range > 4 * static_cast<int64_t>(options.size()) + 64) {
+        std::sort(options.begin(), options.end(), [](const GuessOption& x, const GuessOption& y) {
+            return x.bound != y.bound ? x.bound < y.bound : x.rank < y.rank;
+        });
+        return;
+    }
+    starts.assign(static_cast<size_t>(range) + 1, 0);
+    for (const GuessOption& o : options) ++starts[static_cast<size_t>(o.bound - low) + 1];
+    for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    sorted.resize(options.size());
+    for (const GuessOption& o : options) sorted[static_cast<size_t>(starts[static_cast<size_t>(o.bound - low)]++)] = o;
+    options.swap(sorted);
+}
+
+}  // namespace
+
+SetKey key_of(std::span<const int32_t> ranks, int32_t depth) {
     // Two independent 64-bit mixes of the contents; a false match needs both to collide.
     SetKey key{0x243F6A8885A308D3ull ^ ranks.size(), 0x13198A2E03707344ull};
     for (const int32_t r : ranks) {
@@ -18,23 +51,66 @@ SetKey key_of(std::span<const int32_t> ranks) {
         key.b = (key.b + v + 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
         key.b ^= key.b >> 31;
     }
+    if (depth < no_depth_limit) {
+        const uint64_t d = static_cast<uint64_t>(depth) + 1;
+        key.a = (key.a ^ d) * 0xD6E8FEB86659FD93ull;
+        key.b = (key.b + d * 0xA0761D6478BD642Full) * 0xE7037ED1A0B428DBull;
+    }
     return key;
 }
 
 OptimalSearch::OptimalSearch(const GameCodes& game, std::atomic<bool>* stop, int64_t node_limit)
     : game_(game), stop_(stop), node_limit_(node_limit), branches_(game.answer_count() - 1) {}
 
-int64_t OptimalSearch::lower_bound(int64_t count) const {
-    // One secret found with the first guess, at most B with the second,
-    // B^2 with the third, and so on.
+// One secret found with the first guess, at most B with the second, B^2
+// with the third, and so on; unbounded_cost when `depth` levels hold fewer.
+int64_t OptimalSearch::spread_bound(int64_t count, int64_t branches, int32_t depth) const {
     int64_t total = 0, level_capacity = 1;
-    for (int64_t depth = 1; count > 0; ++depth) {
+    for (int64_t level = 1; count > 0; ++level) {
+        if (level > depth) return unbounded_cost;
         const int64_t here = count < level_capacity ? count : level_capacity;
-        total += depth * here;
+        total += level * here;
         count -= here;
-        level_capacity = level_capacity > unbounded_cost / branches_ ? unbounded_cost : level_capacity * branches_;
+        level_capacity = level_capacity > unbounded_cost / branches ? unbounded_cost : level_capacity * branches;
     }
     return total;
+}
+
+int64_t OptimalSearch::lower_bound(int64_t count, int32_t depth) const { return spread_bound(count, branches_, depth); }
+
+const std::vector<int64_t>& OptimalSearch::plain_floors(int32_t depth) {
+    const size_t slot = static_cast<size_t>(std::min(depth, deepest_table + 1));
+    if (plain_floors_.size() <= slot) plain_floors_.resize(slot + 1);
+    std::vector<int64_t>& table = plain_floors_[slot];
+    if (table.empty()) {
+        const int32_t at = depth > deepest_table ? no_depth_limit : depth;
+        table.resize(game_.codes().size() + 1);
+        for (size_t count = 0; count < table.size(); ++count)
+            table[count] = lower_bound(static_cast<int64_t>(count), at);
+    }
+    return table;
+}
+
+int64_t OptimalSearch::part_floor(std::span<const int32_t> ranks, int32_t depth) const {
+    const int32_t n = game_.positions(), q = game_.colours();
+    // Every guess gets one total of hits against all codes of one colour
+    // mix, so at most n + 1 answers from each mix.
+    const int64_t mixes_that_matter = (branches_ + n) / (n + 1);
+    std::vector<std::pair<uint64_t, uint64_t>> mixes;
+    for (const int32_t r : ranks) {
+        const uint8_t* counts = game_.record(r) + n;
+        std::pair<uint64_t, uint64_t> mix{0, 0};
+        for (int32_t c = 0; c < q; ++c) {
+            uint64_t& word = c < 16 ? mix.first : mix.second;
+            word |= static_cast<uint64_t>(counts[c] >> 4) << (4 * (c % 16));
+        }
+        if (std::find(mixes.begin(), mixes.end(), mix) == mixes.end()) {
+            mixes.push_back(mix);
+            if (static_cast<int64_t>(mixes.size()) >= mixes_that_matter) break;
+        }
+    }
+    const int64_t branches = std::min<int64_t>(branches_, static_cast<int64_t>(mixes.size()) * (n + 1));
+    return spread_bound(static_cast<int64_t>(ranks.size()), branches, depth);
 }
 
 std::vector<std::vector<int32_t>> OptimalSearch::parts(std::span<const int32_t> ranks, int32_t rank) const {
@@ -52,12 +128,14 @@ std::vector<std::vector<int32_t>> OptimalSearch::parts(std::span<const int32_t> 
 }
 
 void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int32_t> history,
-                            std::vector<GuessOption>& candidates, std::vector<GuessOption>& others,
-                            int32_t& separating) {
+                            std::vector<GuessOption>& candidates, std::vector<GuessOption>& others, int32_t& separating,
+                            int32_t depth, int64_t keep_below) {
     const int32_t count = static_cast<int32_t>(ranks.size());
     const int32_t n = game_.positions();
+    const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
     load_records(game_, ranks, records_);
     symmetry_.build(game_, history, game_.held_colours(ranks));
+    const std::vector<int64_t>& floors = plain_floors(below);
     alignas(16) int32_t partition[partition_side * partition_side];
     separating = -1;
     auto rate = [&](int32_t rank) -> int64_t {
@@ -68,7 +146,7 @@ void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int3
         for (int32_t r = 0; r <= n; ++r)
             for (int32_t e = 0; e <= r; ++e) {
                 const int32_t s = partition[partition_side * r + e];
-                if (s != 0 && !(r == n && e == n)) bound += lower_bound(s);
+                if (s != 0 && !(r == n && e == n)) bound = capped_sum(bound, floors[static_cast<size_t>(s)]);
             }
         return bound;
     };
@@ -83,87 +161,120 @@ void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int3
             separating = rank;
             return;
         }
-        candidates.push_back({rank, bound});
+        if (bound < keep_below) candidates.push_back({rank, bound});
     }
     is_candidate_.resize(game_.codes().size(), 0);
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 1;
     const int32_t all = static_cast<int32_t>(game_.codes().size());
     for (int32_t rank = 0; rank < all; ++rank)
-        if (!is_candidate_[static_cast<size_t>(rank)] && symmetry_.canonical(game_.record(rank)))
-            others.push_back({rank, rate(rank)});
+        if (!is_candidate_[static_cast<size_t>(rank)] && symmetry_.canonical(game_.record(rank))) {
+            const int64_t bound = rate(rank);
+            if (bound < keep_below) others.push_back({rank, bound});
+        }
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 0;
-    const auto order = [](const GuessOption& x, const GuessOption& y) {
-        return x.bound != y.bound ? x.bound < y.bound : x.rank < y.rank;
-    };
-    std::sort(candidates.begin(), candidates.end(), order);
-    std::sort(others.begin(), others.end(), order);
+    sort_options(candidates, bucket_starts_, sorted_);
+    sort_options(others, bucket_starts_, sorted_);
 }
 
-int64_t OptimalSearch::cost(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit) {
+int64_t OptimalSearch::cost(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit,
+                            int32_t depth) {
     const int64_t count = static_cast<int64_t>(ranks.size());
-    if (count <= 2) return 2 * count - 1;
-    const int64_t floor = lower_bound(count);
+    if (count == 1) return 1;
+    if (count == 2) return depth >= 2 ? 3 : unbounded_cost;
+    const int64_t floor = part_floor(ranks, depth);
     if (floor >= limit) return floor;
-    SolvedSet& entry = solved_[key_of(ranks)];
-    if (entry.exact >= 0) return entry.exact;
-    if (entry.lower >= limit) return entry.lower;
-    return search(ranks, history, limit, entry);
+    if (const auto it = solved_.find(key_of(ranks, depth)); it != solved_.end()) {
+        if (it->second.exact >= 0) return it->second.exact;
+        if (it->second.lower >= limit) return it->second.lower;
+    }
+    return search(ranks, history, limit, depth);
+}
+
+int64_t OptimalSearch::total_of(std::span<const int32_t> ranks, const GuessOption& option,
+                                std::vector<int32_t>& history, int64_t best, int32_t depth) {
+    const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
+    const std::vector<std::vector<int32_t>> split = parts(ranks, option.rank);
+    // Every part's own bound first: a guess whose parts are all bound to
+    // cost much is dropped before any of them is searched.
+    std::vector<int64_t> floors(split.size());
+    int64_t total = static_cast<int64_t>(ranks.size());
+    for (size_t i = 0; i < split.size(); ++i) {
+        floors[i] = split[i].size() <= 2 ? cost(split[i], history, unbounded_cost, below) : part_floor(split[i], below);
+        total = capped_sum(total, floors[i]);
+    }
+    if (total >= best) return total;
+    history.push_back(game_.codes()[static_cast<size_t>(option.rank)]);
+    for (size_t i = 0; i < split.size() && total < best; ++i) {
+        if (split[i].size() <= 2) continue;
+        const int64_t part = cost(split[i], history, best - (total - floors[i]), below);
+        total = capped_sum(total - floors[i], part);
+    }
+    history.pop_back();
+    return total;
 }
 
 int64_t OptimalSearch::search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit,
-                              SolvedSet& entry_in) {
-    const SetKey key = key_of(ranks);
+                              int32_t depth) {
     if (stopped() || (node_limit_ > 0 && nodes_ >= node_limit_)) {
         if (stop_ != nullptr) stop_->store(true, std::memory_order_relaxed);
         return limit;
     }
     ++nodes_;
-    (void)entry_in;  // the map may rehash during the search below: look the entry up again at the end
+    if (epoch_ != nullptr && epoch_->load(std::memory_order_acquire) != seen_epoch_) {
+        seen_epoch_ = epoch_->load(std::memory_order_acquire);
+        deliver_(solved_);
+    }
     std::vector<GuessOption> candidates, others;
     int32_t separating = -1;
-    options(ranks, history, candidates, others, separating);
+    options(ranks, history, candidates, others, separating, depth, limit);
     const int64_t count = static_cast<int64_t>(ranks.size());
+    const SetKey key = key_of(ranks, depth);
     if (separating >= 0) {
-        SolvedSet& entry = solved_[key];
-        entry.exact = 2 * count - 1;
-        entry.guess = separating;
-        return entry.exact;
+        solved_[key].exact = 2 * count - 1;
+        return 2 * count - 1;
     }
     int64_t best = limit;
-    int32_t best_guess = -1;
+    bool found = false;
     for (const std::vector<GuessOption>* group : {&candidates, &others}) {
         for (const GuessOption& option : *group) {
             if (option.bound >= best) break;
-            int64_t total = option.bound;
-            history.push_back(game_.codes()[static_cast<size_t>(option.rank)]);
-            for (const std::vector<int32_t>& part : parts(ranks, option.rank)) {
-                const int64_t floor = lower_bound(static_cast<int64_t>(part.size()));
-                total += cost(part, history, best - (total - floor)) - floor;
-                if (total >= best) break;
-            }
-            history.pop_back();
+            const int64_t total = total_of(ranks, option, history, best, depth);
             if (stopped()) return limit;
             if (total < best) {
                 best = total;
-                best_guess = option.rank;
+                found = true;
             }
         }
     }
     SolvedSet& entry = solved_[key];
-    if (best_guess >= 0) {
+    if (found) {
         entry.exact = best;
-        entry.guess = best_guess;
         return best;
     }
     entry.lower = std::max(entry.lower, limit);
     return limit;
 }
 
-int32_t OptimalSearch::best_guess(std::span<const int32_t> ranks, std::vector<int32_t>& history) {
+int32_t OptimalSearch::best_guess(std::span<const int32_t> ranks, std::vector<int32_t>& history, int32_t depth) {
     if (ranks.empty()) return -1;
-    if (ranks.size() <= 2) return ranks[0];
-    if (cost(ranks, history, unbounded_cost) >= unbounded_cost || stopped()) return -1;
-    return solved_[key_of(ranks)].guess;
+    if (ranks.size() == 1) return ranks[0];
+    if (ranks.size() == 2) return depth >= 2 ? ranks[0] : -1;
+    const int64_t least = cost(ranks, history, unbounded_cost, depth);
+    if (least >= unbounded_cost || stopped()) return -1;
+    // The search keeps the first guess in its order that reaches the least
+    // cost; asking again at this history, not at the one where the set was
+    // first solved, makes the choice independent of what was met before.
+    std::vector<GuessOption> candidates, others;
+    int32_t separating = -1;
+    options(ranks, history, candidates, others, separating, depth, least + 1);
+    if (separating >= 0) return separating;
+    for (const std::vector<GuessOption>* group : {&candidates, &others})
+        for (const GuessOption& option : *group) {
+            if (option.bound > least) break;
+            if (total_of(ranks, option, history, least + 1, depth) == least) return option.rank;
+            if (stopped()) return -1;
+        }
+    return -1;
 }
 
 }  // namespace vorel::strategy_library::detail

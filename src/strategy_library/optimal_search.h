@@ -1,30 +1,40 @@
-// The exhaustive search for the strategy with the fewest guesses in total.
+// The exhaustive search for the strategy with the fewest guesses in total,
+// with or without a cap on the guesses any secret may take.
 //
-// cost(S), the guesses that the secrets of a candidate set S need from here
-// on in all, is |S| (this guess, for every secret) plus, over the answers
-// other than all hits, the cost of the part left. The search tries guesses
-// in a fixed order (candidates first, then the others; within each class by
-// a lower bound on the total, then by code) and keeps a guess only when it
-// is strictly better than the best so far, so the result is the first
-// optimal guess in that order, whatever the search met before.
+// cost(S, d), the guesses that the secrets of a candidate set S need from
+// here on in all when each must be found within d more guesses, is |S|
+// (this guess, for every secret) plus, over the answers other than all
+// hits, the cost of the part left within d - 1. The search tries guesses in
+// a fixed order (candidates first, then the others; within each class by a
+// lower bound on the total, then by code) and keeps a guess only when it is
+// strictly better than the best so far, so the result is the first optimal
+// guess in that order, whatever the search met before.
 //
 // What keeps it small:
-//   bounds       a set of m secrets needs at least lower_bound(m) guesses
-//                (one secret found with each guess, the others spread over
-//                at most B = answers - 1 branches); a guess is skipped when
-//                its parts' bounds already reach the best total, and each
-//                part is searched only below what is left of it;
+//   bounds       a set of m secrets needs at least the total of the most
+//                even spread: one secret found with each guess, the others
+//                over at most B branches (B = answers - 1, or fewer when the
+//                part's codes hold few colour mixes: against codes of one
+//                mix every guess gets the same total of hits, so at most
+//                n + 1 answers); a guess is skipped when its parts' bounds
+//                already reach the best total, and each part is searched
+//                only below what is left of it;
 //   symmetry     only the lowest code of each family of guesses that the
 //                renamings keeping the history in place exchange
 //                (history_symmetry.h);
 //   memory       the exact cost, or a proven lower bound, of every set of
-//                three candidates or more that was searched, by its contents.
+//                three candidates or more that was searched, by its contents
+//                and the guesses left.
+// The order of the guesses uses the plain bound (B = answers - 1) alone, so
+// the stronger bounds only prune and never change which guess is chosen.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "evaluation/kernel_scratch.h"
@@ -34,6 +44,8 @@
 namespace vorel::strategy_library::detail {
 
 inline constexpr int64_t unbounded_cost = INT64_MAX / 4;
+// Guesses left when nothing caps them.
+inline constexpr int32_t no_depth_limit = 1 << 20;
 
 struct SetKey {
     uint64_t a = 0, b = 0;
@@ -42,12 +54,12 @@ struct SetKey {
 struct SetKeyHash {
     size_t operator()(const SetKey& k) const { return static_cast<size_t>(k.a ^ (k.b * 0x9E3779B97F4A7C15ull)); }
 };
-SetKey key_of(std::span<const int32_t> ranks);
+// The key of a set searched with `depth` guesses left (no_depth_limit: uncapped).
+SetKey key_of(std::span<const int32_t> ranks, int32_t depth = no_depth_limit);
 
 struct SolvedSet {
     int64_t exact = -1;  // the least cost, when known
     int64_t lower = 0;   // a proven lower bound otherwise
-    int32_t guess = -1;  // with the exact cost: the first optimal guess (rank)
 };
 using SolvedSets = std::unordered_map<SetKey, SolvedSet, SetKeyHash>;
 
@@ -62,29 +74,54 @@ public:
     // `stop`: set by anyone to end every search early (node limits); may be null.
     OptimalSearch(const GameCodes& game, std::atomic<bool>* stop, int64_t node_limit);
 
-    // The least cost of `ranks` (ascending) when it is below `limit`, else
-    // some value at or above `limit`. `history` holds the guesses (code
-    // indexes) that led here.
-    int64_t cost(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit);
+    // The least cost of `ranks` (ascending) within `depth` guesses when it
+    // is below `limit`, else some value at or above `limit` (unbounded_cost
+    // or more: no strategy finds every secret within `depth`). `history`
+    // holds the guesses (code indexes) that led here.
+    int64_t cost(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit,
+                 int32_t depth = no_depth_limit);
 
-    // The first optimal guess (rank) for a set whose cost is known exactly,
-    // searching it if it is not; -1 when the search was stopped.
-    int32_t best_guess(std::span<const int32_t> ranks, std::vector<int32_t>& history);
+    // The first guess in the search's order (at this history) that reaches
+    // the least cost, searching the set if its cost is not known; -1 when
+    // the search was stopped or no strategy fits within `depth`.
+    int32_t best_guess(std::span<const int32_t> ranks, std::vector<int32_t>& history, int32_t depth = no_depth_limit);
 
-    // The guesses worth trying at a position, each class in the search's order.
+    // The guesses worth trying at a position, each class in the search's
+    // order; those whose bound reaches `keep_below` are left out.
     void options(std::span<const int32_t> ranks, std::span<const int32_t> history, std::vector<GuessOption>& candidates,
-                 std::vector<GuessOption>& others, int32_t& separating);
+                 std::vector<GuessOption>& others, int32_t& separating, int32_t depth = no_depth_limit,
+                 int64_t keep_below = unbounded_cost);
+
+    // The total of guess `option` at this position within `depth` when it is
+    // below `best`, else some value at or above `best`.
+    int64_t total_of(std::span<const int32_t> ranks, const GuessOption& option, std::vector<int32_t>& history,
+                     int64_t best, int32_t depth);
 
     // The parts of `ranks` under guess `rank`, all-hits part left out, largest first.
     std::vector<std::vector<int32_t>> parts(std::span<const int32_t> ranks, int32_t rank) const;
 
-    int64_t lower_bound(int64_t count) const;
+    // The plain bound of `count` secrets within `depth` guesses (B = answers - 1).
+    int64_t lower_bound(int64_t count, int32_t depth = no_depth_limit) const;
+    // The stronger bound of these secrets, from the colour mixes they hold.
+    int64_t part_floor(std::span<const int32_t> ranks, int32_t depth) const;
+
+    // From now on, whenever `epoch` has changed since the last time, hands
+    // `deliver` what this search has proven (from its own thread, between
+    // positions): snapshots for a state file while the search runs.
+    void watch_checkpoints(const std::atomic<int64_t>* epoch, std::function<void(const SolvedSets&)> deliver) {
+        epoch_ = epoch;
+        deliver_ = std::move(deliver);
+    }
+
     int64_t nodes() const { return nodes_; }
     bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
     SolvedSets& solved() { return solved_; }
 
 private:
-    int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, SolvedSet& entry);
+    int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, int32_t depth);
+    int64_t spread_bound(int64_t count, int64_t branches, int32_t depth) const;
+    // lower_bound of every count up to the game's codes, at one depth.
+    const std::vector<int64_t>& plain_floors(int32_t depth);
 
     const GameCodes& game_;
     std::atomic<bool>* stop_;
@@ -96,6 +133,12 @@ private:
     std::vector<uint8_t> records_;
     std::vector<uint8_t> is_candidate_;
     SolvedSets solved_;
+    const std::atomic<int64_t>* epoch_ = nullptr;
+    int64_t seen_epoch_ = 0;
+    std::function<void(const SolvedSets&)> deliver_;
+    std::vector<std::vector<int64_t>> plain_floors_;  // by depth; the last for no_depth_limit
+    std::vector<int32_t> bucket_starts_;
+    std::vector<GuessOption> sorted_;
 };
 
 }  // namespace vorel::strategy_library::detail

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,9 +14,12 @@
 #include "strategy_library/heuristic_choice.h"
 #include "strategy_library/opening_cache.h"
 #include "strategy_library/optimal_driver.h"
+#include "strategy_library/optimal_ranks.h"
 #include "strategy_library/optimal_search.h"
+#include "strategy_library/optimal_state.h"
 #include "strategy_library/partition_scores.h"
 #include "strategy_library/shipped_openings.h"
+#include "strategy_library/shipped_optimal.h"
 #include "strategy_library/strategy_walk.h"
 
 namespace vorel::strategy_library {
@@ -202,6 +206,11 @@ int32_t Chooser::choose(std::span<const int32_t> candidates, std::span<const Ste
     if (candidates.empty() || !data_->game.ranks_of(candidates, data_->ranks) ||
         !history_codes(data_->game, history, guessed))
         return -1;
+    if (data_->strategy == Strategy::optimal) {
+        // Where a tree ships, its guess is the one the search would make.
+        const int32_t shipped = shipped_optimal_guess(data_->game.shape, history);
+        if (shipped >= 0) return shipped;
+    }
     const std::vector<int32_t> ranks = data_->ranks;
     const int32_t rank = data_->choose_rank(ranks, guessed);
     return rank < 0 ? -1 : data_->game.codes.codes()[static_cast<size_t>(rank)];
@@ -225,7 +234,44 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
     detail::WalkTotals totals;
     int32_t first = -1;
     if (strategy == Strategy::optimal) {
-        detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, threads, options.node_limit);
+        // Everything proven, by earlier runs and this one, in one table for the state.
+        auto carried = std::make_shared<detail::SolvedSets>();
+        const detail::StateGame state_game{data.shape.positions, data.shape.colours, data.shape.max_repeat,
+                                           options.guess_limit};
+        if (!options.resume_state.empty()) {
+            report.state_problem = detail::decode_state(options.resume_state, state_game, *carried);
+            if (!report.state_problem.empty()) return report;
+        }
+        std::mutex carried_lock;
+        detail::OptimalRun run{threads, options.node_limit, 0, options.stop, options.on_progress};
+        run.resume = carried.get();
+        if (options.save_state) {
+            run.checkpoint = [&](const detail::SolvedSets& proven) {
+                std::lock_guard<std::mutex> hold(carried_lock);
+                for (const auto& [key, entry] : proven) {
+                    detail::SolvedSet& mine = (*carried)[key];
+                    if (entry.exact >= 0)
+                        mine = entry;
+                    else if (mine.exact < 0)
+                        mine.lower = std::max(mine.lower, entry.lower);
+                }
+                options.save_state(detail::encode_state(state_game, *carried));
+            };
+            run.checkpoint_seconds = options.checkpoint_seconds;
+        }
+        detail::OptimalProof proof = detail::prove_optimal(data.codes, ranks, guessed, run);
+        // Under MPI only rank 0 walks the tree: it tells the others whether a capped search follows.
+        int32_t capped = proof.finished && options.guess_limit > 0 && proof.tree.worst_case > options.guess_limit;
+        detail::share_flag(capped);
+        if (capped != 0) {
+            const int64_t nodes = proof.nodes;
+            run.depth = options.guess_limit;
+            proof = detail::prove_optimal(data.codes, ranks, guessed, run);
+            proof.nodes += nodes;
+        }
+        report.within_limit = proof.feasible;
+        report.proven_lower = proof.lower;
+        report.proven_upper = proof.upper;
         totals = proof.tree;
         totals.nodes = proof.nodes;
         first = proof.first_guess;
@@ -257,6 +303,14 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, const RunO
 
 StrategyReport solve_optimal(const Game& game, const RunOptions& options) {
     return evaluate_strategy(game, Strategy::optimal, options);
+}
+
+int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history) {
+    if (shape.positions < 1 || shape.positions > 8 || shape.colours < 1 || shape.colours > 20 || shape.max_repeat < 1)
+        return -1;
+    if (shape.max_repeat > shape.positions) shape.max_repeat = shape.positions;
+    const std::span<const uint16_t> tree = detail::shipped_optimal_tree(shape);
+    return tree.empty() ? -1 : detail::tree_guess(tree, shape.positions, history);
 }
 
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -196,21 +197,28 @@ TEST(StrategyLibrary, EveryHeuristicChoiceFollowsItsRule) {
 }
 
 // cost(S): guesses needed in all by the secrets of S, tried over every
-// admissible guess that splits S, remembered by set.
+// admissible guess that splits S, remembered by set; with `depth`, only
+// strategies that find every secret within that many guesses count
+// (none_fits when there is none).
+constexpr int64_t none_fits = INT64_MAX / 4;
+using Known = std::map<std::pair<std::vector<int32_t>, int32_t>, int64_t>;
+
 int64_t exhaustive_cost(const Plain& plain, const std::vector<int32_t>& admissible, const std::vector<int32_t>& set,
-                        std::map<std::vector<int32_t>, int64_t>& known) {
+                        Known& known, int32_t depth = 1000) {
+    if (depth == 0) return none_fits;
     if (set.size() == 1) return 1;
-    if (const auto it = known.find(set); it != known.end()) return it->second;
-    int64_t best = INT64_MAX;
+    if (const auto it = known.find({set, depth}); it != known.end()) return it->second;
+    int64_t best = none_fits;
     for (const int32_t g : admissible) {
         const auto parts = plain.split(g, set);
         if (parts.size() == 1 && parts.begin()->first != 16 * plain.n) continue;  // learns nothing
         int64_t total = static_cast<int64_t>(set.size());
         for (const auto& [answer, part] : parts)
-            if (answer != 16 * plain.n) total += exhaustive_cost(plain, admissible, part, known);
+            if (answer != 16 * plain.n)
+                total = std::min(none_fits, total + exhaustive_cost(plain, admissible, part, known, depth - 1));
         best = std::min(best, total);
     }
-    known[set] = best;
+    known[{set, depth}] = best;
     return best;
 }
 
@@ -219,7 +227,7 @@ TEST(StrategyLibrary, OptimalTotalEqualsExhaustiveSearch) {
         SCOPED_TRACE(testing::Message() << t.positions << "x" << t.colours << " repeat " << t.max_repeat);
         const Game game({t.positions, t.colours, t.max_repeat});
         const Plain plain(t.positions, t.colours);
-        std::map<std::vector<int32_t>, int64_t> known;
+        Known known;
         const int64_t want = exhaustive_cost(plain, game.admissible_codes(), game.admissible_codes(), known);
         const StrategyReport one = solve_optimal(game);
         ASSERT_TRUE(one.finished);
@@ -235,13 +243,48 @@ TEST(StrategyLibrary, OptimalTotalEqualsExhaustiveSearch) {
     }
 }
 
+// Capped at every number of guesses from the uncapped worst case down to
+// one that no strategy fits, on threads or not.
+TEST(StrategyLibrary, CappedOptimumEqualsExhaustiveSearch) {
+    struct Shape {
+        int32_t positions, colours, max_repeat;
+    };
+    for (const Shape t : {Shape{2, 4, 2}, Shape{3, 3, 3}, Shape{3, 4, 2}, Shape{3, 4, 1}}) {
+        const Game game({t.positions, t.colours, t.max_repeat});
+        const Plain plain(t.positions, t.colours);
+        Known known;
+        const int32_t worst = solve_optimal(game).worst_case;
+        for (int32_t cap = worst; cap >= 1; --cap) {
+            SCOPED_TRACE(testing::Message()
+                         << t.positions << "x" << t.colours << " repeat " << t.max_repeat << " within " << cap);
+            const int64_t want = exhaustive_cost(plain, game.admissible_codes(), game.admissible_codes(), known, cap);
+            for (const int32_t threads : {1, 3}) {
+                RunOptions capped;
+                capped.threads = threads;
+                capped.guess_limit = cap;
+                const StrategyReport report = solve_optimal(game, capped);
+                ASSERT_TRUE(report.finished);
+                EXPECT_EQ(report.within_limit, want < none_fits);
+                if (want >= none_fits) {
+                    EXPECT_EQ(report.secrets, 0);
+                    continue;
+                }
+                EXPECT_EQ(report.total_guesses, want);
+                EXPECT_LE(report.worst_case, cap);
+                EXPECT_EQ(report.secrets, static_cast<int64_t>(game.admissible_codes().size()));
+            }
+            if (want >= none_fits) break;
+        }
+    }
+}
+
 TEST(StrategyLibrary, OptimalFromAPositionAndItsNodeLimit) {
     const Game game({4, 4, 4});
     const Plain plain(4, 4);
     const int32_t guess = 0b0101;  // colours 1, 1, 0, 0 from position 0
     const std::vector<int32_t> set = game.filter(game.admissible_codes(), guess, {1, 0});
     const std::vector<Step> history = {{guess, {1, 0}}};
-    std::map<std::vector<int32_t>, int64_t> known;
+    Known known;
     const StrategyReport report = evaluate_strategy(game, Strategy::optimal, set, history);
     ASSERT_TRUE(report.finished);
     EXPECT_EQ(report.total_guesses, exhaustive_cost(plain, game.admissible_codes(), set, known));
@@ -389,6 +432,97 @@ TEST(StrategyLibrary, RejectsWhatItCannotServe) {
     for (const Strategy s : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size, Strategy::optimal})
         EXPECT_EQ(parse_strategy(strategy_name(s)), s);
     EXPECT_FALSE(parse_strategy("most_parts").has_value());
+}
+
+// A run stopped part way leaves a state; a run resumed from it ends as an
+// uninterrupted one does, and a state that does not fit is refused.
+TEST(StrategyLibrary, OptimalResumesFromItsState) {
+    const Game game({4, 4, 4});
+    const StrategyReport whole = solve_optimal(game, {2, 0});
+    for (const int32_t guess_limit : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << "guess limit " << guess_limit);
+        std::string state;
+        RunOptions stopped;
+        stopped.threads = 2;
+        stopped.node_limit = 40;
+        stopped.guess_limit = guess_limit;
+        stopped.save_state = [&state](const std::string& bytes) { state = bytes; };
+        const StrategyReport first = solve_optimal(game, stopped);
+        ASSERT_FALSE(first.finished);
+        ASSERT_FALSE(state.empty());
+        RunOptions resumed;
+        resumed.threads = 3;
+        resumed.guess_limit = guess_limit;
+        resumed.resume_state = state;
+        const StrategyReport second = solve_optimal(game, resumed);
+        ASSERT_TRUE(second.finished);
+        EXPECT_TRUE(second.state_problem.empty());
+        // Saved while it runs too: the first snapshot is as good a start.
+        std::vector<std::string> saves;
+        RunOptions plain;
+        plain.guess_limit = guess_limit;
+        plain.checkpoint_seconds = 0.001;
+        plain.save_state = [&saves](const std::string& bytes) { saves.push_back(bytes); };
+        const StrategyReport fresh = solve_optimal(game, plain);
+        ASSERT_FALSE(saves.empty());
+        RunOptions from_snapshot = resumed;
+        from_snapshot.resume_state = saves.front();
+        EXPECT_EQ(solve_optimal(game, from_snapshot).secrets_by_guesses, fresh.secrets_by_guesses);
+        EXPECT_EQ(second.total_guesses, fresh.total_guesses);
+        EXPECT_EQ(second.secrets_by_guesses, fresh.secrets_by_guesses);
+        EXPECT_EQ(second.first_guess, fresh.first_guess);
+        if (guess_limit == 0) {
+            EXPECT_EQ(fresh.secrets_by_guesses, whole.secrets_by_guesses);
+        }
+
+        // Another game or limit, a damaged byte, a file cut short: refused, nothing run.
+        RunOptions other = resumed;
+        other.guess_limit = guess_limit == 0 ? 5 : 0;
+        EXPECT_NE(solve_optimal(game, other).state_problem, "");
+        EXPECT_NE(solve_optimal(Game({4, 4, 3}), resumed).state_problem, "");
+        for (const size_t at : {size_t{0}, size_t{13}, state.size() / 2, state.size() - 1}) {
+            RunOptions damaged = resumed;
+            damaged.resume_state[at] = static_cast<char>(damaged.resume_state[at] ^ 0x10);
+            const StrategyReport refused = solve_optimal(game, damaged);
+            EXPECT_NE(refused.state_problem, "") << at;
+            EXPECT_FALSE(refused.finished);
+        }
+        RunOptions short_one = resumed;
+        short_one.resume_state.resize(state.size() - 9);
+        EXPECT_NE(solve_optimal(game, short_one).state_problem, "");
+    }
+}
+
+// The shipped 4x6 tree plays every secret to the optimum, and leaves the
+// tree answer -1.
+TEST(StrategyLibrary, ShippedOptimalTreeFindsEverySecret) {
+    const GameShape shape{4, 6, 4};
+    const Game game(shape);
+    int64_t total = 0;
+    int32_t worst = 0;
+    for (const int32_t secret : game.admissible_codes()) {
+        std::vector<Step> history;
+        for (int32_t guesses = 1;; ++guesses) {
+            const int32_t guess = shipped_optimal_guess(shape, history);
+            ASSERT_GE(guess, 0) << "secret " << secret << " after " << history.size();
+            ASSERT_LE(guesses, 6);
+            const Answer answer = game.score(guess, secret);
+            if (answer.exact_hits == 4) {
+                total += guesses;
+                worst = std::max(worst, guesses);
+                EXPECT_EQ(shipped_optimal_guess(shape, std::vector<Step>(history.begin(), history.end())), guess);
+                break;
+            }
+            history.push_back({guess, answer});
+        }
+    }
+    EXPECT_EQ(total, 5625);
+    EXPECT_EQ(worst, 6);
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 9}, {}), 8);  // repeats beyond the positions are no limit
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 3}, {}), -1);
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 4}, std::vector<Step>{{7, {0, 0}}}), -1);  // not the tree's guess
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 4}, std::vector<Step>{{8, {3, 1}}}), -1);  // no such answer
+    EXPECT_EQ(shipped_optimal_guess({4, 6, 4}, std::vector<Step>{{8, {4, 0}}}), -1);  // found
 }
 
 TEST(StrategyLibrary, EntropyUnitsFollowTheLogarithm) {
