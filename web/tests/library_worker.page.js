@@ -119,3 +119,24 @@ test('a stop ends a library evaluation at once, and the library serves again', a
   const again = await request(page, 'evaluate', { shape: SHAPE_4X6, strategy: 'most-parts', limit: 100 });
   expect(histogramObject(again.histogram)).toEqual(native4x6.find((f) => f.strategy === 'most-parts').histogram);
 });
+
+// The page's auto asks the library first, as the terminal's does: its 4x6
+// figures are the native front end's (app/tests/data/evaluate_signature.txt),
+// and its opening is the shipped tree's.
+test('auto plays as natively: the library first, the engine beyond', async ({ page }) => {
+  const signature = new URL('../../app/tests/data/evaluate_signature.txt', import.meta.url);
+  const native = readFileSync(signature, 'utf8').split('\n').filter((l) => l.includes('"strategy": "auto"'))
+    .map((line) => JSON.parse(line))[0];
+  await openWorker(page);
+  const reply = await request(page, 'evaluate', { shape: SHAPE_4X6, strategy: -1, limit: native.limit });
+  expect(reply.type).toBe('result');
+  expect(histogramObject(reply.histogram)).toEqual(native.histogram);
+  expect(reply.average.toFixed(6)).toBe(native.average.toFixed(6));
+  await request(page, 'newGame', { shape: SHAPE_4X6, flags: {}, strategy: -1 });
+  const opening = await request(page, 'propose', { strategy: -1 });
+  expect(opening.proposal.why).toBe('the strategy library');
+  // 7x7 has neither a shipped tree nor a shipped opening: the engine's mix.
+  await request(page, 'newGame', { shape: { positions: 7, colours: 7, maxRepeat: 7 }, flags: {}, strategy: -1 });
+  const engineGuess = await request(page, 'propose', { strategy: -1 });
+  expect(engineGuess.proposal.type).toBeGreaterThanOrEqual(0);
+});

@@ -16,10 +16,10 @@
 
 import createVorelEngine from '../engine/vorel_engine.js';
 import { EngineClient, EngineError } from './engine_client.js';
-import { GameSession } from './game_session.js';
+import { GameSession, useAutoLibrary } from './game_session.js';
 import { answerProblem, codeSpace, admissibleCount, formatCode, score, shapeProblem } from './game_rules.js';
 import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
-import { isLibraryStrategy, strategyAllowsListMode, strategyGameProblem } from './strategy.js';
+import { LIBRARY_MAX_CODE_SPACE, isLibraryStrategy, strategyAllowsListMode, strategyGameProblem } from './strategy.js';
 import { LibraryClient } from './library_client.js';
 import { guessesForSecret } from './secret_game.js';
 import { treeRequest } from './tree_walk.js';
@@ -71,6 +71,13 @@ async function makeClient() {
 
 const enginePromise = makeClient();
 const library = new LibraryClient(() => new Worker(new URL('./library_worker.js', import.meta.url), { type: 'module' }));
+
+// Auto asks the library first where it plays the game, as natively.
+useAutoLibrary(async (shape, turns) => {
+  if (codeSpace(shape) > LIBRARY_MAX_CODE_SPACE) return -1;
+  const { guess } = await library.request('autoChoose', { shape, turns });
+  return guess;
+});
 /** @type {Promise<EngineClient> | null} a second engine, so that an evaluation leaves the game alone */
 let evaluationEngine = null;
 /** @type {GameSession | null} */

@@ -7,9 +7,9 @@
 // the same way, so the figures agree).
 
 import { admissibleCodes, compareAnswers, score, winningAnswer } from './game_rules.js';
-import { GameSession } from './game_session.js';
+import { GameSession, autoLibraryGuess } from './game_session.js';
 import { EngineError } from './engine_client.js';
-import { strategyAllowsListMode as allowsListMode, strategyName } from './strategy.js';
+import { AUTO, strategyAllowsListMode as allowsListMode, strategyName } from './strategy.js';
 
 /** Whether the strategy may walk the candidate list (strategy.js decides). */
 const strategyAllowsListMode = /** @type {(type: any) => boolean} */ (allowsListMode);
@@ -53,6 +53,13 @@ export async function evaluateStrategy(engine, options) {
   // strategy's proposal; the last candidate is played as it stands.
   const oracle = async (history, secrets) => {
     if (secrets.length === 1) return secrets[0];
+    // As natively: of the last two auto plays the lower, and what auto takes
+    // from the library needs no replay.
+    if (strategy === AUTO && secrets.length === 2) return secrets[0];
+    if (strategy === AUTO) {
+      const guess = await autoLibraryGuess(shape, history);
+      if (guess >= 0) return guess;
+    }
     const report = await session.replay(history);
     if (report.count !== secrets.length)
       throw new EngineError(`the engine counts ${report.count} candidates where ${secrets.length} secrets fit the answers`);

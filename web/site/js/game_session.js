@@ -3,7 +3,28 @@
 // answer, or reaching any point of a game, means setting the game up afresh
 // and applying the answers again.
 
-import { proposeGuess } from './strategy.js';
+import { AUTO, proposeGuess } from './strategy.js';
+
+/**
+ * Where `auto` asks the strategy library first (a shipped tree, then
+ * entropy), as the native front end does: set by the worker that holds the
+ * library; without it auto is the engine's own mix.
+ * @type {((shape: import('./game_rules.js').GameShape, turns: Turn[]) => Promise<number>) | null}
+ */
+let autoLibrary = null;
+
+/** @param {typeof autoLibrary} ask resolves to the library's guess, or -1 where the engine's mix decides */
+export function useAutoLibrary(ask) {
+  autoLibrary = ask;
+}
+
+/**
+ * Auto's guess from the library after `turns`, or -1 where the engine's mix decides.
+ * @param {import('./game_rules.js').GameShape} shape @param {Turn[]} turns
+ */
+export async function autoLibraryGuess(shape, turns) {
+  return autoLibrary ? autoLibrary(shape, turns) : -1;
+}
 
 /**
  * @typedef {{guess: number, answer: import('./game_rules.js').Answer}} Turn
@@ -85,6 +106,12 @@ export class GameSession {
 
   /** @param {number} type AUTO or 0..6 */
   async propose(type) {
-    return proposeGuess(this.engine, type, this.turns.map((turn) => turn.guess));
+    const played = this.turns.map((turn) => turn.guess);
+    if (type === AUTO && this.engine.report.count > 0) {
+      const guess = await autoLibraryGuess(this.shape, this.turns);
+      // A guess played before would not end the game: the engine's mix then.
+      if (guess >= 0 && !played.includes(guess)) return { code: guess, type: -1, why: 'the strategy library' };
+    }
+    return proposeGuess(this.engine, type, played);
   }
 }

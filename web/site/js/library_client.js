@@ -19,7 +19,7 @@ export class LibraryClient {
   }
 
   /**
-   * @param {'choose' | 'evaluate'} op
+   * @param {'choose' | 'autoChoose' | 'evaluate'} op
    * @param {object} fields
    * @param {(progress: any) => void} [onProgress]
    * @returns {Promise<any>} the result's fields; rejects with Stopped when stopped

@@ -77,6 +77,27 @@ export class StrategyLibrary {
   }
 
   /**
+   * The part of `auto` the library plays (a shipped tree, then entropy where
+   * its opening ships) after `turns`: its guess, or -1 where the engine's
+   * mix decides, as the native front end plays it.
+   * @param {GameShape} shape @param {Turn[]} turns @returns {number}
+   */
+  autoChoose(shape, turns) {
+    const m = this.module;
+    // Any strategy's player carries the game's auto chooser.
+    const player = this.player(shape, this.names[0]);
+    const steps = m._malloc(Math.max(turns.length, 1) * 12);
+    try {
+      turns.forEach(({ guess, answer }, i) => {
+        m.HEAP32.set([guess, answer.exact, answer.total - answer.exact], steps / 4 + 3 * i);
+      });
+      return m._strategy_module_auto_choose(player, steps, turns.length);
+    } finally {
+      m._free(steps);
+    }
+  }
+
+  /**
    * The strategy's guess after `turns`, and the candidates they leave.
    * @param {GameShape} shape @param {string} name @param {Turn[]} turns
    * @returns {{guess: number, left: number, lowest: number}} guess -1 when none is left or none was found

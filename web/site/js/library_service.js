@@ -39,6 +39,14 @@ export class LibraryService {
   }
 
   /**
+   * Auto's library part after `turns`: {guess}, -1 where the engine's mix decides.
+   * @param {GameShape} shape @param {any[]} turns @returns {{guess: number}}
+   */
+  autoChoose(shape, turns) {
+    return { guess: this.library.autoChoose(shape, turns) };
+  }
+
+  /**
    * The strategy's guess after `turns`.
    * @returns {Promise<{guess: number, left: number, fromTree: boolean}>} guess -1 when no candidate is left
    */

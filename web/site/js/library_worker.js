@@ -3,7 +3,7 @@
 // optimal search solves a whole game in one), so this worker is ended to stop
 // one (library_client.js), and nothing else waits on it.
 //
-// Requests {id, op: 'choose' | 'evaluate', ...} are answered with
+// Requests {id, op: 'choose' | 'autoChoose' | 'evaluate', ...} are answered with
 // {id, type: 'result' | 'error', ...}; an evaluation sends
 // {id, type: 'progress', done, unsolved, histogram, secrets} on the way.
 
@@ -25,6 +25,7 @@ const servicePromise = createVorelStrategies().then((module) =>
 
 const handlers = {
   choose: (service, { shape, strategy, turns }) => service.choose(shape, strategy, turns),
+  autoChoose: (service, { shape, turns }) => service.autoChoose(shape, turns),
   evaluate: (service, { id, shape, strategy, limit, keepTree }) =>
     service.evaluate(shape, strategy, {
       limit, keepTree, onProgress: (figures) => scope.postMessage({ id, type: 'progress', ...figures }),
