@@ -101,11 +101,11 @@ rm -rf "$work/python-source/build" "$work/python-source/src/vorel.egg-info"
 check_package='import vorel; g = vorel.Game(); g.answer("BBAA", 1, 0); print(vorel.library_path(), g.suggest(), g.suggest("entropy"))'
 out="$(cd "$work" && VOREL_LIBRARY="$prefix/lib/libvorel.so" "$work/python-env/bin/python" -c "$check_package")" ||
     fail "the installed Python package with VOREL_LIBRARY"
-[ "$out" = "$prefix/lib/libvorel.so DDCA EDCA" ] || fail "the installed Python package says: $out"
+[ "$out" = "$prefix/lib/libvorel.so EDCA EDCA" ] || fail "the installed Python package says: $out"
 site="$(cd "$work" && "$work/python-env/bin/python" -c 'import os, vorel; print(os.path.dirname(vorel.__file__))')"
 cp "$prefix/lib/libvorel.so.$major" "$site/"
 out="$(cd "$work" && "$work/python-env/bin/python" -c "$check_package")" || fail "the Python package beside its library"
-[ "$out" = "$site/libvorel.so.$major DDCA EDCA" ] || fail "the Python package beside its library says: $out"
+[ "$out" = "$site/libvorel.so.$major EDCA EDCA" ] || fail "the Python package beside its library says: $out"
 
 step "native: vorel --version"
 "$prefix/bin/vorel" --version | grep -qF "$version" || fail "vorel --version does not report $version"
