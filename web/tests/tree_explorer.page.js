@@ -1,5 +1,5 @@
 // The strategy-tree explorer on 5 positions and 8 colours (32,768 secrets,
-// 34,629 nodes with auto): the tree built in the worker saves as the native
+// 34,629 nodes with codes): the tree built in the worker saves as the native
 // `vorel evaluate --tree` file (its digest), the figures at the root are the
 // native evaluation's, answers lead down and breadcrumbs back up, the keys
 // move through the outline with the focus kept, a secret's way is found, the
@@ -13,8 +13,8 @@ import { createRequire } from 'node:module';
 import { screenshot } from './page_helpers.js';
 
 const digest = readFileSync(new URL('data/tree_digests.txt', import.meta.url), 'utf8').split('\n')
-  .find((line) => line.startsWith('5 8 5 auto 100 ')).split(' ')[5];
-// `vorel evaluate -n 5 -q 8 --json`: secrets by guesses needed.
+  .find((line) => line.startsWith('5 8 5 codes 100 ')).split(' ')[5];
+// `vorel evaluate -n 5 -q 8 -s codes --json`: secrets by guesses needed.
 const NATIVE_HISTOGRAM = { 1: 1, 2: 5, 3: 79, 4: 1476, 5: 12326, 6: 17528, 7: 1353 };
 const NODES = 34_629;
 
@@ -48,10 +48,10 @@ test.beforeAll(async ({ browser }) => {
   await page.getByLabel('Positions for the tree').fill('5');
   await page.getByLabel('Colours for the tree').fill('8');
   await page.getByLabel('Repeat limit for the tree').fill('5');
-  await page.getByLabel('Strategy for the tree').selectOption({ label: 'auto' });
+  await page.getByLabel('Strategy for the tree').selectOption({ label: 'codes' });
   await page.getByRole('button', { name: 'Build tree' }).click();
   await expect(page.locator('.tx-status')).toHaveText(
-    `5 positions, 8 colours, no repeat limit, auto: ${NODES.toLocaleString('en')} nodes, 32,768 secrets.`,
+    `5 positions, 8 colours, no repeat limit, codes: ${NODES.toLocaleString('en')} nodes, 32,768 secrets.`,
     { timeout: 60_000 });
   await idle();
 });
@@ -62,7 +62,7 @@ test.afterAll(async () => {
 
 test('the whole tree saves as the native tree file', async () => {
   const file = await saved(() => page.getByRole('button', { name: 'Save tree as JSON' }).click());
-  expect(file.name).toBe('tree-5x8-auto.json');
+  expect(file.name).toBe('tree-5x8-codes.json');
   expect(createHash('sha256').update(file.text).digest('hex')).toBe(digest);
   savedTree = file.text;
 });
@@ -168,7 +168,7 @@ test('the shown subtree saves as SVG', async () => {
   await page.locator('.tx-answer-button').first().click();
   const shown = await page.locator('.tx-answer-button').count();
   const file = await saved(() => page.getByRole('button', { name: 'Save shown subtree as SVG' }).click());
-  expect(file.name).toMatch(/^tree-5x8-auto-2-[A-H]{5}\.svg$/);
+  expect(file.name).toMatch(/^tree-5x8-codes-2-[A-H]{5}\.svg$/);
   expect(file.text).toMatch(/^<\?xml [^\n]*\n<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg"/);
   // The node and its children: one group of pegs each.
   expect(file.text.match(/<g transform=/g)).toHaveLength(1 + shown);
@@ -181,14 +181,14 @@ test('the shown subtree saves as SVG', async () => {
 test('a saved tree loads back, and a broken file is refused', async ({}, info) => {
   // From a file on disk: a buffer handed in would be decoded on the page's
   // thread by the test driver itself, a long task of its own.
-  const path = info.outputPath('tree-5x8-auto.json');
+  const path = info.outputPath('tree-5x8-codes.json');
   writeFileSync(path, savedTree);
   await page.getByLabel('Load tree file').setInputFiles(path);
   await expect(page.locator('.tx-status')).toHaveText(
-    `5 positions, 8 colours, no repeat limit, tree-5x8-auto: ${NODES.toLocaleString('en')} nodes, 32,768 secrets.`);
+    `5 positions, 8 colours, no repeat limit, tree-5x8-codes: ${NODES.toLocaleString('en')} nodes, 32,768 secrets.`);
   await idle();
   const again = await saved(() => page.getByRole('button', { name: 'Save tree as JSON' }).click());
-  expect(again.name).toBe('tree-5x8-auto.json');
+  expect(again.name).toBe('tree-5x8-codes.json');
   expect(again.text === savedTree).toBe(true);
 
   await page.getByLabel('Load tree file').setInputFiles({
