@@ -4,7 +4,10 @@
 // that was already played (the engine proposes it again when it told nothing
 // new) is replaced by the lowest candidate so that a game always progresses.
 //
-// `auto` (-1) is the front end's own mix:
+// `auto` (-1) first asks the strategy library, where the page's worker holds
+// it (game_session.js useAutoLibrary): a shipped tree while the game stays in
+// it, then entropy where its opening ships, as the terminal plays. Where the
+// library leaves the game to the engine, auto is the engine's own mix:
 //   1. one or two candidates left: play the (lower) candidate;
 //   2. the code-space scan (type 3) for the first guess, where the engine's
 //      symmetry shortcuts keep it cheap, and while code space x candidates
@@ -15,7 +18,7 @@
 //      (type 4), which needs no table.
 //
 // Beside the engine's, the strategy library's (most-parts, entropy,
-// expected-size, optimal) choose from the history alone; the worker asks
+// expected-size, optimal, deep) choose from the history alone; the worker asks
 // them through the library's own module (library_client.js), without the
 // engine. Engine strategies are their type numbers, library strategies their
 // names.
