@@ -32,6 +32,31 @@ function countSolved(totals, guesses, secrets = 1) {
 }
 
 /**
+ * The guess at a node of a walk over every secret: the last candidate as it
+ * stands; for auto, as natively, the lower of the last two and the library's
+ * guess without a replay; else the history replayed into the engine (its
+ * count checked against the secrets) and the strategy's proposal.
+ * @param {GameSession} session @param {number} strategy
+ * @returns {(history: import('./game_session.js').Turn[], secrets: number[]) => Promise<number>}
+ */
+export function nodeOracle(session, strategy) {
+  return async (history, secrets) => {
+    if (secrets.length === 1) return secrets[0];
+    if (strategy === AUTO && secrets.length === 2) return secrets[0];
+    if (strategy === AUTO) {
+      const guess = await autoLibraryGuess(session.shape, history);
+      if (guess >= 0) return guess;
+    }
+    const report = await session.replay(history);
+    if (report.count !== secrets.length)
+      throw new EngineError(`the engine counts ${report.count} candidates where ${secrets.length} secrets fit the answers`);
+    if (report.count > 0 && report.lowest !== secrets[0])
+      throw new EngineError(`the engine reports ${report.lowest} as the lowest candidate, not ${secrets[0]}`);
+    return (await session.propose(strategy)).code;
+  };
+}
+
+/**
  * @param {import('./engine_client.js').EngineClient} engine
  * @param {{shape: import('./game_rules.js').GameShape, strategy: number, limit?: number,
  *   flags?: {subsetSweep?: boolean, trackColourBounds?: boolean},
@@ -49,24 +74,7 @@ export async function evaluateStrategy(engine, options) {
   const totals = { histogram: [], unsolved: 0, interrupted: false };
   const done = (n) => options.onDone && options.onDone(n);
 
-  // The guess at a node: the history replayed into the engine, then the
-  // strategy's proposal; the last candidate is played as it stands.
-  const oracle = async (history, secrets) => {
-    if (secrets.length === 1) return secrets[0];
-    // As natively: of the last two auto plays the lower, and what auto takes
-    // from the library needs no replay.
-    if (strategy === AUTO && secrets.length === 2) return secrets[0];
-    if (strategy === AUTO) {
-      const guess = await autoLibraryGuess(shape, history);
-      if (guess >= 0) return guess;
-    }
-    const report = await session.replay(history);
-    if (report.count !== secrets.length)
-      throw new EngineError(`the engine counts ${report.count} candidates where ${secrets.length} secrets fit the answers`);
-    if (report.count > 0 && report.lowest !== secrets[0])
-      throw new EngineError(`the engine reports ${report.lowest} as the lowest candidate, not ${secrets[0]}`);
-    return (await session.propose(strategy)).code;
-  };
+  const oracle = nodeOracle(session, strategy);
 
   const walk = async (history, secrets) => {
     if (secrets.length === 0) return;

@@ -5,9 +5,9 @@
 // the order the terminal front end writes them and the JSON is the same.
 
 import { admissibleCodes, admissibleCount, compareAnswers, score, shapeProblem, winningAnswer } from './game_rules.js';
-import { GameSession, autoLibraryGuess } from './game_session.js';
-import { EngineError } from './engine_client.js';
-import { AUTO, strategyAllowsListMode, STRATEGY_NAMES } from './strategy.js';
+import { GameSession } from './game_session.js';
+import { nodeOracle } from './evaluation.js';
+import { strategyAllowsListMode, STRATEGY_NAMES } from './strategy.js';
 import { TreeBuilder } from './tree_table.js';
 import { treeJson } from './tree_json.js';
 
@@ -31,22 +31,7 @@ export async function walkTree(engine, options) {
   const builder = new TreeBuilder(shape);
   const done = (n) => options.onDone && options.onDone(n);
 
-  const oracle = async (history, secrets) => {
-    if (secrets.length === 1) return secrets[0];
-    // As natively: of the last two auto plays the lower, and what auto takes
-    // from the library needs no replay.
-    if (strategy === AUTO && secrets.length === 2) return secrets[0];
-    if (strategy === AUTO) {
-      const guess = await autoLibraryGuess(shape, history);
-      if (guess >= 0) return guess;
-    }
-    const report = await session.replay(history);
-    if (report.count !== secrets.length)
-      throw new EngineError(`the engine counts ${report.count} candidates where ${secrets.length} secrets fit the answers`);
-    if (report.lowest !== secrets[0])
-      throw new EngineError(`the engine reports ${report.lowest} as the lowest candidate, not ${secrets[0]}`);
-    return (await session.propose(strategy)).code;
-  };
+  const oracle = nodeOracle(session, strategy);
 
   const walk = async (history, secrets, parent, answer) => {
     const depth = history.length;
