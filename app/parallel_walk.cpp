@@ -29,11 +29,13 @@
 #include "parallel_walk.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -53,7 +55,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #endif
@@ -328,10 +329,34 @@ struct Channel {
     int foreign_signal = 0;  // the signal from elsewhere that stopped it, if one did
 };
 
-void read_line(Channel& channel, const std::string& line, const std::function<void(int64_t)>& on_done) {
-    std::istringstream in(line);
-    char kind = 0;
-    in >> kind;
+// The numbers of a line, read one after another; one that is missing or
+// malformed reads as 0, and so do all after it. A walk of millions of nodes
+// sends as many lines, which the front end reads alone while the workers end.
+class LineFields {
+public:
+    explicit LineFields(std::string_view text) : rest_(text) {}
+
+    template <typename Number>
+    LineFields& operator>>(Number& value) {
+        while (!rest_.empty() && rest_.front() == ' ') rest_.remove_prefix(1);
+        value = 0;
+        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        if (error != std::errc()) {
+            value = 0;
+            rest_ = {};
+        } else {
+            rest_.remove_prefix(static_cast<size_t>(end - rest_.data()));
+        }
+        return *this;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+void read_line(Channel& channel, std::string_view line, const std::function<void(int64_t)>& on_done) {
+    const char kind = line.empty() ? '\0' : line.front();
+    LineFields in(line.substr(line.empty() ? 0 : 1));
     if (kind == 'p') {
         int64_t done = 0;
         in >> done;
@@ -353,7 +378,7 @@ void read_line(Channel& channel, const std::string& line, const std::function<vo
         channel.totals.interrupted = true;
         in >> channel.foreign_signal;
     } else if (kind == 'e') {
-        channel.error = line.size() > 2 ? line.substr(2) : "worker failed";
+        channel.error = line.size() > 2 ? std::string(line.substr(2)) : "worker failed";
     } else if (kind == 'x') {
         channel.ended = true;
     }
@@ -455,7 +480,7 @@ void collect(WorkerGroup& group, const std::function<void(int64_t)>& on_done) {
             channel.buffer.append(chunk, static_cast<size_t>(n));
             size_t start = 0;
             for (size_t end; (end = channel.buffer.find('\n', start)) != std::string::npos; start = end + 1)
-                read_line(channel, channel.buffer.substr(start, end - start), on_done);
+                read_line(channel, std::string_view(channel.buffer).substr(start, end - start), on_done);
             channel.buffer.erase(0, start);
         }
     }
