@@ -1,5 +1,7 @@
 #include "search/pattern_sweep.h"
 
+#include <cstring>
+
 #include "engine/code_numbering.h"
 #include "engine/engine_state.h"
 #include "engine/state_capacities.h"
@@ -257,10 +259,19 @@ private:
     bool rejected_ = false;
 };
 
-// Whether the q blocks of the run ending at `top` all hold every code.
-bool run_is_full(int32_t top, uint32_t full) {
-    for (int32_t block = top; block > top - engine.colours; --block)
-        if (candidate_block_bits(block) != full) return false;
+// Whether the q blocks of the run ending at `top` all hold every code: its
+// q x q bits, 24 at a time through the same 32-bit windows as
+// candidate_block_bits (which reach at most three bytes past the last bit).
+bool run_is_full(int32_t top) {
+    const int64_t first = static_cast<int64_t>(top - engine.colours + 1) * engine.colours;
+    const int64_t end = first + static_cast<int64_t>(engine.colours) * engine.colours;
+    for (int64_t bit = first; bit < end; bit += 24) {
+        uint32_t window;
+        std::memcpy(&window, candidate_bits() + (bit >> 3), sizeof window);
+        const int64_t left = end - bit;
+        const uint32_t want = left >= 24 ? 0xFFFFFFu : (1u << left) - 1u;
+        if (((window >> (bit & 7)) & want) != want) return false;
+    }
     return true;
 }
 
@@ -277,7 +288,7 @@ PartitionOutcome sweep_bitset(const CanonicalPattern& pattern, PartCounter& coun
     for (int32_t block = blocks - 1; block >= 0; --block) {
         uint32_t bits = candidate_block_bits(block);
         if (bits == 0) continue;  // empty blocks cost neither odometer steps nor scoring
-        if (bits == full && runs && block % q == q - 1 && run_is_full(block, full)) {
+        if (bits == full && runs && block % q == q - 1 && run_is_full(block)) {
             scorer.move_to(block);
             if (!counter.add_run(scorer.run_cells())) return counter.outcome();
             block -= q - 1;
