@@ -3,8 +3,8 @@
 # one worker and then on each count of workers asked for, and every run's
 # time is given with its speed-up over one worker, its efficiency
 # (speed-up / workers) and the machine's load average when it started, since
-# a shared machine makes the figures worth little. The figures and the tree
-# of every run are checked against the one-worker run. Builds nothing.
+# a shared machine makes the figures worth little. The figures of every run
+# are checked against the one-worker run. Builds nothing.
 #
 #   bench/worker_scaling.sh [options] PROGRAM
 #
@@ -12,6 +12,9 @@
 #   --jobs "1 2 6 15"   the worker counts (default "1 2 6", then `nproc`)
 #   --game "N Q STRATEGY"  a game (repeatable; default "5 8 codes" and
 #                       "6 7 codes"); "6 9 codes" takes minutes on one worker
+#   --trees             also keep each run's decision tree and check it (the
+#                       front end then orders the whole tree after the walk,
+#                       which counts in the time)
 #   --one-worker SECONDS  the one-worker time of the (single) game, measured
 #                       before: the one-worker run is then left out, and so
 #                       is the check of the figures
@@ -25,12 +28,14 @@ usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit "
 jobs_list=""
 games=()
 one_worker=""
+trees=0
 program=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --jobs) jobs_list="$2"; shift ;;
         --game) games+=("$2"); shift ;;
         --one-worker) one_worker="$2"; shift ;;
+        --trees) trees=1 ;;
         -h|--help) usage 0 ;;
         -*) echo "unknown option $1" >&2; usage 2 >&2 ;;
         *) program="$1" ;;
@@ -54,13 +59,15 @@ trap 'rm -rf "$work"' EXIT
 
 load() { cut -d' ' -f1 /proc/loadavg; }
 
-# run N Q STRATEGY JOBS: the evaluation's own elapsed seconds (without
-# writing the tree); figures and tree digest in $work/out.JOBS
+# run N Q STRATEGY JOBS: the evaluation's own elapsed seconds; figures (and
+# with --trees the tree's digest) in $work/out.JOBS
 run() {
     local n=$1 q=$2 strategy=$3 jobs=$4
-    "$program" evaluate -n "$n" -q "$q" -s "$strategy" -j "$jobs" --quiet --json --tree "$work/tree.$jobs" \
-        >"$work/json.$jobs"
-    { sed 's/"elapsed_seconds": [0-9.]*//' "$work/json.$jobs"; md5sum <"$work/tree.$jobs.json"; } >"$work/out.$jobs"
+    local tree=()
+    [ "$trees" = 1 ] && tree=(--tree "$work/tree.$jobs")
+    "$program" evaluate -n "$n" -q "$q" -s "$strategy" -j "$jobs" --quiet --json "${tree[@]}" >"$work/json.$jobs"
+    sed 's/"elapsed_seconds": [0-9.]*//' "$work/json.$jobs" >"$work/out.$jobs"
+    [ "$trees" = 1 ] && md5sum <"$work/tree.$jobs.json" >>"$work/out.$jobs"
     sed -n 's/.*"elapsed_seconds": \([0-9.]*\).*/\1/p' "$work/json.$jobs"
 }
 
