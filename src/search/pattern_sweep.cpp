@@ -12,13 +12,6 @@
 namespace vorel {
 namespace {
 
-// The part of the answer that depends on positions 1 .. n-1 (the block's):
-// a block holds the q codes that differ only at position 0, and the answer of
-// each of them is the block's base plus a small per-colour delta, so the
-// sweep spends a few operations per block and one table look-up per candidate.
-// The colour counts of the upper positions, and with them the base, follow
-// the odometer step by step: a step changes one digit in most blocks, and
-// rescoring every block cost more than counting a full one.
 // What a run of q blocks (q x q codes) adds: count[t][e] codes at cell
 // base + 16 t - e, for the t total and e exact hits of positions 0 and 1.
 struct RunCells {
@@ -26,6 +19,13 @@ struct RunCells {
     uint32_t count[3][3] = {};
 };
 
+// The part of the answer that depends on positions 1 .. n-1 (the block's):
+// a block holds the q codes that differ only at position 0, and the answer of
+// each of them is the block's base plus a small per-colour delta, so the
+// sweep spends a few operations per block and one table look-up per candidate.
+// The colour counts of the upper positions, and with them the base, follow
+// the odometer step by step: a step changes one digit in most blocks, and
+// rescoring every block cost more than counting a full one.
 class BlockScorer {
 public:
     explicit BlockScorer(const CanonicalPattern& pattern) : pattern_(pattern) {}
