@@ -8,14 +8,13 @@
 //
 // Every position within the first D guesses (default 3) is kept, and below
 // them every one of at least M candidates (default: none); the heuristic's
-// guess there is found as Chooser::choose finds it. The list holds every
-// position of two candidates or more under a kept guess, depth first, each
-// position's children by answer (exact hits, then total hits), as
-// src/strategy_library/tree_lookup.cpp reads it: a kept guess g as g when
-// some position below it is kept, as -(g + 2) when none is, and -1 for a
-// position that is not kept. --check finds S (default 20) of the list's
-// guesses again, drawn at random, and reports any that differ. Prints the
-// number of kept guesses to stderr.
+// guess there is found as Chooser::choose finds it. The list holds the guess
+// of every kept position, depth first, each position's children by answer
+// (exact hits, then total hits), as src/strategy_library/tree_lookup.cpp
+// reads it with the same D and M (StoredPositions): a guess g as -(g + 2)
+// where no position below it is kept. --check finds S (default
+// 20) of the list's guesses again, drawn at random, and reports any that
+// differ. Prints the number of kept guesses to stderr.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,16 +28,11 @@
 #include <thread>
 #include <vector>
 
+#include "strategy_library/tree_lookup.h"
 #include "vorel/strategy_library.hpp"
 
 namespace vorel::strategy_library {
 namespace {
-
-struct Settings {
-    size_t depth = 3;
-    size_t min_candidates = SIZE_MAX;
-    int32_t threads = 1;
-};
 
 // The parts of `left` by the answers to `guess`, by exact hits, then total
 // hits, the all-hits part (the guess itself) and those of one code left out:
@@ -61,29 +55,20 @@ std::vector<std::pair<Answer, std::vector<int32_t>>> stored_children(const Game&
 
 class GuessLister {
 public:
-    GuessLister(const Game& game, Strategy strategy, const Settings& settings)
-        : game_(game), chooser_(game, strategy), settings_(settings) {}
+    GuessLister(const Game& game, Strategy strategy, const detail::StoredPositions& stored)
+        : game_(game), chooser_(game, strategy), stored_(stored) {}
 
-    bool kept(size_t guesses_so_far, size_t candidates) const {
-        return guesses_so_far < settings_.depth || candidates >= settings_.min_candidates;
-    }
-
-    // The stored entries of the position after `history` (candidates `left`, two or more).
+    // The entries of the position after `history` (candidates `left`, two or more) and below it.
     void list(std::vector<Step>& history, const std::vector<int32_t>& left, std::vector<int32_t>& out) {
-        if (!kept(history.size(), left.size())) {
-            out.push_back(-1);
-            return;
-        }
+        if (!stored_.stored(history.size(), left.size())) return;
         const int32_t guess = chooser_.choose(left, history);
-        ++guesses_;
         const auto children = stored_children(game_, guess, left);
-        bool any_kept = false;
-        for (const auto& child : children) any_kept = any_kept || kept(history.size() + 1, child.second.size());
-        if (!any_kept) {
-            out.push_back(-(guess + 2));
-            return;
-        }
-        out.push_back(guess);
+        bool any_stored = false;
+        for (const auto& child : children)
+            any_stored = any_stored || stored_.stored(history.size() + 1, child.second.size());
+        // -(g + 2): nothing is stored below, so the tree need not split the candidates there.
+        out.push_back(any_stored ? guess : -(guess + 2));
+        if (!any_stored) return;
         for (const auto& [answer, part] : children) {
             history.push_back({guess, answer});
             list(history, part, out);
@@ -91,17 +76,13 @@ public:
         }
     }
 
-    int64_t guesses() const { return guesses_; }
-
 private:
     const Game& game_;
     Chooser chooser_;
-    const Settings& settings_;
-    int64_t guesses_ = 0;
+    const detail::StoredPositions& stored_;
 };
 
-int list_guesses(const Game& game, Strategy strategy, const Settings& settings) {
-    GuessLister opener(game, strategy, settings);
+int list_guesses(const Game& game, Strategy strategy, const detail::StoredPositions& stored, int32_t threads) {
     const std::vector<int32_t>& all = game.admissible_codes();
     std::vector<Step> none;
     const int32_t opening = Chooser(game, strategy).choose(all);
@@ -109,23 +90,22 @@ int list_guesses(const Game& game, Strategy strategy, const Settings& settings) 
     // The opening's parts, shared out over the threads, each listed on its own.
     std::vector<std::vector<int32_t>> lists(children.size());
     std::atomic<size_t> next{0};
-    std::atomic<int64_t> guesses{1};
     std::vector<std::thread> workers;
-    for (int32_t t = 0; t < settings.threads; ++t)
+    for (int32_t t = 0; t < threads; ++t)
         workers.emplace_back([&] {
-            GuessLister lister(game, strategy, settings);
+            GuessLister lister(game, strategy, stored);
             for (size_t i = next++; i < children.size(); i = next++) {
                 std::vector<Step> history{{opening, children[i].first}};
                 lister.list(history, children[i].second, lists[i]);
             }
-            guesses += lister.guesses();
         });
     for (std::thread& worker : workers) worker.join();
+    size_t count = 1;
     std::printf("[%d", opening);
     for (const std::vector<int32_t>& part : lists)
-        for (const int32_t entry : part) std::printf(", %d", entry);
+        for (const int32_t entry : part) std::printf(", %d", entry), ++count;
     std::printf("]\n");
-    std::fprintf(stderr, "%lld guesses kept\n", static_cast<long long>(guesses.load()));
+    std::fprintf(stderr, "%zu guesses kept\n", count);
     return 0;
 }
 
@@ -136,24 +116,25 @@ struct StoredGuess {
     int32_t guess = -1;
 };
 
-bool read_stored(const Game& game, const std::vector<int32_t>& entries, size_t& next, std::vector<Step>& history,
-                 const std::vector<int32_t>& left, std::vector<StoredGuess>& out) {
+bool read_stored(const Game& game, const detail::StoredPositions& kept, const std::vector<int32_t>& entries,
+                 size_t& next, std::vector<Step>& history, const std::vector<int32_t>& left,
+                 std::vector<StoredGuess>& out) {
+    if (!kept.stored(history.size(), left.size())) return true;
     if (next >= entries.size()) return false;
-    const int32_t stored = entries[next++];
-    if (stored == -1) return true;
-    const int32_t guess = stored < -1 ? -(stored + 2) : stored;
+    const int32_t entry = entries[next++];
+    const int32_t guess = entry < -1 ? -(entry + 2) : entry;
     out.push_back({history, left, guess});
-    if (stored < -1) return true;
+    if (entry < -1) return true;
     for (const auto& [answer, part] : stored_children(game, guess, left)) {
         history.push_back({guess, answer});
-        if (!read_stored(game, entries, next, history, part, out)) return false;
+        if (!read_stored(game, kept, entries, next, history, part, out)) return false;
         history.pop_back();
     }
     return true;
 }
 
-int check_guesses(const Game& game, Strategy strategy, const std::string& file, size_t sample, uint32_t seed,
-                  int32_t threads) {
+int check_guesses(const Game& game, Strategy strategy, const detail::StoredPositions& kept, const std::string& file,
+                  size_t sample, uint32_t seed, int32_t threads) {
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -166,7 +147,7 @@ int check_guesses(const Game& game, Strategy strategy, const std::string& file, 
     std::vector<StoredGuess> stored;
     size_t next = 0;
     std::vector<Step> history;
-    if (!read_stored(game, entries, next, history, game.admissible_codes(), stored) || next != entries.size()) {
+    if (!read_stored(game, kept, entries, next, history, game.admissible_codes(), stored) || next != entries.size()) {
         std::printf("%s: the list does not fit the game\n", file.c_str());
         return 1;
     }
@@ -209,18 +190,19 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    Settings settings;
+    detail::StoredPositions stored{3, INT64_MAX};
+    int32_t threads = 1;
     std::string check;
     size_t sample = 20;
     uint32_t seed = 1;
     for (int i = 4; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--depth")
-            settings.depth = static_cast<size_t>(std::atoll(argv[i + 1]));
+            stored.depth = std::atoi(argv[i + 1]);
         else if (arg == "--min-candidates")
-            settings.min_candidates = static_cast<size_t>(std::atoll(argv[i + 1]));
+            stored.min_candidates = std::atoll(argv[i + 1]);
         else if (arg == "--threads")
-            settings.threads = std::max(1, std::atoi(argv[i + 1]));
+            threads = std::max(1, std::atoi(argv[i + 1]));
         else if (arg == "--check")
             check = argv[i + 1];
         else if (arg == "--sample")
@@ -230,6 +212,6 @@ int main(int argc, char** argv) {
     }
     const int32_t positions = std::atoi(argv[1]);
     const Game game({positions, std::atoi(argv[2]), positions});
-    if (!check.empty()) return check_guesses(game, *strategy, check, sample, seed, settings.threads);
-    return list_guesses(game, *strategy, settings);
+    if (!check.empty()) return check_guesses(game, *strategy, stored, check, sample, seed, threads);
+    return list_guesses(game, *strategy, stored, threads);
 }

@@ -214,8 +214,9 @@ struct RunOptions {
     // every secret within this many guesses (0: no cap). Where the uncapped
     // optimum already fits, it is the answer.
     int32_t guess_limit = 0;
-    // Optimal search only: raised by another thread to stop the search
-    // early (finished = false then). May be null.
+    // Optimal search, and opening_guess's search for a heuristic's opening:
+    // raised by another thread to stop the search early (finished = false,
+    // or no opening). May be null.
     std::atomic<bool>* stop = nullptr;
     // Optimal search only: called (from any worker, one call at a time) as
     // the search starts and whenever one of the first guesses' parts is
@@ -269,7 +270,8 @@ StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
 // with every admissible code and no history. For a heuristic its opening
 // (see above), found on `options.threads` workers when the Game has neither
 // shipped nor found it before: call this first to find a large game's
-// openings on more workers than a Chooser's one. For optimal, solve_optimal's
+// openings on more workers than a Chooser's one; -1 when options.stop
+// ended that search (nothing is settled then). For optimal, solve_optimal's
 // first guess (-1 when it hit its node limit).
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options = {});
 

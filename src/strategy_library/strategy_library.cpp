@@ -88,6 +88,8 @@ public:
     }
 };
 
+const GameCodes& game_codes(const Game& game) { return game.data().codes; }
+
 }  // namespace detail
 
 namespace {
@@ -330,7 +332,11 @@ int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history) {
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options) {
     if (strategy == Strategy::optimal) return solve_optimal(game, options).first_guess;
     const detail::GameData& data = game.data();
-    const int32_t rank = data.opening_rank(opening_rule(strategy), worker_count(options.threads));
+    const auto stop = options.stop;
+    const detail::WalkControl control(
+        stop ? std::function<bool()>([stop] { return stop->load(); }) : std::function<bool()>(), {});
+    const int32_t rank = data.opening_rank(opening_rule(strategy), worker_count(options.threads), &control);
+    if (rank < 0) return -1;
     if (strategy == Strategy::deep) return Chooser(game, strategy).choose(game.admissible_codes());
     return rank < 0 ? -1 : data.codes.codes()[static_cast<size_t>(rank)];
 }
