@@ -282,7 +282,7 @@ bool opening_shipped(const Game& game, Strategy strategy);
 
 // The part of the front ends' `auto` that the library plays, so that every
 // front end plays it alike: on the games a decision tree ships for (deep's
-// of 3x4, 4x6 and 5x8, entropy's first guesses of 6x9), the tree's guess
+// of 3x4, 4x6 and 5x8, entropy's at the large positions of 6x9), the tree's guess
 // while the history stays in it; then, on games whose entropy opening ships
 // (opening_shipped), the last candidate where one is left, and entropy's
 // guess while the candidates times the admissible codes stay within

@@ -193,9 +193,12 @@ Answer Game::score(int32_t guess, int32_t secret) const {
 std::vector<int32_t> Game::filter(std::span<const int32_t> candidates, int32_t guess, Answer answer) const {
     std::vector<int32_t> kept;
     const detail::GameCodes& codes = data_->codes;
-    const int32_t guess_rank = guess >= 0 && guess < codes.code_space() ? codes.rank_of(guess) : -1;
     // Admissible codes compare by their records, several times faster than
     // working out their digits: a hint of a large game filters every code.
+    // An answer no code can give takes the plain way (its cell could alias one).
+    const bool possible = answer.exact_hits >= 0 && answer.colour_hits >= 0 &&
+                          answer.exact_hits + answer.colour_hits <= codes.positions();
+    const int32_t guess_rank = possible && guess >= 0 && guess < codes.code_space() ? codes.rank_of(guess) : -1;
     const int32_t cell = 16 * (answer.exact_hits + answer.colour_hits) + answer.exact_hits;
     for (const int32_t code : candidates) {
         const int32_t rank = guess_rank >= 0 && code >= 0 && code < codes.code_space() ? codes.rank_of(code) : -1;
