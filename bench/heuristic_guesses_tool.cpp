@@ -4,7 +4,7 @@
 //
 //   vorel_heuristic_guesses N Q STRATEGY [--depth D] [--min-candidates M] [--threads T]
 //       > guesses.json
-//   vorel_heuristic_guesses N Q STRATEGY --check FILE [--sample S] [--seed X] [--threads T]
+//   vorel_heuristic_guesses N Q STRATEGY --check FILE|shipped [--sample S] [--seed X] [--threads T]
 //
 // Every position within the first D guesses (default 3) is kept, and below
 // them every one of at least M candidates (default: none); the heuristic's
@@ -12,7 +12,8 @@
 // of every kept position, depth first, each position's children by answer
 // (exact hits, then total hits), as src/strategy_library/tree_lookup.cpp
 // reads it with the same D and M (StoredPositions): a guess g as -(g + 2)
-// where no position below it is kept. --check finds S (default
+// where no position below it is kept. --check (of a FILE with the same D and
+// M, or of the tree the library ships for the game) finds S (default
 // 20) of the list's guesses again, drawn at random, and reports any that
 // differ. Prints the number of kept guesses to stderr.
 #include <atomic>
@@ -28,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "strategy_library/shipped_trees.h"
 #include "strategy_library/tree_lookup.h"
 #include "vorel/strategy_library.hpp"
 
@@ -133,8 +135,15 @@ bool read_stored(const Game& game, const detail::StoredPositions& kept, const st
     return true;
 }
 
-int check_guesses(const Game& game, Strategy strategy, const detail::StoredPositions& kept, const std::string& file,
-                  size_t sample, uint32_t seed, int32_t threads) {
+// The entries of a list file, or of the game's shipped tree for "shipped"
+// (whose own depth and least candidates then replace `kept`).
+std::vector<int32_t> read_entries(const Game& game, const std::string& file, detail::StoredPositions& kept) {
+    if (file == "shipped") {
+        const detail::ShippedTree* tree = detail::find_shipped_tree(game.shape());
+        if (tree == nullptr) return {};
+        kept = tree->stored;
+        return {tree->guesses.begin(), tree->guesses.end()};
+    }
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
@@ -144,6 +153,12 @@ int check_guesses(const Game& game, Strategy strategy, const detail::StoredPosit
     std::vector<int32_t> entries;
     std::istringstream numbers(body);
     for (int64_t value; numbers >> value;) entries.push_back(static_cast<int32_t>(value));
+    return entries;
+}
+
+int check_guesses(const Game& game, Strategy strategy, detail::StoredPositions kept, const std::string& file,
+                  size_t sample, uint32_t seed, int32_t threads) {
+    const std::vector<int32_t> entries = read_entries(game, file, kept);
     std::vector<StoredGuess> stored;
     size_t next = 0;
     std::vector<Step> history;
