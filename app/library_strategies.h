@@ -46,9 +46,14 @@ public:
     LibraryStrategy strategy() const { return strategy_; }
 
 private:
+    // A game whose heuristic opening does not ship searches it first, on
+    // every core and stopped by Ctrl-C (Interrupted), not in the chooser.
+    void settle_opening();
+
     LibraryStrategy strategy_;
     strategy_library::Game game_;
     strategy_library::Chooser chooser_;
+    bool opening_settled_ = false;
 };
 
 // The advisor's proposal after `turns`; the advisor is kept between the
