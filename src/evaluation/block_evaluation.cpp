@@ -25,6 +25,7 @@
 #include "simd/block_one_group_sse2.h"
 #include "simd/block_rest_bound_sse2.h"
 #include "simd/block_rest_cells_avx2.h"
+#include "simd/one_group_worst_avx2.h"
 #include "simd/vector_paths.h"
 
 namespace vorel {
@@ -363,6 +364,7 @@ void attach_block_table(int32_t count, int32_t positions, int32_t colours, uint8
     block().held_count = 0;
     block().rest_groups_ready = 0;
     block().block_least_worst = 0;
+    block().guess_worst_known = false;
     block().area = area;
     block().stride = (count + lane_count - 1) / lane_count * lane_count;
     block().count = count;
@@ -396,11 +398,21 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     if (b.groups() <= all_colour_groups) {
         compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
         b.rest_groups_ready = b.groups();
+        b.guess_worst_known = false;
+#if defined(VOREL_HAVE_AVX2)
+        // The exact worst cases make the block's bound needless.
+        if (b.count > 0 && b.count <= lane_count && processor_has_avx2()) {
+            one_group_worst_cases_avx2(b, b.guess_worst);
+            b.guess_worst_known = true;
+            return;
+        }
+#endif
 #if defined(VOREL_HAVE_SSE2)
         if (b.count <= lane_count) b.block_least_worst = one_group_block_bound_sse2(b);
 #endif
         return;
     }
+    b.guess_worst_known = false;
     b.held_count = 0;
     for (int32_t c = 0; c < colours; ++c) {
         b.held_colour[b.held_count] = static_cast<uint8_t>(c);  // without a branch: the colours follow no pattern
@@ -420,6 +432,7 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
     const BlockTable& b = block();
 #if defined(VOREL_HAVE_SSE2)
     if (b.count <= lane_count) {
+        if (block_guess_rejected(x, reject_above)) return {0, 0, true};
         // An empty table (bound 0) rejects nothing.
         if (b.block_least_worst > 0 && b.block_least_worst > reject_above) return {0, 0, true};
         // Sets of one lane group count their parts among the cells in one register.

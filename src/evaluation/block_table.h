@@ -33,6 +33,11 @@ struct BlockTable {
     // A lower bound on the worst case of every guess of the block, from the
     // records that share a rest cell (block_evaluation.cpp); 0 where none is worked out.
     int32_t block_least_worst;
+    // On a set of one lane group, where the processor counts every guess of
+    // the block at once (block_evaluation.cpp): the worst case of guess (x,
+    // rest) for each colour x of the game.
+    bool guess_worst_known;
+    uint8_t guess_worst[max_colours];
 
     uint8_t* column(int32_t b) const { return area + static_cast<int64_t>(stride) * b; }
     uint8_t* rest_cell() const { return column(positions + colours); }

@@ -322,7 +322,9 @@ void take_block_code(int32_t x, int32_t code, bool is_candidate, BlockRest& rest
         set_block_rest(engine.code_digits, rest.counts);
         rest.set = true;
     }
-    const PartitionOutcome outcome = evaluate_block_guess(x, bound, engine.partition_table);
+    const PartitionOutcome outcome = block_guess_rejected(x, bound)
+                                         ? PartitionOutcome{0, 0, true}
+                                         : evaluate_block_guess(x, bound, engine.partition_table);
     if (repeat_patterns().active()) repeat_patterns().keep(pattern, outcome);
     if (call_uses_colour_classes() && family_top == code) colour_classes().keep(code, outcome, evaluated_flag());
     consider_outcome(outcome, code, evaluated_flag());
@@ -606,6 +608,7 @@ bool take_block_backward(int32_t code, int32_t x, int32_t run, int32_t* digits, 
         if (bound < 0) continue;
         PartitionOutcome outcome;
         if (columns) {
+            if (block_guess_rejected(x, bound)) continue;
             outcome = evaluate_block_guess(x, bound, engine.partition_table);
         } else {
             digits[0] = x;

@@ -1,0 +1,105 @@
+// The worst case of every guess of a block at once, for sets of one lane
+// group (at most 16 records) in the block evaluation of evaluation/
+// (block_evaluation.h) on AVX2. Call only when processor_has_avx2().
+// Included by block_evaluation.cpp alone, in its unnamed namespace (see
+// block_cells_sse2.h).
+//
+// On so few records a guess costs its setup more than its counting, and most
+// guesses are rejected. Worked out once per block, two guesses to a register
+// (one in each 128-bit half), the worst cases let the lap reject those
+// guesses with one comparison each and count only the few that may win.
+#pragma once
+
+#include "simd/vector_paths.h"
+
+#if defined(VOREL_HAVE_AVX2)
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/state_capacities.h"
+#include "evaluation/block_table.h"
+
+namespace vorel {
+namespace {
+
+VOREL_AVX2 inline __m256i both_halves(const uint8_t* group) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(group)));
+}
+
+VOREL_AVX2 inline __m256i halves_of(const uint8_t* low, const uint8_t* high) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(low))),
+                                   _mm_load_si128(reinterpret_cast<const __m128i*>(high)), 1);
+}
+
+VOREL_AVX2 inline __m256i bytes_of(int32_t low, int32_t high) {
+    return _mm256_setr_m128i(_mm_set1_epi8(static_cast<char>(low)), _mm_set1_epi8(static_cast<char>(high)));
+}
+
+// The byte shift works within each half, so each guess compares its cells
+// only with its own earlier records, as the one-group count does
+// (block_one_group_sse2.h): the lanes shifted in read 0, no valid cell.
+template <int K>
+VOREL_AVX2 inline __m256i shifted_halves(__m256i v) {
+    return _mm256_slli_si256(v, K);
+}
+
+template <int... K>
+VOREL_AVX2 inline __m256i earlier_in_same_cell_wide(__m256i cells, std::integer_sequence<int, K...>) {
+    __m256i earlier[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    ((earlier[K & 1] = _mm256_sub_epi8(earlier[K & 1], _mm256_cmpeq_epi8(cells, shifted_halves<K + 1>(cells)))), ...);
+    return _mm256_add_epi8(earlier[0], earlier[1]);
+}
+
+// Guesses `x` (low half) and `y` (high half) of the block: the most earlier
+// records any record shares its cell with, in byte 0 of each half.
+template <int shifts>
+VOREL_AVX2 inline __m256i most_earlier_of_pair(const BlockTable& b, int32_t x, int32_t y, __m256i rest, __m256i first,
+                                               __m256i valid) {
+    const int32_t n = b.positions;
+    const __m256i colour = halves_of(b.column(n + x), b.column(n + y));
+    const __m256i not_above =
+        _mm256_cmpeq_epi8(_mm256_subs_epu8(colour, bytes_of(b.rest_count[x], b.rest_count[y])), _mm256_setzero_si256());
+    const __m256i total_hit = _mm256_andnot_si256(not_above, _mm256_set1_epi8(count_scale));
+    const __m256i exact_hit = _mm256_cmpeq_epi8(first, bytes_of(x, y));  // -1 on a hit
+    const __m256i cells = _mm256_add_epi8(_mm256_add_epi8(rest, total_hit), exact_hit);
+    __m256i most = _mm256_and_si256(earlier_in_same_cell_wide(cells, std::make_integer_sequence<int, shifts>{}), valid);
+    most = _mm256_max_epu8(most, _mm256_srli_si256(most, 8));
+    most = _mm256_max_epu8(most, _mm256_srli_si256(most, 4));
+    most = _mm256_max_epu8(most, _mm256_srli_si256(most, 2));
+    return _mm256_max_epu8(most, _mm256_srli_si256(most, 1));
+}
+
+template <int shifts>
+VOREL_AVX2 void one_group_worst_with(const BlockTable& b, uint8_t* worst) {
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
+                                          8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i valid = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(b.count)), lane);
+    const __m256i rest = both_halves(b.rest_cell());
+    const __m256i first = both_halves(b.column(0));
+    const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
+    for (int32_t x = 0; x < colours; x += 2) {
+        // An odd last colour takes both halves.
+        const int32_t y = x + 1 < colours ? x + 1 : x;
+        const __m256i most = most_earlier_of_pair<shifts>(b, x, y, rest, first, valid);
+        worst[x] = static_cast<uint8_t>(_mm256_extract_epi8(most, 0) + 1);
+        worst[y] = static_cast<uint8_t>(_mm256_extract_epi8(most, 16) + 1);
+    }
+}
+
+// worst[x]: the worst case of guess (x, rest) for every colour x of a table
+// of 1 .. 16 records whose rest cells are worked out.
+VOREL_AVX2 void one_group_worst_cases_avx2(const BlockTable& b, uint8_t* worst) {
+    // Shifts past the last record compare only with the zeros shifted in.
+    if (b.count <= 4) return one_group_worst_with<3>(b, worst);
+    if (b.count <= 8) return one_group_worst_with<7>(b, worst);
+    if (b.count <= 12) return one_group_worst_with<11>(b, worst);
+    return one_group_worst_with<15>(b, worst);
+}
+
+}  // namespace
+}  // namespace vorel
+
+#endif
