@@ -400,9 +400,13 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
         b.rest_groups_ready = b.groups();
         b.guess_worst_known = false;
 #if defined(VOREL_HAVE_AVX2)
-        // The exact worst cases make the block's bound needless.
-        if (b.count > 0 && b.count <= lane_count && processor_has_avx2()) {
-            one_group_worst_cases_avx2(b, b.guess_worst);
+        // The exact worst cases make the block's bounds needless.
+        if (b.count > 0 && b.count <= 2 * lane_count && processor_has_avx2()) {
+            if (b.count <= lane_count) {
+                one_group_worst_cases_avx2(b, b.guess_worst);
+            } else {
+                two_group_worst_cases_avx2(b, b.guess_worst);
+            }
             b.guess_worst_known = true;
             return;
         }
@@ -439,6 +443,11 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
         return one_group_outcome_sse2(b, x, reject_above, partition, write_partition);
     }
 #endif
+    if (b.guess_worst_known) {
+        if (block_guess_rejected(x, reject_above)) return {0, 0, true};
+        // Otherwise no bound can reject it either.
+        return count_in_bytes(b, x, reject_above, partition);
+    }
     // A part must have grown past the bound: an empty table, whose bound is 0, rejects nothing.
     if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above) return {0, 0, true};
     if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);

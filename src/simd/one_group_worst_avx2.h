@@ -21,6 +21,7 @@
 
 #include "engine/state_capacities.h"
 #include "evaluation/block_table.h"
+#include "simd/block_count_rounds_avx2.h"
 
 namespace vorel {
 namespace {
@@ -97,6 +98,58 @@ VOREL_AVX2 void one_group_worst_cases_avx2(const BlockTable& b, uint8_t* worst) 
     if (b.count <= 8) return one_group_worst_with<7>(b, worst);
     if (b.count <= 12) return one_group_worst_with<11>(b, worst);
     return one_group_worst_with<15>(b, worst);
+}
+
+template <int K>
+VOREL_AVX2 inline __m256i rotated_halves(__m256i v) {
+    return _mm256_alignr_epi8(v, v, K);
+}
+
+// In each lane, the records of `rotations` (the first group, rotated by 0
+// in the low half and by 8 in the high one) that hold the lane's cell of `cells`.
+template <int... K>
+VOREL_AVX2 inline __m256i matches_across(__m256i cells, __m256i rotations, std::integer_sequence<int, K...>) {
+    __m256i across[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    ((across[K & 1] = _mm256_sub_epi8(across[K & 1], _mm256_cmpeq_epi8(cells, rotated_halves<K>(rotations)))), ...);
+    return _mm256_add_epi8(across[0], across[1]);
+}
+
+// Two lane groups (17 .. 32 records), one guess to a register: each record
+// of the second group also shares its cell with every record of the first
+// that holds the same, counted against the first group rotated by 0 .. 15
+// lanes, eight rotations in each half.
+VOREL_AVX2 inline int32_t two_group_most_earlier(const BlockTable& b, int32_t x, __m256i rest_x, __m256i first,
+                                                 __m256i high_valid) {
+    const __m256i cells = wide_group_cells(b, x, rest_x, first, 0);
+    const __m256i within = earlier_in_same_cell_wide(cells, std::make_integer_sequence<int, 15>{});
+    const __m256i low = _mm256_permute2x128_si256(cells, cells, 0x00);
+    const __m256i high = _mm256_permute2x128_si256(cells, cells, 0x11);
+    const __m256i rotations = _mm256_blend_epi32(low, _mm256_alignr_epi8(low, low, 8), 0xF0);
+    const __m256i across_both = matches_across(high, rotations, std::make_integer_sequence<int, 8>{});
+    const __m128i across_all =
+        _mm_add_epi8(_mm256_castsi256_si128(across_both), _mm256_extracti128_si256(across_both, 1));
+    const __m128i second = _mm_and_si128(_mm_add_epi8(_mm256_extracti128_si256(within, 1), across_all),
+                                         _mm256_castsi256_si128(high_valid));
+    __m128i most = _mm_max_epu8(_mm256_castsi256_si128(within), second);
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 8));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 2));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 1));
+    return _mm_cvtsi128_si32(most) & 0xFF;
+}
+
+// worst[x] as one_group_worst_cases_avx2 gives it, for a table of 17 .. 32
+// records whose rest cells are worked out.
+VOREL_AVX2 void two_group_worst_cases_avx2(const BlockTable& b, uint8_t* worst) {
+    const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
+                                          8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i high_valid = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(b.count - block_lane_count)), lane);
+    const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
+    for (int32_t x = 0; x < colours; ++x) {
+        const __m256i rest_x = _mm256_set1_epi8(static_cast<char>(b.rest_count[x]));
+        const __m256i first = _mm256_set1_epi8(static_cast<char>(x));
+        worst[x] = static_cast<uint8_t>(two_group_most_earlier(b, x, rest_x, first, high_valid) + 1);
+    }
 }
 
 }  // namespace
