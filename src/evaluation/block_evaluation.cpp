@@ -365,6 +365,7 @@ void attach_block_table(int32_t count, int32_t positions, int32_t colours, uint8
     block().rest_groups_ready = 0;
     block().block_least_worst = 0;
     block().guess_worst_known = false;
+    block().guess_worst_exact = false;
     block().area = area;
     block().stride = (count + lane_count - 1) / lane_count * lane_count;
     block().count = count;
@@ -388,6 +389,29 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
 // the rest's own colours costs more than it saves on so few groups.
 constexpr int32_t all_colour_groups = 2;
 
+// The worst cases of every guess of the block on its first two lane groups,
+// where the processor has the lanes for them and the rest cells are worked
+// out: on small sets a bound most guesses fail, found at a fraction of the
+// cost of counting them one by one; true when they are the exact ones.
+namespace {
+bool find_guess_worst_cases() {
+    BlockTable& b = block();
+    b.guess_worst_known = false;
+    b.guess_worst_exact = false;
+#if defined(VOREL_HAVE_AVX2)
+    if (b.count == 0 || b.colours > max_colours || !processor_has_avx2()) return false;
+    if (b.count <= lane_count) {
+        one_group_worst_cases_avx2(b, b.guess_worst);
+    } else {
+        two_group_worst_cases_avx2(b, b.guess_worst);
+    }
+    b.guess_worst_known = true;
+    b.guess_worst_exact = b.count <= 2 * lane_count;
+#endif
+    return b.guess_worst_exact;
+}
+}  // namespace
+
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     BlockTable& b = block();
     rest_histogram().ready = false;
@@ -395,28 +419,18 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
     for (int32_t c = 0; c < colours; ++c) b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
     b.block_least_worst = 0;
+    b.guess_worst_known = false;
+    b.guess_worst_exact = false;
     if (b.groups() <= all_colour_groups) {
         compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
         b.rest_groups_ready = b.groups();
-        b.guess_worst_known = false;
-#if defined(VOREL_HAVE_AVX2)
         // The exact worst cases make the block's bounds needless.
-        if (b.count > 0 && b.count <= 2 * lane_count && processor_has_avx2()) {
-            if (b.count <= lane_count) {
-                one_group_worst_cases_avx2(b, b.guess_worst);
-            } else {
-                two_group_worst_cases_avx2(b, b.guess_worst);
-            }
-            b.guess_worst_known = true;
-            return;
-        }
-#endif
+        if (find_guess_worst_cases()) return;
 #if defined(VOREL_HAVE_SSE2)
         if (b.count <= lane_count) b.block_least_worst = one_group_block_bound_sse2(b);
 #endif
         return;
     }
-    b.guess_worst_known = false;
     b.held_count = 0;
     for (int32_t c = 0; c < colours; ++c) {
         b.held_colour[b.held_count] = static_cast<uint8_t>(c);  // without a branch: the colours follow no pattern
@@ -430,6 +444,7 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     if (b.count >= lane_counting_records) return;
 #endif
     ensure_rest_cells(b.groups());
+    find_guess_worst_cases();
 }
 
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
@@ -443,11 +458,9 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
         return one_group_outcome_sse2(b, x, reject_above, partition, write_partition);
     }
 #endif
-    if (b.guess_worst_known) {
-        if (block_guess_rejected(x, reject_above)) return {0, 0, true};
-        // Otherwise no bound can reject it either.
-        return count_in_bytes(b, x, reject_above, partition);
-    }
+    if (block_guess_rejected(x, reject_above)) return {0, 0, true};
+    // An exact worst case that does not reject leaves no bound that can.
+    if (b.guess_worst_exact) return count_in_bytes(b, x, reject_above, partition);
     // A part must have grown past the bound: an empty table, whose bound is 0, rejects nothing.
     if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above) return {0, 0, true};
     if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);

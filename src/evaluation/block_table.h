@@ -33,10 +33,13 @@ struct BlockTable {
     // A lower bound on the worst case of every guess of the block, from the
     // records that share a rest cell (block_evaluation.cpp); 0 where none is worked out.
     int32_t block_least_worst;
-    // On a set of one lane group, where the processor counts every guess of
-    // the block at once (block_evaluation.cpp): the worst case of guess (x,
-    // rest) for each colour x of the game.
+    // Where the processor counts every guess of the block at once
+    // (block_evaluation.cpp): for each colour x of the game, the worst case
+    // of guess (x, rest) on the first two lane groups, which is the guess's
+    // own on sets that small (guess_worst_exact) and a lower bound on it
+    // otherwise.
     bool guess_worst_known;
+    bool guess_worst_exact;
     uint8_t guess_worst[max_colours];
 
     uint8_t* column(int32_t b) const { return area + static_cast<int64_t>(stride) * b; }

@@ -138,12 +138,14 @@ VOREL_AVX2 inline int32_t two_group_most_earlier(const BlockTable& b, int32_t x,
     return _mm_cvtsi128_si32(most) & 0xFF;
 }
 
-// worst[x] as one_group_worst_cases_avx2 gives it, for a table of 17 .. 32
-// records whose rest cells are worked out.
+// worst[x] as one_group_worst_cases_avx2 gives it, but over the first 32
+// records alone, for a table of more than 16 records whose first two lane
+// groups have their rest cells worked out.
 VOREL_AVX2 void two_group_worst_cases_avx2(const BlockTable& b, uint8_t* worst) {
     const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
                                           8, 9, 10, 11, 12, 13, 14, 15);
-    const __m256i high_valid = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(b.count - block_lane_count)), lane);
+    const int32_t second_group = b.count < 2 * block_lane_count ? b.count - block_lane_count : block_lane_count;
+    const __m256i high_valid = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(second_group)), lane);
     const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
     for (int32_t x = 0; x < colours; ++x) {
         const __m256i rest_x = _mm256_set1_epi8(static_cast<char>(b.rest_count[x]));
