@@ -405,6 +405,9 @@ bool find_guess_worst_cases() {
     } else {
         two_group_worst_cases_avx2(b, b.guess_worst);
     }
+    b.least_guess_worst = b.count;
+    for (int32_t c = 0; c < b.colours; ++c)
+        b.least_guess_worst = b.guess_worst[c] < b.least_guess_worst ? b.guess_worst[c] : b.least_guess_worst;
     b.guess_worst_known = true;
     b.guess_worst_exact = b.count <= 2 * lane_count;
 #endif

@@ -49,6 +49,11 @@ PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* 
 // without counting: on the smallest sets the worst case of every guess of
 // the block is worked out with its rest, and the lap asks here first, since
 // the call would cost more than the answer.
+// ... and every guess of the block is.
+inline bool block_rejects_every_guess(int32_t reject_above) {
+    const BlockTable& b = evaluation_scratch().block;
+    return b.guess_worst_known && b.least_guess_worst > reject_above;
+}
 inline bool block_guess_rejected(int32_t x, int32_t reject_above) {
     const BlockTable& b = evaluation_scratch().block;
     return b.guess_worst_known && static_cast<uint32_t>(x) < static_cast<uint32_t>(max_colours) &&

@@ -41,6 +41,7 @@ struct BlockTable {
     bool guess_worst_known;
     bool guess_worst_exact;
     uint8_t guess_worst[max_colours];
+    int32_t least_guess_worst;  // the smallest of them
 
     uint8_t* column(int32_t b) const { return area + static_cast<int64_t>(stride) * b; }
     uint8_t* rest_cell() const { return column(positions + colours); }
