@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "engine/state_capacities.h"
@@ -90,12 +91,121 @@ VOREL_AVX2 void one_group_worst_with(const BlockTable& b, uint8_t* worst) {
     }
 }
 
+// Sets of at most 8 (or 4) records: four (or eight) guesses to a register,
+// one in each 64-bit (or 32-bit) slot. The shifts within a slot shift in
+// zeros at its bottom, as the byte shifts do for a half.
+template <int width>
+struct GuessSlots;
+template <>
+struct GuessSlots<8> {
+    static constexpr int count = 4;
+    template <int K>
+    VOREL_AVX2 static __m256i shifted(__m256i v) {
+        return _mm256_slli_epi64(v, 8 * K);
+    }
+    VOREL_AVX2 static __m256i gathered(const uint8_t* const* groups) {
+        uint64_t bytes[count];
+        for (int32_t s = 0; s < count; ++s) std::memcpy(&bytes[s], groups[s], sizeof bytes[s]);
+        return _mm256_setr_epi64x(static_cast<int64_t>(bytes[0]), static_cast<int64_t>(bytes[1]),
+                                  static_cast<int64_t>(bytes[2]), static_cast<int64_t>(bytes[3]));
+    }
+    VOREL_AVX2 static __m256i repeated(const uint8_t* values) {
+        constexpr uint64_t ones = 0x0101010101010101u;
+        return _mm256_setr_epi64x(static_cast<int64_t>(values[0] * ones), static_cast<int64_t>(values[1] * ones),
+                                  static_cast<int64_t>(values[2] * ones), static_cast<int64_t>(values[3] * ones));
+    }
+    VOREL_AVX2 static __m256i broadcast(const uint8_t* group) {
+        uint64_t bytes;
+        std::memcpy(&bytes, group, sizeof bytes);
+        return _mm256_set1_epi64x(static_cast<int64_t>(bytes));
+    }
+    // The largest byte of each slot, into its lowest byte.
+    VOREL_AVX2 static __m256i largest(__m256i v) {
+        v = _mm256_max_epu8(v, _mm256_srli_epi64(v, 32));
+        v = _mm256_max_epu8(v, _mm256_srli_epi64(v, 16));
+        return _mm256_max_epu8(v, _mm256_srli_epi64(v, 8));
+    }
+};
+template <>
+struct GuessSlots<4> {
+    static constexpr int count = 8;
+    template <int K>
+    VOREL_AVX2 static __m256i shifted(__m256i v) {
+        return _mm256_slli_epi32(v, 8 * K);
+    }
+    VOREL_AVX2 static __m256i gathered(const uint8_t* const* groups) {
+        int32_t bytes[count];
+        for (int32_t s = 0; s < count; ++s) std::memcpy(&bytes[s], groups[s], sizeof bytes[s]);
+        return _mm256_setr_epi32(bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    }
+    VOREL_AVX2 static __m256i repeated(const uint8_t* values) {
+        constexpr uint32_t ones = 0x01010101u;
+        int32_t bytes[count];
+        for (int32_t s = 0; s < count; ++s) bytes[s] = static_cast<int32_t>(values[s] * ones);
+        return _mm256_setr_epi32(bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]);
+    }
+    VOREL_AVX2 static __m256i broadcast(const uint8_t* group) {
+        int32_t bytes;
+        std::memcpy(&bytes, group, sizeof bytes);
+        return _mm256_set1_epi32(bytes);
+    }
+    VOREL_AVX2 static __m256i largest(__m256i v) {
+        v = _mm256_max_epu8(v, _mm256_srli_epi32(v, 16));
+        return _mm256_max_epu8(v, _mm256_srli_epi32(v, 8));
+    }
+};
+
+template <typename Slots, int... K>
+VOREL_AVX2 inline __m256i earlier_in_same_slot_cell(__m256i cells, std::integer_sequence<int, K...>) {
+    __m256i earlier[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    ((earlier[K & 1] =
+          _mm256_sub_epi8(earlier[K & 1], _mm256_cmpeq_epi8(cells, Slots::template shifted<K + 1>(cells)))),
+     ...);
+    return _mm256_add_epi8(earlier[0], earlier[1]);
+}
+
+template <int width>
+VOREL_AVX2 void slot_worst_cases(const BlockTable& b, uint8_t* worst) {
+    using Slots = GuessSlots<width>;
+    constexpr int slots = Slots::count;
+    const int32_t n = b.positions;
+    uint8_t in_slot[width];
+    for (int32_t j = 0; j < width; ++j) in_slot[j] = j < b.count ? 0xFF : 0;
+    const __m256i valid = Slots::broadcast(in_slot);
+    const __m256i rest = Slots::broadcast(b.rest_cell());
+    const __m256i first = Slots::broadcast(b.column(0));
+    const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
+    for (int32_t x = 0; x < colours; x += slots) {
+        // Past the last colour the slots repeat it.
+        const uint8_t* colour_columns[slots];
+        uint8_t guess[slots], rest_of[slots];
+        for (int32_t s = 0; s < slots; ++s) {
+            const int32_t c = x + s < colours ? x + s : colours - 1;
+            colour_columns[s] = b.column(n + c);
+            guess[s] = static_cast<uint8_t>(c);
+            rest_of[s] = b.rest_count[c];
+        }
+        const __m256i colour = Slots::gathered(colour_columns);
+        const __m256i not_above =
+            _mm256_cmpeq_epi8(_mm256_subs_epu8(colour, Slots::repeated(rest_of)), _mm256_setzero_si256());
+        const __m256i total_hit = _mm256_andnot_si256(not_above, _mm256_set1_epi8(count_scale));
+        const __m256i exact_hit = _mm256_cmpeq_epi8(first, Slots::repeated(guess));  // -1 on a hit
+        const __m256i cells = _mm256_add_epi8(_mm256_add_epi8(rest, total_hit), exact_hit);
+        const __m256i most = Slots::largest(_mm256_and_si256(
+            earlier_in_same_slot_cell<Slots>(cells, std::make_integer_sequence<int, width - 1>{}), valid));
+        alignas(32) uint8_t bytes[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(bytes), most);
+        for (int32_t s = 0; s < slots && x + s < colours; ++s)
+            worst[x + s] = static_cast<uint8_t>(bytes[width * s] + 1);
+    }
+}
+
 // worst[x]: the worst case of guess (x, rest) for every colour x of a table
 // of 1 .. 16 records whose rest cells are worked out.
 VOREL_AVX2 void one_group_worst_cases_avx2(const BlockTable& b, uint8_t* worst) {
     // Shifts past the last record compare only with the zeros shifted in.
-    if (b.count <= 4) return one_group_worst_with<3>(b, worst);
-    if (b.count <= 8) return one_group_worst_with<7>(b, worst);
+    if (b.count <= 4) return slot_worst_cases<4>(b, worst);
+    if (b.count <= 8) return slot_worst_cases<8>(b, worst);
     if (b.count <= 12) return one_group_worst_with<11>(b, worst);
     return one_group_worst_with<15>(b, worst);
 }
