@@ -393,17 +393,16 @@ constexpr int32_t all_colour_groups = 2;
 // where the processor has the lanes for them and the rest cells are worked
 // out: on small sets a bound most guesses fail, found at a fraction of the
 // cost of counting them one by one; true when they are the exact ones.
-// Past this many records the first two lane groups seldom reject a guess
-// the rest-cell bound would not, and cost more than they save (measured on
-// 5x8 sets of about 140 records).
-constexpr int32_t first_groups_bound_records = 128;
-
 namespace {
 bool find_guess_worst_cases() {
     BlockTable& b = block();
     b.guess_worst_known = false;
     b.guess_worst_exact = false;
 #if defined(VOREL_HAVE_AVX2)
+    // Past this many records the first two lane groups seldom reject a guess
+    // the rest-cell bound would not, and cost more than they save (measured
+    // on 5x8 sets of about 140 records).
+    constexpr int32_t first_groups_bound_records = 128;
     if (b.count == 0 || b.count > first_groups_bound_records || b.colours > max_colours || !processor_has_avx2())
         return false;
     if (b.count <= lane_count) {
