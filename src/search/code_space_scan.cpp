@@ -333,14 +333,13 @@ void take_block_code(int32_t x, int32_t code, bool is_candidate, BlockRest& rest
 // Whether no code of the block can win, known before any of them is taken:
 // on small sets the block evaluation bounds every guess of a block at once
 // (block_evaluation.h), and unless an outcome is to be kept for codes met
-// later, a block that fails the larger of the two rejection bounds needs no
-// code-by-code visit. The rest is worked out here, as the first code taken
-// would.
+// later, a block that fails the candidates' rejection bound (never below
+// the others') needs no code-by-code visit. The rest is worked out here, as
+// the first code taken would; only while codes that are no candidate can
+// win, since otherwise the few candidates may not need it.
 bool block_rejects_whole(BlockRest& rest) {
-    if (repeat_patterns().active() || call_uses_colour_classes()) return false;
-    const int32_t candidate = rejection_bound_for(true), other = rejection_bound_for(false);
-    const int32_t bound = candidate > other ? candidate : other;
-    if (bound < 0) return false;
+    if (repeat_patterns().active() || call_uses_colour_classes() || rejection_bound_for(false) < 0) return false;
+    const int32_t bound = rejection_bound_for(true);
     if (!rest.set) {
         set_block_rest(engine.code_digits, rest.counts);
         rest.set = true;
