@@ -9,7 +9,11 @@
 //     positions) four partial tables. Both are checked when a part could
 //     have passed the bound (partial_partition.h).
 // Up to 255 records a lower bound from the rest cells rejects most guesses
-// of a block before any counting.
+// of a block before any counting. Before that, where the processor has AVX2,
+// sets of up to 128 records work out the worst case of every guess of the
+// block at once over their first two lane groups (exact on sets that small),
+// several guesses to a register: most guesses fail it, and the lap then
+// passes them over without a call (block_guess_rejected).
 #include "evaluation/block_evaluation.h"
 
 #include <cstring>
