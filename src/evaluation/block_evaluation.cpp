@@ -9,7 +9,11 @@
 //     positions) four partial tables. Both are checked when a part could
 //     have passed the bound (partial_partition.h).
 // Up to 255 records a lower bound from the rest cells rejects most guesses
-// of a block before any counting.
+// of a block before any counting. Before that, where the processor has AVX2,
+// sets of up to 128 records work out the worst case of every guess of the
+// block at once over their first two lane groups (exact on sets that small),
+// several guesses to a register: most guesses fail it, and the lap then
+// passes them over without a call (block_guess_rejected).
 #include "evaluation/block_evaluation.h"
 
 #include <cstring>
@@ -25,6 +29,7 @@
 #include "simd/block_one_group_sse2.h"
 #include "simd/block_rest_bound_sse2.h"
 #include "simd/block_rest_cells_avx2.h"
+#include "simd/one_group_worst_avx2.h"
 #include "simd/vector_paths.h"
 
 namespace vorel {
@@ -363,6 +368,8 @@ void attach_block_table(int32_t count, int32_t positions, int32_t colours, uint8
     block().held_count = 0;
     block().rest_groups_ready = 0;
     block().block_least_worst = 0;
+    block().guess_worst_known = false;
+    block().guess_worst_exact = false;
     block().area = area;
     block().stride = (count + lane_count - 1) / lane_count * lane_count;
     block().count = count;
@@ -386,6 +393,37 @@ void load_block_table(const uint8_t* records, int32_t count, int32_t positions, 
 // the rest's own colours costs more than it saves on so few groups.
 constexpr int32_t all_colour_groups = 2;
 
+// The worst cases of every guess of the block on its first two lane groups,
+// where the processor has the lanes for them and the rest cells are worked
+// out: on small sets a bound most guesses fail, found at a fraction of the
+// cost of counting them one by one; true when they are the exact ones.
+namespace {
+bool find_guess_worst_cases() {
+    BlockTable& b = block();
+    b.guess_worst_known = false;
+    b.guess_worst_exact = false;
+#if defined(VOREL_HAVE_AVX2)
+    // Past this many records the first two lane groups seldom reject a guess
+    // the rest-cell bound would not, and cost more than they save (measured
+    // on 5x8 sets of about 140 records).
+    constexpr int32_t first_groups_bound_records = 128;
+    if (b.count == 0 || b.count > first_groups_bound_records || b.colours > max_colours || !processor_has_avx2())
+        return false;
+    if (b.count <= lane_count) {
+        one_group_worst_cases_avx2(b, b.guess_worst);
+    } else {
+        two_group_worst_cases_avx2(b, b.guess_worst);
+    }
+    b.least_guess_worst = b.count;
+    for (int32_t c = 0; c < b.colours; ++c)
+        b.least_guess_worst = b.guess_worst[c] < b.least_guess_worst ? b.guess_worst[c] : b.least_guess_worst;
+    b.guess_worst_known = true;
+    b.guess_worst_exact = b.count <= 2 * lane_count;
+#endif
+    return b.guess_worst_exact;
+}
+}  // namespace
+
 void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     BlockTable& b = block();
     rest_histogram().ready = false;
@@ -393,9 +431,13 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     const int32_t colours = b.colours < max_colours ? b.colours : max_colours;
     for (int32_t c = 0; c < colours; ++c) b.rest_count[c] = static_cast<uint8_t>(rest_counts[c]);
     b.block_least_worst = 0;
+    b.guess_worst_known = false;
+    b.guess_worst_exact = false;
     if (b.groups() <= all_colour_groups) {
         compute_rest_cells(b, digits, all_colours.colour, b.colours, 0, b.groups());
         b.rest_groups_ready = b.groups();
+        // The exact worst cases make the block's bounds needless.
+        if (find_guess_worst_cases()) return;
 #if defined(VOREL_HAVE_SSE2)
         if (b.count <= lane_count) b.block_least_worst = one_group_block_bound_sse2(b);
 #endif
@@ -414,18 +456,23 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts) {
     if (b.count >= lane_counting_records) return;
 #endif
     ensure_rest_cells(b.groups());
+    find_guess_worst_cases();
 }
 
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition) {
     const BlockTable& b = block();
 #if defined(VOREL_HAVE_SSE2)
     if (b.count <= lane_count) {
+        if (block_guess_rejected(x, reject_above)) return {0, 0, true};
         // An empty table (bound 0) rejects nothing.
         if (b.block_least_worst > 0 && b.block_least_worst > reject_above) return {0, 0, true};
         // Sets of one lane group count their parts among the cells in one register.
         return one_group_outcome_sse2(b, x, reject_above, partition, write_partition);
     }
 #endif
+    if (block_guess_rejected(x, reject_above)) return {0, 0, true};
+    // An exact worst case that does not reject leaves no bound that can.
+    if (b.guess_worst_exact) return count_in_bytes(b, x, reject_above, partition);
     // A part must have grown past the bound: an empty table, whose bound is 0, rejects nothing.
     if (b.count > 0 && b.count <= rest_bound_records && least_worst_of_guess(b, x) > reject_above) return {0, 0, true};
     if (b.count <= byte_counter_records) return count_in_bytes(b, x, reject_above, partition);

@@ -18,6 +18,9 @@
 
 #include <cstdint>
 
+#include "engine/state_capacities.h"
+#include "evaluation/block_table.h"
+#include "evaluation/evaluation_scratch.h"
 #include "evaluation/partition_evaluation.h"
 
 namespace vorel {
@@ -41,6 +44,21 @@ void set_block_rest(const int32_t* digits, const int32_t* rest_counts);
 // The outcome of guess (x, rest), as evaluate_guess gives it, with the
 // partition left in `partition` when the guess is not rejected.
 PartitionOutcome evaluate_block_guess(int32_t x, int32_t reject_above, int32_t* partition);
+
+// True when evaluate_block_guess(x, reject_above, ...) is known to reject
+// without counting: on the smallest sets the worst case of every guess of
+// the block is worked out with its rest, and the lap asks here first, since
+// the call would cost more than the answer.
+// ... and every guess of the block is.
+inline bool block_rejects_every_guess(int32_t reject_above) {
+    const BlockTable& b = evaluation_scratch().block;
+    return b.guess_worst_known && b.least_guess_worst > reject_above;
+}
+inline bool block_guess_rejected(int32_t x, int32_t reject_above) {
+    const BlockTable& b = evaluation_scratch().block;
+    return b.guess_worst_known && static_cast<uint32_t>(x) < static_cast<uint32_t>(max_colours) &&
+           b.guess_worst[x] > reject_above;
+}
 
 // The counting of larger sets alone, without the shortcuts before it: in the
 // widest vector lanes the processor has (as evaluate_block_guess counts), in

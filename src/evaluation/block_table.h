@@ -33,6 +33,15 @@ struct BlockTable {
     // A lower bound on the worst case of every guess of the block, from the
     // records that share a rest cell (block_evaluation.cpp); 0 where none is worked out.
     int32_t block_least_worst;
+    // Where the processor counts every guess of the block at once
+    // (block_evaluation.cpp): for each colour x of the game, the worst case
+    // of guess (x, rest) on the first two lane groups, which is the guess's
+    // own on sets that small (guess_worst_exact) and a lower bound on it
+    // otherwise.
+    bool guess_worst_known;
+    bool guess_worst_exact;
+    uint8_t guess_worst[max_colours];
+    int32_t least_guess_worst;  // the smallest of them
 
     uint8_t* column(int32_t b) const { return area + static_cast<int64_t>(stride) * b; }
     uint8_t* rest_cell() const { return column(positions + colours); }

@@ -322,10 +322,29 @@ void take_block_code(int32_t x, int32_t code, bool is_candidate, BlockRest& rest
         set_block_rest(engine.code_digits, rest.counts);
         rest.set = true;
     }
-    const PartitionOutcome outcome = evaluate_block_guess(x, bound, engine.partition_table);
+    const PartitionOutcome outcome = block_guess_rejected(x, bound)
+                                         ? PartitionOutcome{0, 0, true}
+                                         : evaluate_block_guess(x, bound, engine.partition_table);
     if (repeat_patterns().active()) repeat_patterns().keep(pattern, outcome);
     if (call_uses_colour_classes() && family_top == code) colour_classes().keep(code, outcome, evaluated_flag());
     consider_outcome(outcome, code, evaluated_flag());
+}
+
+// Whether no code of the block can win, known before any of them is taken:
+// on small sets the block evaluation bounds every guess of a block at once
+// (block_evaluation.h), and unless an outcome is to be kept for codes met
+// later, a block that fails the candidates' rejection bound (never below
+// the others') needs no code-by-code visit. The rest is worked out here, as
+// the first code taken would; only while codes that are no candidate can
+// win, since otherwise the few candidates may not need it.
+bool block_rejects_whole(BlockRest& rest) {
+    if (repeat_patterns().active() || call_uses_colour_classes() || rejection_bound_for(false) < 0) return false;
+    const int32_t bound = rejection_bound_for(true);
+    if (!rest.set) {
+        set_block_rest(engine.code_digits, rest.counts);
+        rest.set = true;
+    }
+    return block_rejects_every_guess(bound);
 }
 
 // The codes from `cursor` down through the next `count` codes share every digit
@@ -341,7 +360,7 @@ void take_block_codes(int32_t count) {
         rest.counts[c] = engine.colour_tally[c] - (c == top ? tally_unit : 0);
         rest_admissible = rest_admissible && rest.counts[c] <= limit;
     }
-    if (rest_admissible) {
+    if (rest_admissible && !block_rejects_whole(rest)) {
         const uint32_t candidates = block_candidates(top_code, count);
         if (call_uses_colour_classes()) colour_classes().start_block(engine.code_digits);
         for (int32_t k = 0; k < count; ++k) {
@@ -598,7 +617,11 @@ bool take_block_backward(int32_t code, int32_t x, int32_t run, int32_t* digits, 
     const int32_t limit = tally_unit * repeat_limit();
     for (int32_t c = 0; c < engine.colours; ++c)
         if (rest[c] > limit) return false;
-    if (columns) set_block_rest(digits, rest);
+    if (columns) {
+        set_block_rest(digits, rest);
+        const int32_t candidate = best.bound(true), other = best.bound(false);
+        if (block_rejects_every_guess(candidate > other ? candidate : other)) return false;
+    }
     const uint32_t candidates = run_candidates(code, run);
     for (int32_t k = 0; k < run; ++k, ++x, ++code) {
         if (rest[x] + tally_unit > limit) continue;
@@ -606,6 +629,7 @@ bool take_block_backward(int32_t code, int32_t x, int32_t run, int32_t* digits, 
         if (bound < 0) continue;
         PartitionOutcome outcome;
         if (columns) {
+            if (block_guess_rejected(x, bound)) continue;
             outcome = evaluate_block_guess(x, bound, engine.partition_table);
         } else {
             digits[0] = x;

@@ -36,6 +36,8 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
             rest_counts[digits[p]] += count_scale;
         }
         set_block_rest(digits, rest_counts);
+        const BlockTable& block = evaluation_scratch().block;
+        int32_t least_worst = count + 1;
         for (int32_t x = s.q - 1; x >= 0; --x) {
             digits[0] = x;
             GuessPattern guess;
@@ -44,6 +46,16 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
             const int32_t worst = evaluate_guess_scalar(guess, engine.work_area, count, count + 1, want_cells,
                                                         evaluation_scratch().kernel)
                                       .worst;
+            least_worst = std::min(least_worst, worst);
+            // The worst cases worked out for the whole block, where the processor has them.
+            if (block.guess_worst_known) {
+                SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " x " << x);
+                if (block.guess_worst_exact) {
+                    EXPECT_EQ(block.guess_worst[x], worst);
+                } else {
+                    EXPECT_LE(block.guess_worst[x], worst);
+                }
+            }
             for (const int32_t bound :
                  {count + 1, worst, worst - 1, static_cast<int32_t>(rng() % static_cast<uint32_t>(count + 1))}) {
                 SCOPED_TRACE(::testing::Message() << s.n << "x" << s.q << " count " << count << " x " << x << " bound "
@@ -53,6 +65,9 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
                 std::fill(std::begin(got_cells), std::end(got_cells), 0x55);
                 const PartitionOutcome got = evaluate_block_guess(x, bound, got_cells);
                 ASSERT_EQ(got.rejected, want.rejected);
+                if (block_guess_rejected(x, bound)) {
+                    ASSERT_TRUE(want.rejected);
+                }
                 if (want.rejected) continue;
                 EXPECT_EQ(got.worst, want.worst);
                 EXPECT_EQ(got.parts, want.parts);
@@ -60,15 +75,22 @@ void expect_blocks_match_scalar(Shape s, int32_t count, uint32_t table_seed) {
                     for (int32_t e = 0; e <= s.n; ++e) ASSERT_EQ(got_cells[16 * r + e], want_cells[16 * r + e]);
             }
         }
+        // A whole block is passed over only when no guess of it can pass the bound.
+        EXPECT_FALSE(block_rejects_every_guess(least_worst));
+        if (block.guess_worst_exact) {
+            EXPECT_TRUE(block_rejects_every_guess(least_worst - 1));
+        }
     }
 }
 
 // The sizes cover the ways of counting (one lane group, byte counters,
-// partial tables, with and without the bound from the rest cells).
+// partial tables, with and without the bound from the rest cells) and of
+// working out the worst cases of a whole block (four, two or one guess to a
+// register, the first two lane groups alone).
 TEST(BlockEvaluation, MatchesScalarForEveryGuessOfABlock) {
     // One colour (count byte 128 in eight positions), one position (an empty rest), record lengths to 28.
     const Shape shapes[] = {{8, 1}, {8, 2}, {1, 5}, {4, 6}, {5, 8}, {8, 10}, {3, 20}, {8, 20}};
-    const int32_t counts[] = {0, 1, 2, 5, 8, 12, 15, 16, 17, 40, 64, 65, 200, 255, 256, 300};
+    const int32_t counts[] = {0, 1, 2, 4, 5, 8, 9, 12, 15, 16, 17, 32, 33, 40, 64, 65, 128, 129, 200, 255, 256, 300};
     uint32_t seed = 77;
     for (const Shape& s : shapes)
         for (const int32_t count : counts) expect_blocks_match_scalar(s, count, ++seed);
