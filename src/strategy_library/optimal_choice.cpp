@@ -35,10 +35,9 @@ int32_t OptimalChoice::choose(std::span<const int32_t> ranks, std::span<const in
     if (left <= 0) return beyond_limit;
     // An optimal tree splits its set at every guess, so it never takes more
     // guesses than the set has secrets: no cap at or above that binds.
-    if (left >= no_depth_limit || static_cast<int64_t>(ranks.size()) <= left || uncapped_fits(ranks, history_, left)) {
-        history_.assign(guessed.begin(), guessed.end());
+    if (left >= no_depth_limit || static_cast<int64_t>(ranks.size()) <= left)
         return search_.best_guess(ranks, history_);
-    }
+    if (uncapped_fits(ranks, history_, left)) return uncapped_.at(position_key(ranks, guessed)).rank;
     return choose_bounded(ranks, guessed);
 }
 
@@ -54,7 +53,7 @@ bool OptimalChoice::uncapped_fits(std::span<const int32_t> ranks, std::vector<in
     if (static_cast<int64_t>(ranks.size()) <= left) return true;
     if (left <= 1) return false;
     const SetKey key = position_key(ranks, history);
-    if (const auto it = fits_.find(key); it != fits_.end()) return it->second;
+    if (const auto it = uncapped_.find(key); it != uncapped_.end()) return it->second.fits;
     const int32_t rank = search_.best_guess(ranks, history);
     bool fits = rank >= 0;
     if (fits) {
@@ -67,7 +66,7 @@ bool OptimalChoice::uncapped_fits(std::span<const int32_t> ranks, std::vector<in
             }
         history.pop_back();
     }
-    fits_[key] = fits;
+    uncapped_[key] = {fits, rank};
     return fits;
 }
 

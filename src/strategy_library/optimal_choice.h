@@ -42,16 +42,21 @@ public:
 
 private:
     // Whether the uncapped optimal tree from this position finds every
-    // secret within `left` guesses; remembered for the position and, when
-    // it does, for every position of that tree.
+    // secret within `left` guesses; remembered, with the uncapped guess, for
+    // the position and the positions of that tree it looked at.
     bool uncapped_fits(std::span<const int32_t> ranks, std::vector<int32_t>& history, int32_t left);
+
+    struct Uncapped {
+        bool fits;
+        int32_t rank;
+    };
 
     const GameCodes& game_;
     int32_t guess_limit_;
     OptimalSearch search_;
     std::vector<int32_t> history_;
-    // By position (the set and the guesses that led to it): whether its uncapped tree fits.
-    std::unordered_map<SetKey, bool, SetKeyHash> fits_;
+    // By position (the set and the guesses that led to it).
+    std::unordered_map<SetKey, Uncapped, SetKeyHash> uncapped_;
 };
 
 }  // namespace vorel::strategy_library::detail
