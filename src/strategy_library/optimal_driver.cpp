@@ -354,11 +354,11 @@ private:
     std::condition_variable changed_;
 };
 
-// What every worker proved is true everywhere: gather it in worker 0, then
-// (`share`) hand every worker the whole of it for the walk.
-void gather(Workers& workers, bool share = true) {
+// What every worker proved is true everywhere: gathered in worker 0, the
+// others' tables released as they are read.
+void gather(Workers& workers) {
     SolvedSets& into = workers[0]->solved();
-    for (size_t w = 1; w < workers.size(); ++w)
+    for (size_t w = 1; w < workers.size(); ++w) {
         for (const auto& [key, entry] : workers[w]->solved()) {
             SolvedSet& mine = into[key];
             if (entry.exact >= 0)
@@ -366,8 +366,8 @@ void gather(Workers& workers, bool share = true) {
             else if (mine.exact < 0)
                 mine.lower = std::max(mine.lower, entry.lower);
         }
-    if (share)
-        for (size_t w = 1; w < workers.size(); ++w) workers[w]->solved() = into;
+        SolvedSets().swap(workers[w]->solved());
+    }
 }
 
 // Asks the workers for snapshots every so often while the search runs and
@@ -518,7 +518,7 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         proof.nodes += 1;
         if (stop.load()) {
             if (run.checkpoint) {
-                gather(workers, false);  // no walk follows: one copy is enough
+                gather(workers);
                 run.checkpoint(first.solved());
             }
             return proof;
@@ -533,7 +533,12 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         if (run.checkpoint) run.checkpoint(first.solved());
     }
     // The tree of the first optimal guesses, each chosen at its own history,
-    // walked on every worker.
+    // walked on every worker. All of them read what was proven from one
+    // table, so its memory does not grow with the threads; what the walk
+    // still has to search goes into each worker's own.
+    const SolvedSets proven = std::move(first.solved());
+    SolvedSets().swap(first.solved());
+    for (const auto& w : workers) w->share(&proven);
     const size_t root_history = path.size();
     std::atomic<size_t> handed_out{0};
     const auto make_chooser = [&]() -> ChooseGuess {
