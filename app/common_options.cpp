@@ -22,8 +22,9 @@ const char* const rules_text =
 const char* const strategies_text =
     "Strategies (--strategy, by name or number):\n"
     "  auto               the default: aims at the fewest guesses on average, then at the smallest worst case; "
-    "follows a tree of deep shipped for 3x4, 4x6 and 5x8 while the game stays in it, plays entropy where its "
-    "opening ships (up to 65,536 codes, and 6x9), and the engine's codes, candidates and frequency beyond\n"
+    "follows a tree of deep shipped for 3x4, 4x6 and 5x8 while the game stays in it (and entropy's guesses shipped "
+    "for the large positions of 6x9), plays entropy where its opening ships (up to 65,536 codes, and 6x9), and the "
+    "engine's codes, candidates and frequency beyond\n"
     "  patterns (0)       the code pattern with the smallest worst case (a table)\n"
     "  patterns-sweep (1) the same without a table\n"
     "  candidates (2)     the candidate with the smallest worst case\n"

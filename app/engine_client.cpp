@@ -18,6 +18,9 @@ Budgets batch_budgets() {
     Budgets budgets;
     budgets.candidate_pairs *= 16;
     budgets.code_space_pairs *= 16;
+    budgets.fill_bytes *= 64;
+    budgets.sweep_codes *= 64;
+    budgets.list_entries *= 64;
     return budgets;
 }
 

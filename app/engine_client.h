@@ -71,7 +71,10 @@ struct Budgets {
 // For runs that show nothing but progress while they compute (vorel
 // evaluate): guess-search calls sixteen times the work of a frame's, which
 // an interrupt still stops within a fraction of a second, and which spend
-// less of their time on what every call does afresh.
+// less of their time on what every call does afresh. Setup and filter calls
+// take 64 times a frame's codes: a tree walk starts a game at almost every
+// node, and on games up to 6 x 9 its passes then end in one call instead of
+// nine, each of which built its caches anew.
 Budgets batch_budgets();
 
 // The number of repeat patterns of a game: the ways to split its positions

@@ -78,7 +78,34 @@ std::vector<int32_t> LibraryAdvisor::candidates(const std::vector<Turn>& history
     return left;
 }
 
+void LibraryAdvisor::settle_opening() {
+    if (opening_settled_ || strategy_ == LibraryStrategy::optimal) return;
+    // deep opens large games with entropy's opening; its own search stays its own.
+    const LibraryStrategy rule = strategy_ == LibraryStrategy::deep ? LibraryStrategy::entropy : strategy_;
+    if (!strategy_library::opening_shipped(game_, rule)) {
+        std::atomic<bool> stop{false}, searching{true};
+        std::thread watcher([&] {
+            while (searching.load()) {
+                if (interrupt_requested()) {
+                    stop.store(true);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        strategy_library::RunOptions run;
+        run.threads = 0;
+        run.stop = &stop;
+        strategy_library::opening_guess(game_, rule, run);
+        searching.store(false);
+        watcher.join();
+        throw_if_interrupted();
+    }
+    opening_settled_ = true;
+}
+
 int32_t LibraryAdvisor::choose(const std::vector<Turn>& history, std::span<const int32_t> candidates) {
+    if (history.empty()) settle_opening();
     std::vector<int32_t> worked_out;
     if (candidates.empty()) {
         worked_out = this->candidates(history);

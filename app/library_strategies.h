@@ -55,9 +55,14 @@ public:
     int32_t guess_limit() const { return guess_limit_; }
 
 private:
+    // A game whose heuristic opening does not ship searches it first, on
+    // every core and stopped by Ctrl-C (Interrupted), not in the chooser.
+    void settle_opening();
+
     LibraryStrategy strategy_;
     strategy_library::Game game_;
     strategy_library::Chooser chooser_;
+    bool opening_settled_ = false;
     int32_t guess_limit_;
     // Made where the limit leaves no strategy: optimal without it.
     std::unique_ptr<strategy_library::Chooser> uncapped_;

@@ -29,7 +29,14 @@
 #include "parallel_walk.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -48,7 +55,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #endif
@@ -77,6 +83,7 @@ int64_t node_key(int32_t worker, int32_t local) { return (int64_t{worker} << 32)
 
 struct Task {
     int64_t parent_key;
+    int64_t secrets;  // how many reach it: the biggest task is handed out first
     int32_t turns;
     Answer answer;
     Turn history[task_turns];
@@ -109,10 +116,16 @@ struct TaskQueue {
     }
     // The walk is over when nothing is queued and nobody can add more; a
     // worker stops before that when asked to, or when the walk has failed.
+    // The biggest task goes first, so that the walk does not end waiting on
+    // one big subtree taken late while the other workers have nothing left.
     Next take(Task& task) {
         for (;;) {
             acquire();
             if (head < tail && failed.load() == 0) {
+                int32_t biggest = head;
+                for (int32_t i = head + 1; i < tail; ++i)
+                    if (tasks[i].secrets > tasks[biggest].secrets) biggest = i;
+                std::swap(tasks[biggest], tasks[head]);
                 task = tasks[head++];
                 ++busy;
                 release();
@@ -142,6 +155,33 @@ void write_all(int fd, const std::string& text) {
     }
 }
 
+// A worker's finished secrets, sent a few times a second rather than one
+// line per secret: with many workers the lines would cost the front end,
+// which reads them all, more than the walk it shows.
+class ProgressBatch {
+public:
+    explicit ProgressBatch(int fd) : fd_(fd) {}
+    void add(int64_t done) {
+        pending_ += done;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - sent_ >= std::chrono::milliseconds(50)) send(now);
+    }
+    void flush() {
+        if (pending_ != 0) send(std::chrono::steady_clock::now());
+    }
+
+private:
+    void send(std::chrono::steady_clock::time_point now) {
+        write_all(fd_, fmt::format("p {}\n", pending_));
+        pending_ = 0;
+        sent_ = now;
+    }
+
+    int fd_;
+    int64_t pending_ = 0;
+    std::chrono::steady_clock::time_point sent_ = std::chrono::steady_clock::now();
+};
+
 class Worker {
 public:
     Worker(int32_t index, int fd, TaskQueue& queue, const PendingNode& root, int64_t split_above,
@@ -151,7 +191,8 @@ public:
           queue_(queue),
           root_(root),
           split_above_(split_above),
-          walker_(make_walker([fd](int64_t done) { write_all(fd, fmt::format("p {}\n", done)); })) {}
+          progress_(std::make_shared<ProgressBatch>(fd)),
+          walker_(make_walker([progress = progress_](int64_t done) { progress->add(done); })) {}
 
     [[noreturn]] void run() {
         std::string out;
@@ -172,6 +213,7 @@ public:
                 } held{queue_};
                 work_on(task);
             }
+            progress_->flush();
             out = results();
         } catch (const std::exception& error) {
             queue_.failed.store(1);
@@ -184,16 +226,33 @@ public:
     }
 
 private:
+    // The secrets of `from` that fit `turns`, in their order.
+    std::vector<int32_t> fitting(const std::vector<int32_t>& from, std::span<const Turn> turns) const {
+        const GameShape& shape = walker_.options().shape;
+        std::vector<int32_t> kept;
+        for (const int32_t secret : from) {
+            const bool fits = std::all_of(turns.begin(), turns.end(),
+                                          [&](const Turn& t) { return score(shape, t.guess, secret) == t.answer; });
+            if (fits) kept.push_back(secret);
+        }
+        return kept;
+    }
+
+    const std::vector<int32_t>& under_first_answer(const Turn& first) {
+        const auto key = std::make_tuple(first.guess, first.answer.exact_hits, first.answer.total_hits);
+        auto found = first_answer_secrets_.find(key);
+        if (found == first_answer_secrets_.end())
+            found = first_answer_secrets_.emplace(key, fitting(root_.secrets, std::span(&first, 1))).first;
+        return found->second;
+    }
+
     PendingNode node_of(const Task& task) {
         PendingNode node;
         node.history.assign(task.history, task.history + task.turns);
         node.answer = task.answer;
-        const GameShape& shape = walker_.options().shape;
-        for (const int32_t secret : root_.secrets) {
-            const bool fits = std::all_of(node.history.begin(), node.history.end(),
-                                          [&](const Turn& t) { return score(shape, t.guess, secret) == t.answer; });
-            if (fits) node.secrets.push_back(secret);
-        }
+        node.secrets = node.history.empty()
+                           ? root_.secrets
+                           : fitting(under_first_answer(node.history.front()), std::span(node.history).subspan(1));
         // Parents outside this worker are kept apart by a negative number.
         node.parent = task.parent_key < 0 ? -1 : -2 - static_cast<int32_t>(foreign_parents_.size());
         if (task.parent_key >= 0) foreign_parents_.push_back(task.parent_key);
@@ -222,6 +281,7 @@ private:
     Task task_of(const PendingNode& node) const {
         Task task{};
         task.parent_key = node_key(index_, node.parent);
+        task.secrets = static_cast<int64_t>(node.secrets.size());
         task.turns = static_cast<int32_t>(node.history.size());
         task.answer = node.answer;
         std::copy(node.history.begin(), node.history.end(), task.history);
@@ -250,8 +310,12 @@ private:
     TaskQueue& queue_;
     const PendingNode& root_;
     int64_t split_above_;
+    std::shared_ptr<ProgressBatch> progress_;
     TreeWalker walker_;
     std::vector<int64_t> foreign_parents_;
+    // The secrets under each answer to the first guess, kept for the tasks
+    // below it: a task's secrets are found from those, not from every secret.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<int32_t>> first_answer_secrets_;
 };
 
 struct Channel {
@@ -265,10 +329,34 @@ struct Channel {
     int foreign_signal = 0;  // the signal from elsewhere that stopped it, if one did
 };
 
-void read_line(Channel& channel, const std::string& line, const std::function<void(int64_t)>& on_done) {
-    std::istringstream in(line);
-    char kind = 0;
-    in >> kind;
+// The numbers of a line, read one after another; one that is missing or
+// malformed reads as 0, and so do all after it. A walk of millions of nodes
+// sends as many lines, which the front end reads alone while the workers end.
+class LineFields {
+public:
+    explicit LineFields(std::string_view text) : rest_(text) {}
+
+    template <typename Number>
+    LineFields& operator>>(Number& value) {
+        while (!rest_.empty() && rest_.front() == ' ') rest_.remove_prefix(1);
+        value = 0;
+        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        if (error != std::errc()) {
+            value = 0;
+            rest_ = {};
+        } else {
+            rest_.remove_prefix(static_cast<size_t>(end - rest_.data()));
+        }
+        return *this;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+void read_line(Channel& channel, std::string_view line, const std::function<void(int64_t)>& on_done) {
+    const char kind = line.empty() ? '\0' : line.front();
+    LineFields in(line.substr(line.empty() ? 0 : 1));
     if (kind == 'p') {
         int64_t done = 0;
         in >> done;
@@ -290,7 +378,7 @@ void read_line(Channel& channel, const std::string& line, const std::function<vo
         channel.totals.interrupted = true;
         in >> channel.foreign_signal;
     } else if (kind == 'e') {
-        channel.error = line.size() > 2 ? line.substr(2) : "worker failed";
+        channel.error = line.size() > 2 ? std::string(line.substr(2)) : "worker failed";
     } else if (kind == 'x') {
         channel.ended = true;
     }
@@ -392,7 +480,7 @@ void collect(WorkerGroup& group, const std::function<void(int64_t)>& on_done) {
             channel.buffer.append(chunk, static_cast<size_t>(n));
             size_t start = 0;
             for (size_t end; (end = channel.buffer.find('\n', start)) != std::string::npos; start = end + 1)
-                read_line(channel, channel.buffer.substr(start, end - start), on_done);
+                read_line(channel, std::string_view(channel.buffer).substr(start, end - start), on_done);
             channel.buffer.erase(0, start);
         }
     }
@@ -486,7 +574,7 @@ void walk_in_parallel(TreeWalker& walker, PendingNode root, int32_t jobs, const 
     }
     SharedQueue queue;
     (*queue).parent = ::getpid();
-    (*queue).tasks[(*queue).tail++] = Task{-1, 0, {}, {}};
+    (*queue).tasks[(*queue).tail++] = Task{-1, static_cast<int64_t>(root.secrets.size()), 0, {}, {}};
     const int64_t split_above =
         std::max<int64_t>(2, static_cast<int64_t>(root.secrets.size()) / (int64_t{jobs} * tasks_per_job));
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -376,26 +377,39 @@ void type1_6x9_all(benchmark::State& state) {
 }
 BENCHMARK(type1_6x9_all)->Unit(benchmark::kMillisecond);
 
+// The processor time this thread has used, in milliseconds: on a shared
+// machine a call's wall time also counts the time it waited for a core.
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 // Type 1 on the whole 8x10 code space: each continuation call evaluates one
 // pattern against 10^8 candidates, the smallest unit the protocol allows,
 // so a call's time is what a front end waits between redraws. Reports the
-// longest and the median call.
+// longest and the median call, in wall time and in processor time.
 void type1_8x10_calls(benchmark::State& state) {
     set_all_admissible(8, 8, 10);
     Status status;
-    std::vector<double> calls;
+    std::vector<double> calls, cpu;
     for (auto _ : state) {
         tav4(status.data(), VOREL_SEARCH_PREPARE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
         do {
             const auto start = std::chrono::steady_clock::now();
+            const double cpu_start = thread_cpu_ms();
             tav4(status.data(), VOREL_SEARCH_CONTINUE, VOREL_STRATEGY_PATTERNS_SWEEP, 0);
+            cpu.push_back(thread_cpu_ms() - cpu_start);
             calls.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         } while (status[0] == VOREL_PENDING);
     }
     std::sort(calls.begin(), calls.end());
+    std::sort(cpu.begin(), cpu.end());
     state.counters["longest_call_ms"] = calls.back();
     state.counters["median_call_ms"] = calls[calls.size() / 2];
+    state.counters["longest_call_cpu_ms"] = cpu.back();
+    state.counters["median_call_cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["result"] = status[1];
 }
 BENCHMARK(type1_8x10_calls)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,12 +6,14 @@
 //   vorel_openings --check [--threads N] [--most-codes M]
 //       finds the openings of the games in the shipped table again (those
 //       of at most M admissible codes) and reports any that differ;
-//   vorel_openings --show N Q K [--threads N]
-//       every pattern's opening of one game with each heuristic's figures.
+//   vorel_openings --show N Q K [--threads N] [--strategy NAME]
+//       every pattern's opening of one game with each heuristic's figures
+//       (or only NAME's: most-parts, entropy or expected-size).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +111,9 @@ void print_trials(std::FILE* out, const GameCodes& game, Strategy strategy, cons
 }
 
 // The openings of one game; every pattern's figures go to `report` when given.
-ShippedOpenings find_openings(const Shape& shape, int32_t threads, std::FILE* report) {
+// Only `only`'s opening is found when it is a heuristic; the others stay -1.
+ShippedOpenings find_openings(const Shape& shape, int32_t threads, std::FILE* report,
+                              std::optional<Strategy> only = std::nullopt) {
     const GameCodes game(shape.positions, shape.colours, shape.max_repeat);
     const detail::PartWeights weights(static_cast<int32_t>(game.codes().size()));
     ShippedOpenings row;
@@ -117,6 +121,7 @@ ShippedOpenings find_openings(const Shape& shape, int32_t threads, std::FILE* re
     row.colours = static_cast<int8_t>(shape.colours);
     row.max_repeat = static_cast<int8_t>(shape.max_repeat);
     for (const Strategy strategy : heuristics) {
+        if (only && *only != strategy) continue;
         const auto start = std::chrono::steady_clock::now();
         const detail::OpeningSearch search = detail::search_opening(game, weights, strategy, threads);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -215,8 +220,8 @@ int check_table(int32_t threads, int64_t most_codes) {
     return differ == 0 ? 0 : 1;
 }
 
-int show_game(const Shape& shape, int32_t threads) {
-    find_openings(shape, threads, stdout);
+int show_game(const Shape& shape, int32_t threads, std::optional<Strategy> only) {
+    std::printf("%s\n", row_text(find_openings(shape, threads, stdout, only)).c_str());
     return 0;
 }
 
@@ -229,22 +234,31 @@ int main(int argc, char** argv) {
     int64_t most_codes = max_library_code_space;
     bool check = false;
     std::vector<int32_t> show;
+    std::optional<Strategy> only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--threads" && i + 1 < argc)
             threads = std::atoi(argv[++i]);
         else if (arg == "--most-codes" && i + 1 < argc)
             most_codes = std::atoll(argv[++i]);
-        else if (arg == "--check")
+        else if (arg == "--strategy" && i + 1 < argc) {
+            only = parse_strategy(argv[++i]);
+            if (!only) {
+                std::fprintf(stderr, "unknown strategy %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--check")
             check = true;
         else if (arg == "--show" && i + 3 < argc)
             for (int j = 0; j < 3; ++j) show.push_back(std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: %s [--check [--most-codes M] | --show N Q K] [--threads N]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--check [--most-codes M] | --show N Q K [--strategy NAME]] [--threads N]\n",
+                         argv[0]);
             return 2;
         }
     }
     if (threads < 1) threads = 1;
-    if (!show.empty()) return show_game({show[0], show[1], show[2]}, threads);
+    if (!show.empty()) return show_game({show[0], show[1], show[2]}, threads, only);
     return check ? check_table(threads, most_codes) : write_table(threads);
 }

@@ -225,8 +225,9 @@ struct RunOptions {
     // every secret within this many guesses (0: no cap). Where the uncapped
     // optimum already fits, it is the answer.
     int32_t guess_limit = 0;
-    // Optimal search only: raised by another thread to stop the search
-    // early (finished = false then). May be null.
+    // Optimal search, and opening_guess's search for a heuristic's opening:
+    // raised by another thread to stop the search early (finished = false,
+    // or no opening). May be null.
     std::atomic<bool>* stop = nullptr;
     // Optimal search only: called (from any worker, one call at a time) as
     // the search starts and whenever one of the first guesses' parts is
@@ -280,7 +281,8 @@ StrategyReport solve_optimal(const Game& game, const RunOptions& options = {});
 // with every admissible code and no history. For a heuristic its opening
 // (see above), found on `options.threads` workers when the Game has neither
 // shipped nor found it before: call this first to find a large game's
-// openings on more workers than a Chooser's one. For optimal, solve_optimal's
+// openings on more workers than a Chooser's one; -1 when options.stop
+// ended that search (nothing is settled then). For optimal, solve_optimal's
 // first guess (-1 when it hit its node limit).
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options = {});
 
@@ -291,7 +293,7 @@ bool opening_shipped(const Game& game, Strategy strategy);
 
 // The part of the front ends' `auto` that the library plays, so that every
 // front end plays it alike: on the games a decision tree ships for (deep's
-// of 3x4, 4x6 and 5x8, entropy's first guesses of 6x9), the tree's guess
+// of 3x4, 4x6 and 5x8, entropy's at the large positions of 6x9), the tree's guess
 // while the history stays in it; then, on games whose entropy opening ships
 // (opening_shipped), the last candidate where one is left, and entropy's
 // guess while the candidates times the admissible codes stay within

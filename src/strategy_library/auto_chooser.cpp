@@ -13,7 +13,7 @@ class AutoChooserData {
 public:
     explicit AutoChooserData(const Game& game) : game_(game) {
         if (const ShippedTree* shipped = find_shipped_tree(game.shape())) {
-            tree_ = TreeLookup::from_guesses(game, shipped->guesses);
+            tree_ = TreeLookup::from_guesses(game, shipped->guesses, shipped->stored);
             tree_strategy_ = shipped->strategy;
         }
         // Without its shipped opening entropy would first play the whole

@@ -1,6 +1,8 @@
 #include "strategy_library/best_opening.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "strategy_library/heuristic_choice.h"
 #include "strategy_library/history_symmetry.h"
@@ -18,7 +20,7 @@ std::vector<int32_t> pattern_openings(const GameCodes& game) {
 }
 
 WalkTotals play_after_opening(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t rank,
-                              int32_t threads) {
+                              int32_t threads, const WalkControl* control) {
     const auto make_chooser = [&game, &weights, strategy, rank]() -> ChooseGuess {
         auto scratch = std::make_shared<NodeScratch>();
         return
@@ -31,7 +33,7 @@ WalkTotals play_after_opening(const GameCodes& game, const PartWeights& weights,
     std::vector<int32_t> all(game.codes().size());
     for (size_t r = 0; r < all.size(); ++r) all[r] = static_cast<int32_t>(r);
     WalkTotals totals;
-    walk_tree_parallel(game, all, {}, threads, make_chooser, totals);
+    walk_tree_parallel(game, all, {}, threads, make_chooser, totals, control);
     return totals;
 }
 
@@ -41,10 +43,21 @@ bool better_opening(const OpeningTrial& a, const OpeningTrial& b) {
     return a.rank < b.rank;
 }
 
-OpeningSearch search_opening(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t threads) {
+OpeningSearch search_opening(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t threads,
+                             const WalkControl* control) {
     OpeningSearch search;
-    for (const int32_t rank : pattern_openings(game))
-        search.trials.push_back({rank, play_after_opening(game, weights, strategy, rank, threads)});
+    // The trials only ask the control whether to stop.
+    const WalkControl trial_control(
+        control ? std::function<bool()>([control] { return control->stopping(); }) : std::function<bool()>(), {});
+    for (const int32_t rank : pattern_openings(game)) {
+        WalkTotals totals =
+            play_after_opening(game, weights, strategy, rank, threads, control ? &trial_control : nullptr);
+        if (totals.stopped) {
+            search.stopped = true;
+            return search;
+        }
+        search.trials.push_back({rank, std::move(totals)});
+    }
     const OpeningTrial* best = nullptr;
     for (const OpeningTrial& trial : search.trials)
         if (best == nullptr || better_opening(trial, *best)) best = &trial;

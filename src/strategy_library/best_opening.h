@@ -24,9 +24,10 @@ namespace vorel::strategy_library::detail {
 std::vector<int32_t> pattern_openings(const GameCodes& game);
 
 // `strategy` (a heuristic) played against every admissible code after the
-// opening `rank`, on `threads` workers.
+// opening `rank`, on `threads` workers; it stops between choices when
+// `control` says so (totals.stopped).
 WalkTotals play_after_opening(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t rank,
-                              int32_t threads);
+                              int32_t threads, const WalkControl* control = nullptr);
 
 struct OpeningTrial {
     int32_t rank = -1;
@@ -37,11 +38,16 @@ struct OpeningTrial {
 bool better_opening(const OpeningTrial& a, const OpeningTrial& b);
 
 struct OpeningSearch {
-    int32_t best = -1;                 // rank of the best opening
+    int32_t best = -1;                 // rank of the best opening; -1 when stopped
     std::vector<OpeningTrial> trials;  // every pattern's figures, lowest code first
+    bool stopped = false;              // `control` ended the search: no opening was chosen
 };
 
 // Every pattern's opening played in turn, each walk on `threads` workers.
-OpeningSearch search_opening(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t threads);
+// A stop asked for through `control` ends it between two choices. The
+// control is told of no settled secrets: those of the trial walks are not
+// the run's own.
+OpeningSearch search_opening(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t threads,
+                             const WalkControl* control = nullptr);
 
 }  // namespace vorel::strategy_library::detail

@@ -8,6 +8,10 @@
 #include <span>
 #include <vector>
 
+namespace vorel::strategy_library {
+class Game;
+}
+
 namespace vorel::strategy_library::detail {
 
 // Bytes of zeros behind every record table, for the vector loads of the
@@ -48,5 +52,9 @@ private:
     std::vector<int32_t> rank_;
     std::vector<uint8_t> records_;
 };
+
+// The records of a library Game (strategy_library.cpp), for the library's
+// own rooms that work on ranks.
+const GameCodes& game_codes(const Game& game);
 
 }  // namespace vorel::strategy_library::detail

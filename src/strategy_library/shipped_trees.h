@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "strategy_library/tree_lookup.h"
 #include "vorel/strategy_library.hpp"
 
 namespace vorel::strategy_library::detail {
@@ -15,6 +16,7 @@ struct ShippedTree {
     GameShape shape;                   // max_repeat at most positions
     const char* strategy;              // the strategy that made it
     std::span<const int32_t> guesses;  // as TreeLookup::from_guesses takes them
+    StoredPositions stored = {};       // the positions `guesses` holds
 };
 
 std::span<const ShippedTree> shipped_trees();

@@ -41,8 +41,8 @@ public:
     bool is_start(std::span<const int32_t> set, std::span<const int32_t> guessed) const {
         return guessed.empty() && set.size() == codes.codes().size();
     }
-    int32_t opening_rank(Strategy strategy, int32_t threads) const {
-        return openings.rank(codes, weights, strategy, threads);
+    int32_t opening_rank(Strategy strategy, int32_t threads, const WalkControl* control = nullptr) const {
+        return openings.rank(codes, weights, strategy, threads, control);
     }
 
     // Ranks of ascending admissible codes; false for anything else.
@@ -85,6 +85,8 @@ public:
         return choose_heuristic(game.codes, game.weights, strategy, set, guessed, scratch).rank;
     }
 };
+
+const GameCodes& game_codes(const Game& game) { return game.data().codes; }
 
 }  // namespace detail
 
@@ -188,8 +190,18 @@ Answer Game::score(int32_t guess, int32_t secret) const {
 
 std::vector<int32_t> Game::filter(std::span<const int32_t> candidates, int32_t guess, Answer answer) const {
     std::vector<int32_t> kept;
-    for (const int32_t code : candidates)
-        if (score(guess, code) == answer) kept.push_back(code);
+    const detail::GameCodes& codes = data_->codes;
+    // Admissible codes compare by their records, several times faster than
+    // working out their digits: a hint of a large game filters every code.
+    // An answer no code can give takes the plain way (its cell could alias one).
+    const bool possible = answer.exact_hits >= 0 && answer.colour_hits >= 0 &&
+                          answer.exact_hits + answer.colour_hits <= codes.positions();
+    const int32_t guess_rank = possible && guess >= 0 && guess < codes.code_space() ? codes.rank_of(guess) : -1;
+    const int32_t cell = 16 * (answer.exact_hits + answer.colour_hits) + answer.exact_hits;
+    for (const int32_t code : candidates) {
+        const int32_t rank = guess_rank >= 0 && code >= 0 && code < codes.code_space() ? codes.rank_of(code) : -1;
+        if (rank >= 0 ? codes.cell(guess_rank, rank) == cell : score(guess, code) == answer) kept.push_back(code);
+    }
     return kept;
 }
 
@@ -283,9 +295,16 @@ StrategyReport evaluate_strategy(const Game& game, Strategy strategy, std::span<
         first = proof.first_guess;
         report.finished = proof.finished;
     } else {
-        // Settled here on every worker, not in the one that makes the first choice.
-        if (data.is_start(ranks, guessed)) data.opening_rank(opening_rule(strategy), threads);
         const detail::WalkControl control(watch.stop_requested, watch.on_secrets_settled);
+        // Settled here on every worker, not in the one that makes the first
+        // choice; a stop there ends the run before any secret is settled.
+        if (data.is_start(ranks, guessed) && data.opening_rank(opening_rule(strategy), threads, &control) < 0 &&
+            control.stopping()) {
+            report.stopped = true;
+            fill_report(totals, report);
+            report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return report;
+        }
         const auto make_chooser = [&data, strategy, &control, threads]() -> detail::ChooseGuess {
             auto chooser = std::make_shared<detail::ChooserData>(data, strategy, &control, threads);
             return [chooser](std::span<const int32_t> set, std::span<const int32_t> path) {
@@ -340,7 +359,11 @@ int32_t shipped_optimal_depth(GameShape shape, std::span<const Step> history) {
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options) {
     if (strategy == Strategy::optimal) return solve_optimal(game, options).first_guess;
     const detail::GameData& data = game.data();
-    const int32_t rank = data.opening_rank(opening_rule(strategy), worker_count(options.threads));
+    const auto stop = options.stop;
+    const detail::WalkControl control(
+        stop ? std::function<bool()>([stop] { return stop->load(); }) : std::function<bool()>(), {});
+    const int32_t rank = data.opening_rank(opening_rule(strategy), worker_count(options.threads), &control);
+    if (rank < 0) return -1;
     if (strategy == Strategy::deep) return Chooser(game, strategy).choose(game.admissible_codes());
     return rank < 0 ? -1 : data.codes.codes()[static_cast<size_t>(rank)];
 }

@@ -16,7 +16,7 @@ namespace {
 TEST(ShippedTrees, EachReadsWholeAgainstItsGame) {
     for (const detail::ShippedTree& shipped : detail::shipped_trees()) {
         const Game game(shipped.shape);
-        const detail::TreeLookup tree = detail::TreeLookup::from_guesses(game, shipped.guesses);
+        const detail::TreeLookup tree = detail::TreeLookup::from_guesses(game, shipped.guesses, shipped.stored);
         ASSERT_FALSE(tree.empty()) << shipped.shape.positions << "x" << shipped.shape.colours;
         EXPECT_EQ(tree.guess({}),
                   shipped.guesses.front() < -1 ? -(shipped.guesses.front() + 2) : shipped.guesses.front());

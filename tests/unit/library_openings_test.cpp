@@ -1,6 +1,7 @@
 // The heuristics' openings: the patterns' codes they choose from, their
 // figures on the common small games, the shipped table found again, and an
-// opening found once for threads that ask at the same time.
+// opening found once for threads that ask at the same time, or not at all
+// when its search is stopped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +145,25 @@ TEST(LibraryOpenings, FoundOnceForThreadsAskingTogether) {
         EXPECT_EQ(game.codes()[static_cast<size_t>(ranks[t])],
                   detail::shipped_opening(detail::shipped_openings(), 4, 6, 4, heuristics[t % 3]))
             << t;
+}
+
+// A search stopped on request settles nothing: it gives no opening, and
+// the next caller, not stopped, finds the real one.
+TEST(LibraryOpenings, StoppedSearchSettlesNothing) {
+    const detail::GameCodes game(4, 6, 4);
+    const detail::PartWeights weights(static_cast<int32_t>(game.codes().size()));
+    const detail::OpeningCache cache{std::span<const detail::ShippedOpenings>{}};
+    int32_t polls = 0;
+    // Stops after some choices, inside a trial past the first.
+    const detail::WalkControl stop_soon([&polls] { return ++polls > 400; }, {});
+    const detail::OpeningSearch stopped = detail::search_opening(game, weights, Strategy::entropy, 1, &stop_soon);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.best, -1);
+    EXPECT_GT(polls, 400);
+    const detail::WalkControl stop_now([] { return true; }, {});
+    EXPECT_EQ(cache.rank(game, weights, Strategy::entropy, 2, &stop_now), -1);
+    EXPECT_EQ(game.codes()[static_cast<size_t>(cache.rank(game, weights, Strategy::entropy, 2))],
+              detail::shipped_opening(detail::shipped_openings(), 4, 6, 4, Strategy::entropy));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Types 0 and 1: canonical patterns, their evaluation and the chosen pattern.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "engine/engine_state.h"
 #include "search/canonical_pattern.h"
+#include "search/pattern_sweep.h"
 #include "support/candidate_set.h"
 #include "support/game_driver.h"
 #include "vorel.h"
@@ -137,6 +140,40 @@ TEST(PatternStrategies, EdgeGames) {
             const PatternRun run = run_patterns(type);
             EXPECT_EQ(run.result, c.result) << c.n << c.k << c.q << " type " << type;
             EXPECT_EQ(run.calls, c.calls) << c.n << c.k << c.q << " type " << type;
+        }
+    }
+}
+
+// The bitset sweep counts dense stretches a block or a run of q blocks at a
+// time; the list walk scores every code alone. Both must give the whole
+// partition alike, on full runs, runs with a hole, runs cut by the repeat
+// limit, one or two colours and colours past the odometer's longest walk.
+TEST(PatternStrategies, SweepCountsDenseRunsLikeTheList) {
+    struct Case {
+        int32_t n, k, q;
+    };
+    const Case games[] = {{2, 2, 1}, {2, 2, 3}, {3, 3, 2}, {4, 4, 6}, {4, 2, 5}, {3, 3, 18}, {5, 5, 4}};
+    const std::function<bool(int32_t)> sets[] = {
+        [](int32_t) { return true; }, [](int32_t index) { return index % 97 != 41; },  // a hole in a few runs
+        [](int32_t index) { return index / 50 % 3 != 1; },  // dense stretches with ragged edges
+    };
+    for (const Case& g : games) {
+        for (size_t s = 0; s < std::size(sets); ++s) {
+            for (int32_t mask = top_pattern_mask(g.n); mask >= 0; --mask) {
+                set_candidates(g.n, g.k, g.q, sets[s]);
+                const CanonicalPattern pattern = pattern_of_mask(mask);
+                if (!pattern.admissible) continue;
+                std::vector<int32_t> swept(partition_side * partition_side), listed(swept.size());
+                const PartitionOutcome by_bits = evaluate_pattern_by_sweep(pattern, INT32_MAX - 1, swept.data());
+                enter_list_mode();
+                const PartitionOutcome by_list = evaluate_pattern_by_sweep(pattern, INT32_MAX - 1, listed.data());
+                for (int32_t r = 0; r <= g.n; ++r)
+                    for (int32_t e = 0; e <= g.n; ++e)
+                        EXPECT_EQ(swept[partition_side * r + e], listed[partition_side * r + e])
+                            << g.n << "x" << g.q << " set " << s << " mask " << mask << " cell " << r << "," << e;
+                EXPECT_EQ(by_bits.worst, by_list.worst);
+                EXPECT_EQ(by_bits.parts, by_list.parts);
+            }
         }
     }
 }
