@@ -457,13 +457,14 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
     std::atomic<bool> own_stop{false};
     std::atomic<bool>& stop = run.stop != nullptr ? *run.stop : own_stop;
     const int32_t depth = run.depth > 0 ? run.depth : no_depth_limit;
-    // What an earlier run proved: one copy that every worker reads (the
-    // caller's table takes this run's checkpoints meanwhile).
-    SolvedSets resumed = run.resume != nullptr ? *run.resume : SolvedSets{};
+    // What an earlier run proved, one copy that every worker reads (the
+    // caller's table takes this run's checkpoints meanwhile); once the
+    // search is over, everything proven.
+    SolvedSets proven = run.resume != nullptr ? *run.resume : SolvedSets{};
     Workers workers;
     for (int32_t w = 0; w < std::max(1, run.threads); ++w) {
         workers.push_back(std::make_unique<OptimalSearch>(game, &stop, run.node_limit));
-        workers.back()->share(&resumed);
+        workers.back()->share(&proven);
     }
     OptimalSearch& first = *workers[0];
     std::vector<int32_t> path(history.begin(), history.end());
@@ -522,19 +523,17 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
             proof.feasible = false;
             return proof;
         }
-        first.solved()[key_of(ranks, depth)] = {best, 0};
+        // No worker reads the shared table now: it takes what they proved.
         gather(workers);
-        merge_into(first.solved(), resumed);
-        if (run.checkpoint) run.checkpoint(first.solved());
+        merge_into(proven, first.solved());
+        SolvedSets().swap(first.solved());
+        proven[key_of(ranks, depth)] = {best, 0};
+        if (run.checkpoint) run.checkpoint(proven);
     }
     // The tree of the first optimal guesses, each chosen at its own history,
-    // walked on every worker. All of them read what was proven from one
-    // table, so its memory does not grow with the threads; what the walk
-    // still has to search goes into each worker's own.
-    SolvedSets().swap(resumed);
-    const SolvedSets proven = std::move(first.solved());
-    SolvedSets().swap(first.solved());
-    for (const auto& w : workers) w->share(&proven);
+    // walked on every worker. All of them read what was proven from the one
+    // shared table, so its memory does not grow with the threads; what the
+    // walk still has to search goes into each worker's own.
     const size_t root_history = path.size();
     std::atomic<size_t> handed_out{0};
     const auto make_chooser = [&]() -> ChooseGuess {
