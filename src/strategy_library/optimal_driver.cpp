@@ -523,8 +523,10 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
             proof.feasible = false;
             return proof;
         }
-        // No worker reads the shared table now: it takes what they proved.
+        // No worker reads the shared table now: it takes what they proved,
+        // the smaller table merged into the larger (either way the same).
         gather(workers);
+        if (first.solved().size() > proven.size()) proven.swap(first.solved());
         merge_into(proven, first.solved());
         SolvedSets().swap(first.solved());
         proven[key_of(ranks, depth)] = {best, 0};
