@@ -43,6 +43,7 @@ Prepared prepare(const CommonOptions& options, int32_t default_limit) {
     prepared.format.style = options.digits ? PegStyle::digits : PegStyle::letters;
     prepared.format.colours = stdout_colour_depth(*colour);
     prepared.limit = options.limit > 0 ? options.limit : default_limit;
+    prepared.session.guess_limit = prepared.limit;
     prepared.seed = options.seed ? static_cast<uint32_t>(*options.seed) : fresh_seed();
     if (options.tree_file) prepared.session.tree = read_guess_tree(shape, *options.tree_file);
     return prepared;

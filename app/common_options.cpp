@@ -62,8 +62,9 @@ void define_common_options(CommandLine& line, CommonOptions& common, int32_t def
     line.option("--tree-file", common.tree_file,
                 "follow the decision tree in FILE (the JSON of evaluate --tree) while the game stays in it; "
                 "the strategy beyond");
-    if (default_limit > 0)
-        line.option("--limit", common.limit, fmt::format("most guesses per game (default: {})", default_limit));
+    line.option("--limit", common.limit,
+                default_limit > 0 ? fmt::format("most guesses per game (default: {})", default_limit)
+                                  : std::string("most guesses per game, for optimal's suggestions (default: none)"));
 }
 
 std::string command_footer(const char* examples) { return std::string("\n") + rules_text + "\n" + examples; }

@@ -15,7 +15,7 @@ extern const char* const rules_text;
 // Every strategy with what it does, for the commands that take --strategy.
 extern const char* const strategies_text;
 
-// --limit is defined only for a command with a default limit (above 0).
+// --limit: `default_limit` guesses unless given (0: none, where only optimal's suggestions read it).
 void define_common_options(CommandLine& line, CommonOptions& common, int32_t default_limit);
 
 // A command's help footer: the rules, then its examples.

@@ -16,7 +16,7 @@ EvaluationResult walk_tree(EngineClient& engine, const EvaluationOptions& option
     const auto make_walker = [&](std::function<void(int64_t)> on_done) {
         // A tree to follow is the session's: the engine oracle asks it.
         Oracle oracle = options.strategy.library && !options.session.tree
-                            ? library_oracle(options.session.shape, *options.strategy.library)
+                            ? library_oracle(options.session.shape, *options.strategy.library, options.limit)
                             : Oracle(EngineOracle(engine, options.session, options.strategy));
         return TreeWalker(oracle, WalkOptions{options.session.shape, options.limit, options.complete,
                                               std::move(on_done), interrupt_requested});

@@ -99,7 +99,7 @@ Proposal GameSession::propose(Strategy strategy) {
     }
     if (strategy.library) {
         if (!advisor_ || advisor_->strategy() != *strategy.library)
-            advisor_ = std::make_shared<LibraryAdvisor>(options_.shape, *strategy.library);
+            advisor_ = std::make_shared<LibraryAdvisor>(options_.shape, *strategy.library, options_.guess_limit);
         return propose_library_guess(*advisor_, turns_);
     }
     std::vector<int32_t> played;

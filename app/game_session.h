@@ -38,6 +38,9 @@ struct SessionOptions {
     // A decision tree to follow while the game stays in it (guess_tree.h):
     // its guess comes before any strategy's.
     std::shared_ptr<const GuessTree> tree;
+    // The most guesses of a game (0: none): the library's optimal strategy
+    // plays the best strategy that finds every secret within them.
+    int32_t guess_limit = 0;
 };
 
 class GameSession {

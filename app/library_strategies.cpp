@@ -1,5 +1,6 @@
 #include "library_strategies.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -64,8 +65,11 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
     return {};
 }
 
-LibraryAdvisor::LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy)
-    : strategy_(strategy), game_(library_shape(shape)), chooser_(game_, strategy) {}
+LibraryAdvisor::LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy, int32_t guess_limit)
+    : strategy_(strategy),
+      game_(library_shape(shape)),
+      chooser_(game_, strategy, guess_limit),
+      guess_limit_(guess_limit) {}
 
 std::vector<int32_t> LibraryAdvisor::candidates(const std::vector<Turn>& history) const {
     std::vector<int32_t> left = game_.admissible_codes();
@@ -108,7 +112,15 @@ int32_t LibraryAdvisor::choose(const std::vector<Turn>& history, std::span<const
         candidates = worked_out;
     }
     const std::vector<strategy_library::Step> steps = library_history(history);
-    const int32_t guess = chooser_.choose(candidates, steps);
+    int32_t guess = chooser_.choose(candidates, steps);
+    beyond_limit_ = guess == strategy_library::no_guess_within_limit;
+    if (beyond_limit_) {
+        if (history.empty())
+            throw UsageError(
+                fmt::format("no strategy finds every secret of this game within {} guesses", guess_limit_));
+        if (!uncapped_) uncapped_ = std::make_unique<strategy_library::Chooser>(game_, strategy_);
+        guess = uncapped_->choose(candidates, steps);
+    }
     if (guess < 0)
         throw EngineError(
             fmt::format("{} made no guess for {} candidates", library_strategy_name(strategy_), candidates.size()));
@@ -119,7 +131,12 @@ Proposal propose_library_guess(LibraryAdvisor& advisor, const std::vector<Turn>&
     const std::vector<int32_t> left = advisor.candidates(turns);
     if (left.empty()) throw EngineError("no candidate is left to propose");
     if (left.size() == 1) return {left.front(), -1, "the last candidate"};
-    return {advisor.choose(turns, left), -1, library_strategy_name(advisor.strategy())};
+    const int32_t guess = advisor.choose(turns, left);
+    if (!advisor.beyond_limit()) return {guess, -1, library_strategy_name(advisor.strategy())};
+    const int32_t guesses_left = std::max(advisor.guess_limit() - static_cast<int32_t>(turns.size()), 0);
+    return {guess, -1,
+            fmt::format("{} without the limit: no strategy finds every candidate within the {} left",
+                        library_strategy_name(advisor.strategy()), guesses_text(guesses_left))};
 }
 
 AutoAdvisor::AutoAdvisor(const GameShape& shape) {
@@ -147,8 +164,8 @@ std::optional<Proposal> AutoAdvisor::propose(const std::vector<Turn>& turns) {
     }
 }
 
-Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy) {
-    auto advisor = std::make_shared<LibraryAdvisor>(shape, strategy);
+Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy, int32_t guess_limit) {
+    auto advisor = std::make_shared<LibraryAdvisor>(shape, strategy, guess_limit);
     return [advisor](const NodeView& node) {
         if (node.complete) return advisor->choose(node.history, node.secrets);
         return advisor->choose(node.history);

@@ -35,15 +35,24 @@ std::string library_game_problem(const GameShape& shape, LibraryStrategy strateg
 
 // One strategy on one game: the library's game tables and a chooser, kept
 // for every guess of the game (the optimal chooser keeps what it solved).
+// With a guess limit, optimal plays the best strategy within it, as
+// evaluate_with_library measures it. Where none fits, choose refuses at the
+// start of a game (a UsageError, as the driver does) and, later in a game
+// (after guesses of the player's own), plays the uncapped optimum and says
+// so through beyond_limit().
 class LibraryAdvisor {
 public:
-    LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy);
+    LibraryAdvisor(const GameShape& shape, LibraryStrategy strategy, int32_t guess_limit = 0);
     // The candidates left after `history`, ascending.
     std::vector<int32_t> candidates(const std::vector<Turn>& history) const;
     // The strategy's guess after `history`; `candidates` are those left, or
     // empty to work them out.
     int32_t choose(const std::vector<Turn>& history, std::span<const int32_t> candidates = {});
     LibraryStrategy strategy() const { return strategy_; }
+    // Whether the last guess chosen is the uncapped optimum's because no
+    // strategy finds every candidate within the guesses the limit leaves.
+    bool beyond_limit() const { return beyond_limit_; }
+    int32_t guess_limit() const { return guess_limit_; }
 
 private:
     // A game whose heuristic opening does not ship searches it first, on
@@ -54,6 +63,10 @@ private:
     strategy_library::Game game_;
     strategy_library::Chooser chooser_;
     bool opening_settled_ = false;
+    int32_t guess_limit_;
+    // Made where the limit leaves no strategy: optimal without it.
+    std::unique_ptr<strategy_library::Chooser> uncapped_;
+    bool beyond_limit_ = false;
 };
 
 // The advisor's proposal after `turns`; the advisor is kept between the
@@ -78,8 +91,8 @@ private:
     std::unique_ptr<strategy_library::AutoChooser> chooser_;
 };
 
-// The oracle of a decision-tree walk with a library strategy.
-Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy);
+// The oracle of a decision-tree walk with a library strategy, within `guess_limit` (0: none).
+Oracle library_oracle(const GameShape& shape, LibraryStrategy strategy, int32_t guess_limit = 0);
 
 // Every admissible code of the game played with the library's driver
 // (`jobs` threads); secrets beyond `limit` guesses count as not solved.

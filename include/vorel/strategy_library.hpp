@@ -149,11 +149,20 @@ private:
     std::unique_ptr<detail::GameData> data_;
 };
 
+// What Chooser::choose answers, for the optimal strategy under a guess
+// limit, when no strategy finds every candidate within the guesses left.
+inline constexpr int32_t no_guess_within_limit = -2;
+
 // Chooses guesses for one strategy. Holds its own working storage: use one
 // Chooser per thread. The Game must outlive it.
 class Chooser {
 public:
-    Chooser(const Game& game, Strategy strategy);
+    // `guess_limit`, read by the optimal strategy alone: the most guesses a
+    // game may take, the history's included (0: no cap). Each choice is
+    // then the bounded optimum's, the strategy whose figures
+    // evaluate_strategy gives with that RunOptions::guess_limit from the
+    // start of the game (the uncapped optimum where it fits the limit).
+    Chooser(const Game& game, Strategy strategy, int32_t guess_limit = 0);
     ~Chooser();
     Chooser(const Chooser&) = delete;
     Chooser& operator=(const Chooser&) = delete;
@@ -163,7 +172,9 @@ public:
     // reached through `history` (the guesses so far, oldest first; only the
     // guesses are read, to find the renamings that keep them in place).
     // Returns -1 when `candidates` is empty or not ascending admissible
-    // codes, or a guess of `history` is no code of the game.
+    // codes, or a guess of `history` is no code of the game, and
+    // no_guess_within_limit where the guess limit leaves no strategy that
+    // finds every candidate.
     //
     // For the optimal strategy this solves the whole remaining game (which
     // may take long on large sets: see solve_optimal); solved sets are kept,
@@ -329,7 +340,8 @@ private:
 // The optimal strategy's guess after `history` (oldest first) from the
 // optimal tree shipped with the library, at once: 4 positions, 6 colours, no
 // repeat limit (5,625 guesses over the 1,296 secrets). The same guess as
-// Chooser::choose with Strategy::optimal, which reads the same tree. -1 when
+// Chooser::choose with Strategy::optimal, which reads the same tree where
+// its guess limit does not cut it. -1 when
 // no tree ships for the shape or the history leaves the tree (a guess other
 // than the tree's, an answer no candidate gives, a secret already found).
 int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history);

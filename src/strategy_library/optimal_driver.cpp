@@ -254,8 +254,7 @@ private:
         };
         const int64_t floor = search.part_floor(set, below_);
         const SetKey key = key_of(set, below_);
-        SolvedSet known;
-        if (const auto it = search.solved().find(key); it != search.solved().end()) known = it->second;
+        const SolvedSet known = search.known(key);
         if (floor >= limit || known.exact >= 0 || known.lower >= limit || search.stopped()) {
             done();
             return known.exact >= 0 ? known.exact : std::max(floor, std::max(known.lower, limit));
@@ -354,20 +353,24 @@ private:
     std::condition_variable changed_;
 };
 
-// What every worker proved is true everywhere: gather it in worker 0, then
-// (`share`) hand every worker the whole of it for the walk.
-void gather(Workers& workers, bool share = true) {
-    SolvedSets& into = workers[0]->solved();
-    for (size_t w = 1; w < workers.size(); ++w)
-        for (const auto& [key, entry] : workers[w]->solved()) {
-            SolvedSet& mine = into[key];
-            if (entry.exact >= 0)
-                mine = entry;
-            else if (mine.exact < 0)
-                mine.lower = std::max(mine.lower, entry.lower);
-        }
-    if (share)
-        for (size_t w = 1; w < workers.size(); ++w) workers[w]->solved() = into;
+// Adds what `from` proved to `into`: an exact cost wins, else the larger bound.
+void merge_into(SolvedSets& into, const SolvedSets& from) {
+    for (const auto& [key, entry] : from) {
+        SolvedSet& mine = into[key];
+        if (entry.exact >= 0)
+            mine = entry;
+        else if (mine.exact < 0)
+            mine.lower = std::max(mine.lower, entry.lower);
+    }
+}
+
+// What every worker proved is true everywhere: gathered in worker 0, the
+// others' tables released as they are read.
+void gather(Workers& workers) {
+    for (size_t w = 1; w < workers.size(); ++w) {
+        merge_into(workers[0]->solved(), workers[w]->solved());
+        SolvedSets().swap(workers[w]->solved());
+    }
 }
 
 // Asks the workers for snapshots every so often while the search runs and
@@ -380,13 +383,7 @@ public:
         for (auto& w : workers)
             w->watch_checkpoints(&epoch_, [this](const SolvedSets& solved) {
                 std::lock_guard<std::mutex> hold(lock_);
-                for (const auto& [key, entry] : solved) {
-                    SolvedSet& mine = pending_[key];
-                    if (entry.exact >= 0)
-                        mine = entry;
-                    else if (mine.exact < 0)
-                        mine.lower = std::max(mine.lower, entry.lower);
-                }
+                merge_into(pending_, solved);
             });
         saver_ = std::thread([this] { save_now_and_then(); });
     }
@@ -448,13 +445,7 @@ void receive_from_ranks(OptimalSearch& into) {
     for (int32_t r = 1; r < world_size(); ++r) {
         SolvedSets proven;
         decode_state(receive_proven(r), {}, proven);
-        for (const auto& [key, entry] : proven) {
-            SolvedSet& mine = into.solved()[key];
-            if (entry.exact >= 0)
-                mine = entry;
-            else if (mine.exact < 0)
-                mine.lower = std::max(mine.lower, entry.lower);
-        }
+        merge_into(into.solved(), proven);
     }
 }
 
@@ -466,10 +457,14 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
     std::atomic<bool> own_stop{false};
     std::atomic<bool>& stop = run.stop != nullptr ? *run.stop : own_stop;
     const int32_t depth = run.depth > 0 ? run.depth : no_depth_limit;
+    // What an earlier run proved, one copy that every worker reads (the
+    // caller's table takes this run's checkpoints meanwhile); once the
+    // search is over, everything proven.
+    SolvedSets proven = run.resume != nullptr ? *run.resume : SolvedSets{};
     Workers workers;
     for (int32_t w = 0; w < std::max(1, run.threads); ++w) {
         workers.push_back(std::make_unique<OptimalSearch>(game, &stop, run.node_limit));
-        if (run.resume != nullptr) workers.back()->solved() = *run.resume;
+        workers.back()->share(&proven);
     }
     OptimalSearch& first = *workers[0];
     std::vector<int32_t> path(history.begin(), history.end());
@@ -518,7 +513,7 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
         proof.nodes += 1;
         if (stop.load()) {
             if (run.checkpoint) {
-                gather(workers, false);  // no walk follows: one copy is enough
+                gather(workers);
                 run.checkpoint(first.solved());
             }
             return proof;
@@ -528,12 +523,19 @@ OptimalProof prove_optimal(const GameCodes& game, std::span<const int32_t> ranks
             proof.feasible = false;
             return proof;
         }
-        first.solved()[key_of(ranks, depth)] = {best, 0};
+        // No worker reads the shared table now: it takes what they proved,
+        // the smaller table merged into the larger (either way the same).
         gather(workers);
-        if (run.checkpoint) run.checkpoint(first.solved());
+        if (first.solved().size() > proven.size()) proven.swap(first.solved());
+        merge_into(proven, first.solved());
+        SolvedSets().swap(first.solved());
+        proven[key_of(ranks, depth)] = {best, 0};
+        if (run.checkpoint) run.checkpoint(proven);
     }
     // The tree of the first optimal guesses, each chosen at its own history,
-    // walked on every worker.
+    // walked on every worker. All of them read what was proven from the one
+    // shared table, so its memory does not grow with the threads; what the
+    // walk still has to search goes into each worker's own.
     const size_t root_history = path.size();
     std::atomic<size_t> handed_out{0};
     const auto make_chooser = [&]() -> ChooseGuess {

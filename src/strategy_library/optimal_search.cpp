@@ -183,10 +183,9 @@ int64_t OptimalSearch::cost(std::span<const int32_t> ranks, std::vector<int32_t>
     if (count == 2) return depth >= 2 ? 3 : unbounded_cost;
     const int64_t floor = part_floor(ranks, depth);
     if (floor >= limit) return floor;
-    if (const auto it = solved_.find(key_of(ranks, depth)); it != solved_.end()) {
-        if (it->second.exact >= 0) return it->second.exact;
-        if (it->second.lower >= limit) return it->second.lower;
-    }
+    const SolvedSet found = known(key_of(ranks, depth));
+    if (found.exact >= 0) return found.exact;
+    if (found.lower >= limit) return found.lower;
     return search(ranks, history, limit, depth);
 }
 

@@ -29,6 +29,7 @@
 // the stronger bounds only prune and never change which guess is chosen.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -117,6 +118,21 @@ public:
     bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
     SolvedSets& solved() { return solved_; }
 
+    // A table proven before, read beside this search's own (null: none). It
+    // is only read, so several searches on other threads may share one.
+    void share(const SolvedSets* proven) { shared_ = proven; }
+    // What is known of a set: this search's own entry and the shared one's.
+    SolvedSet known(const SetKey& key) const {
+        SolvedSet found;
+        if (const auto it = solved_.find(key); it != solved_.end()) found = it->second;
+        if (shared_ == nullptr || found.exact >= 0) return found;
+        if (const auto it = shared_->find(key); it != shared_->end()) {
+            if (it->second.exact >= 0) return it->second;
+            found.lower = std::max(found.lower, it->second.lower);
+        }
+        return found;
+    }
+
 private:
     int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, int32_t depth);
     int64_t spread_bound(int64_t count, int64_t branches, int32_t depth) const;
@@ -133,6 +149,7 @@ private:
     std::vector<uint8_t> records_;
     std::vector<uint8_t> is_candidate_;
     SolvedSets solved_;
+    const SolvedSets* shared_ = nullptr;
     const std::atomic<int64_t>* epoch_ = nullptr;
     int64_t seen_epoch_ = 0;
     std::function<void(const SolvedSets&)> deliver_;

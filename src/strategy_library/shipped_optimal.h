@@ -26,4 +26,11 @@ int32_t answer_bit(int32_t positions, Answer answer);
 // the secret is already found.
 int32_t tree_guess(std::span<const uint16_t> tree, int32_t positions, std::span<const Step> history);
 
+// The most guesses the tree's strategy takes from the node after `history`
+// (its own guess counted); -1 where tree_guess gives -1.
+int32_t tree_depth(std::span<const uint16_t> tree, int32_t positions, std::span<const Step> history);
+
+// tree_depth in the tree shipped for `shape` (any shape; -1 where none ships).
+int32_t shipped_optimal_depth(GameShape shape, std::span<const Step> history);
+
 }  // namespace vorel::strategy_library::detail

@@ -13,6 +13,7 @@
 #include "strategy_library/game_codes.h"
 #include "strategy_library/heuristic_choice.h"
 #include "strategy_library/opening_cache.h"
+#include "strategy_library/optimal_choice.h"
 #include "strategy_library/optimal_driver.h"
 #include "strategy_library/optimal_ranks.h"
 #include "strategy_library/optimal_search.h"
@@ -59,9 +60,10 @@ public:
 
 class ChooserData {
 public:
-    ChooserData(const GameData& g, Strategy s, const WalkControl* control = nullptr, int32_t threads = 1)
+    ChooserData(const GameData& g, Strategy s, const WalkControl* control = nullptr, int32_t threads = 1,
+                int32_t guess_limit = 0)
         : game(g), strategy(s) {
-        if (s == Strategy::optimal) optimal = std::make_unique<OptimalSearch>(g.codes, nullptr, 0);
+        if (s == Strategy::optimal) optimal = std::make_unique<OptimalChoice>(g.codes, guess_limit);
         DeepSettings settings;
         settings.threads = threads;
         if (s == Strategy::deep) deep = std::make_unique<DeepSearch>(g.codes, g.weights, g.openings, control, settings);
@@ -69,17 +71,13 @@ public:
     const GameData& game;
     Strategy strategy;
     NodeScratch scratch;
-    std::unique_ptr<OptimalSearch> optimal;
+    std::unique_ptr<OptimalChoice> optimal;
     std::unique_ptr<DeepSearch> deep;
     std::vector<int32_t> ranks;
-    std::vector<int32_t> history;
 
     // The chosen guess's rank for ranks (ascending, not empty).
     int32_t choose_rank(std::span<const int32_t> set, std::span<const int32_t> guessed) {
-        if (strategy == Strategy::optimal) {
-            history.assign(guessed.begin(), guessed.end());
-            return optimal->best_guess(set, history);
-        }
+        if (strategy == Strategy::optimal) return optimal->choose(set, guessed);
         if (strategy == Strategy::deep) return deep->choose(set, guessed);
         // One thread: a Chooser starts none of its own (evaluate_strategy
         // settles the opening on its workers before it walks).
@@ -207,8 +205,8 @@ std::vector<int32_t> Game::filter(std::span<const int32_t> candidates, int32_t g
     return kept;
 }
 
-Chooser::Chooser(const Game& game, Strategy strategy)
-    : data_(std::make_unique<detail::ChooserData>(game.data(), strategy)) {}
+Chooser::Chooser(const Game& game, Strategy strategy, int32_t guess_limit)
+    : data_(std::make_unique<detail::ChooserData>(game.data(), strategy, nullptr, 1, guess_limit)) {}
 Chooser::~Chooser() = default;
 
 Strategy Chooser::strategy() const { return data_->strategy; }
@@ -218,13 +216,21 @@ int32_t Chooser::choose(std::span<const int32_t> candidates, std::span<const Ste
     if (candidates.empty() || !data_->game.ranks_of(candidates, data_->ranks) ||
         !history_codes(data_->game, history, guessed))
         return -1;
-    if (data_->strategy == Strategy::optimal) {
-        // Where a tree ships, its guess is the one the search would make.
-        const int32_t shipped = shipped_optimal_guess(data_->game.shape, history);
-        if (shipped >= 0) return shipped;
-    }
     const std::vector<int32_t> ranks = data_->ranks;
-    const int32_t rank = data_->choose_rank(ranks, guessed);
+    int32_t rank = -1;
+    if (data_->strategy == Strategy::optimal) {
+        detail::OptimalChoice& optimal = *data_->optimal;
+        const int32_t left = optimal.guesses_left(guessed.size());
+        if (left <= 0) return no_guess_within_limit;
+        // Where a tree ships and fits the guesses left, its guess is the one
+        // the search would make; where it does not fit, the bounded search's.
+        const int32_t shipped = shipped_optimal_guess(data_->game.shape, history);
+        if (shipped >= 0 && detail::shipped_optimal_depth(data_->game.shape, history) <= left) return shipped;
+        rank = shipped >= 0 ? optimal.choose_bounded(ranks, guessed) : optimal.choose(ranks, guessed);
+        if (rank == detail::OptimalChoice::beyond_limit) return no_guess_within_limit;
+    } else {
+        rank = data_->choose_rank(ranks, guessed);
+    }
     return rank < 0 ? -1 : data_->game.codes.codes()[static_cast<size_t>(rank)];
 }
 
@@ -324,13 +330,31 @@ StrategyReport solve_optimal(const Game& game, const RunOptions& options) {
     return evaluate_strategy(game, Strategy::optimal, options);
 }
 
-int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history) {
+namespace {
+
+// The shipped optimal tree of a shape, normalised; empty for none or a shape outside the limits.
+std::span<const uint16_t> shipped_tree_of(GameShape& shape) {
     if (shape.positions < 1 || shape.positions > 8 || shape.colours < 1 || shape.colours > 20 || shape.max_repeat < 1)
-        return -1;
+        return {};
     if (shape.max_repeat > shape.positions) shape.max_repeat = shape.positions;
-    const std::span<const uint16_t> tree = detail::shipped_optimal_tree(shape);
+    return detail::shipped_optimal_tree(shape);
+}
+
+}  // namespace
+
+int32_t shipped_optimal_guess(GameShape shape, std::span<const Step> history) {
+    const std::span<const uint16_t> tree = shipped_tree_of(shape);
     return tree.empty() ? -1 : detail::tree_guess(tree, shape.positions, history);
 }
+
+namespace detail {
+
+int32_t shipped_optimal_depth(GameShape shape, std::span<const Step> history) {
+    const std::span<const uint16_t> tree = shipped_tree_of(shape);
+    return tree.empty() ? -1 : tree_depth(tree, shape.positions, history);
+}
+
+}  // namespace detail
 
 int32_t opening_guess(const Game& game, Strategy strategy, const RunOptions& options) {
     if (strategy == Strategy::optimal) return solve_optimal(game, options).first_guess;

@@ -278,6 +278,78 @@ TEST(StrategyLibrary, CappedOptimumEqualsExhaustiveSearch) {
     }
 }
 
+// The tree a Chooser under a guess limit plays: at every node its guess is
+// the bounded search's own at that history (the first in the search's
+// order reaching the least total within the guesses left), whether the
+// uncapped optimum fits there or not. Returns the guess counts by secret.
+void walk_bounded(const Game& game, const detail::GameCodes& codes, detail::OptimalSearch& bounded, Chooser& chooser,
+                  int32_t cap, const std::vector<int32_t>& set, std::vector<Step>& history,
+                  std::vector<int64_t>& by_guesses) {
+    const int32_t made = static_cast<int32_t>(history.size());
+    if (by_guesses.size() <= static_cast<size_t>(made + 1)) by_guesses.resize(static_cast<size_t>(made) + 2, 0);
+    if (set.size() == 1) {
+        ++by_guesses[static_cast<size_t>(made) + 1];
+        return;
+    }
+    const int32_t guess = chooser.choose(set, history);
+    std::vector<int32_t> ranks, guessed;
+    for (const int32_t code : set) ranks.push_back(codes.rank_of(code));
+    for (const Step& step : history) guessed.push_back(step.guess);
+    const int32_t rank = bounded.best_guess(ranks, guessed, cap - made);
+    ASSERT_GE(rank, 0);
+    ASSERT_EQ(guess, game.admissible_codes()[static_cast<size_t>(rank)])
+        << "after " << made << " guesses with " << set.size() << " candidates";
+    const int32_t n = game.shape().positions;
+    for (int32_t hits = 0; hits <= n; ++hits)
+        for (int32_t exact = 0; exact <= hits; ++exact) {
+            const std::vector<int32_t> part = game.filter(set, guess, {exact, hits - exact});
+            if (part.empty()) continue;
+            if (exact == n) {
+                ++by_guesses[static_cast<size_t>(made) + 1];
+                continue;
+            }
+            history.push_back({guess, {exact, hits - exact}});
+            walk_bounded(game, codes, bounded, chooser, cap, part, history, by_guesses);
+            history.pop_back();
+        }
+}
+
+// A Chooser under each cap plays the tree whose figures the driver gives:
+// the uncapped worst case (the uncapped optimum fits), caps that bind at
+// the start and deeper down, and none that fits.
+TEST(StrategyLibrary, BoundedChooserPlaysTheDriversTree) {
+    struct Shape {
+        int32_t positions, colours, max_repeat;
+    };
+    for (const Shape t : {Shape{3, 4, 2}, Shape{3, 5, 3}, Shape{4, 4, 4}}) {
+        const Game game({t.positions, t.colours, t.max_repeat});
+        const int32_t worst = solve_optimal(game).worst_case;
+        for (int32_t cap = worst + 1;; --cap) {
+            SCOPED_TRACE(testing::Message()
+                         << t.positions << "x" << t.colours << " repeat " << t.max_repeat << " within " << cap);
+            RunOptions capped;
+            capped.guess_limit = cap;
+            const StrategyReport report = solve_optimal(game, capped);
+            Chooser chooser(game, Strategy::optimal, cap);
+            if (!report.within_limit) {
+                EXPECT_EQ(chooser.choose(game.admissible_codes()), no_guess_within_limit);
+                break;
+            }
+            const detail::GameCodes codes(t.positions, t.colours, t.max_repeat);
+            detail::OptimalSearch bounded(codes, nullptr, 0);
+            std::vector<Step> history;
+            std::vector<int64_t> by_guesses;
+            walk_bounded(game, codes, bounded, chooser, cap, game.admissible_codes(), history, by_guesses);
+            while (by_guesses.size() > report.secrets_by_guesses.size() && by_guesses.back() == 0)
+                by_guesses.pop_back();
+            EXPECT_EQ(by_guesses, report.secrets_by_guesses);
+            // A history as long as the cap leaves no guess.
+            const std::vector<Step> spent(static_cast<size_t>(cap), Step{0, {0, 0}});
+            EXPECT_EQ(chooser.choose(game.admissible_codes(), spent), no_guess_within_limit);
+        }
+    }
+}
+
 TEST(StrategyLibrary, OptimalFromAPositionAndItsNodeLimit) {
     const Game game({4, 4, 4});
     const Plain plain(4, 4);
@@ -547,6 +619,35 @@ TEST(StrategyLibrarySlow, OptimalFourBySix) {
     EXPECT_EQ(report.total_guesses, 5625);
     EXPECT_EQ(report.secrets, 1296);
     EXPECT_EQ(report.first_guess, 2 + 1 * 6);  // colours 2, 1, 0, 0 from position 0: 1123
+}
+
+// Within 5 guesses the optimum is 5,626 (Koyama and Lai 1993): the capped
+// Chooser plays it, leaving the shipped tree where that does not fit.
+TEST(StrategyLibrarySlow, BoundedOptimalFourBySix) {
+    const Game game({4, 6, 4});
+    Chooser chooser(game, Strategy::optimal, 5);
+    int64_t total = 0;
+    int32_t worst = 0;
+    for (const int32_t secret : game.admissible_codes()) {
+        std::vector<Step> history;
+        std::vector<int32_t> left = game.admissible_codes();
+        for (int32_t guesses = 1;; ++guesses) {
+            const int32_t guess = left.size() == 1 ? left[0] : chooser.choose(left, history);
+            ASSERT_GE(guess, 0);
+            const Answer answer = game.score(guess, secret);
+            if (answer.exact_hits == 4) {
+                total += guesses;
+                worst = std::max(worst, guesses);
+                break;
+            }
+            history.push_back({guess, answer});
+            left = game.filter(left, guess, answer);
+        }
+    }
+    EXPECT_EQ(total, 5626);
+    EXPECT_EQ(worst, 5);
+    // Within 6 the shipped tree is the answer.
+    EXPECT_EQ(Chooser(game, Strategy::optimal, 6).choose(game.admissible_codes()), 8);
 }
 
 }  // namespace

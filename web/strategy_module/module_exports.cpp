@@ -22,7 +22,7 @@ namespace library = vorel::strategy_library;
 constexpr int32_t most_steps = 1'000;
 
 struct Player {
-    Player(const library::Game& g, library::Strategy s) : game(g), chooser(g, s) {}
+    Player(const library::Game& g, library::Strategy s, int32_t guess_limit) : game(g), chooser(g, s, guess_limit) {}
     const library::Game& game;
     library::Chooser chooser;
     // auto's part in the library, made on its first use: it reads the game's tree.
@@ -77,10 +77,11 @@ int32_t strategy_module_admissible_count(const library::Game* game) {
 }
 
 // A chooser of one strategy on `game`, which must outlive it; null for an
-// unknown strategy.
-Player* strategy_module_player_new(const library::Game* game, int32_t strategy) {
+// unknown strategy or a guess limit below 0. Optimal plays the best strategy
+// within `guess_limit` guesses a game (0: no limit).
+Player* strategy_module_player_new(const library::Game* game, int32_t strategy, int32_t guess_limit) {
     const auto known = strategy_of(strategy);
-    return known ? new Player(*game, *known) : nullptr;
+    return known && guess_limit >= 0 ? new Player(*game, *known, guess_limit) : nullptr;
 }
 
 void strategy_module_player_free(Player* player) { delete player; }
@@ -89,7 +90,8 @@ void strategy_module_player_free(Player* player) { delete player; }
 // candidates they leave (worked out here); writes how many are left and the
 // lowest of them to left[0] and left[1]. -1 when no candidate is left, a
 // guess is no code of the game, the history is too long, or the strategy
-// gave no guess.
+// gave no guess; -2 (optimal under a guess limit) when no strategy finds
+// every candidate within the guesses the limit leaves.
 int32_t strategy_module_choose(Player* player, const int32_t* steps, int32_t count, int32_t* left) {
     left[0] = 0;
     left[1] = -1;
@@ -141,9 +143,11 @@ vorel::web::SteppedWalk* strategy_module_walk_new(Player* player, int32_t limit,
 void strategy_module_walk_free(vorel::web::SteppedWalk* walk) { delete walk; }
 
 // Walks on for about `milliseconds`: 0 while there is more to walk, 1 once
-// finished, -1 when the strategy failed.
+// finished, -1 when the strategy failed, -2 when no strategy finds every
+// secret within the player's guess limit.
 int32_t strategy_module_walk_step(vorel::web::SteppedWalk* walk, double milliseconds) {
     walk->step(milliseconds);
+    if (walk->beyond_limit()) return -2;
     return walk->failed() ? -1 : walk->over() ? 1 : 0;
 }
 

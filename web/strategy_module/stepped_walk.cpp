@@ -44,6 +44,7 @@ void SteppedWalk::expand(Pending node) {
     const int32_t guess = secrets == 1 ? node.secrets.front() : chooser_.choose(node.secrets, path_);
     if (guess < 0) {
         failed_ = true;
+        beyond_limit_ = guess == strategy_library::no_guess_within_limit;
         return;
     }
     const int32_t index = node_count_++;

@@ -40,6 +40,8 @@ public:
     bool over() const { return pending_.empty() || failed_; }
     // A choice gave no guess, or a guess that told no secret apart.
     bool failed() const { return failed_; }
+    // The choice that failed found no strategy within the chooser's guess limit.
+    bool beyond_limit() const { return beyond_limit_; }
     int64_t secrets_done() const { return secrets_done_; }
     int64_t unsolved() const { return unsolved_; }
     // [g]: secrets found with the g-th guess (entry 0 unused).
@@ -72,6 +74,7 @@ private:
     int64_t unsolved_ = 0;
     int32_t node_count_ = 0;
     bool failed_ = false;
+    bool beyond_limit_ = false;
 };
 
 }  // namespace vorel::web

@@ -11,7 +11,7 @@ import { siteModule } from './load_engine.mjs';
 
 const [siteDir, ...treeFiles] = process.argv.slice(2);
 const service = await libraryService(siteDir);
-const { treeRecords, treeJson } = await siteModule(siteDir, 'library_tree.js');
+const { treeRecords, treeJson, treeNodeAfter } = await siteModule(siteDir, 'library_tree.js');
 
 let failures = 0;
 const check = (ok, what) => {
@@ -37,7 +37,7 @@ for (const file of treeFiles) {
   check(json === text, `${basename(file)}: the walk writes the native file`);
   let agree = true;
   for (const { node, turns } of positions(tree.root)) {
-    const choice = await service.choose(shape, strategy, turns);
+    const choice = await service.choose(shape, strategy, turns, limit);
     agree &&= choice.guess === node.code && choice.left >= node.secrets;
   }
   check(agree, `${basename(file)}: a guess asked at each node is the tree's`);
@@ -55,6 +55,21 @@ check(first.fromTree && first.guess === root.code && first.left === 1296, 'the 4
 // search solves them (each guess then searched in what it keeps).
 const offTree = await service.choose(shape46, 'optimal', [{ guess: 0, answer: { exact: 0, total: 0 } }]);
 check(!offTree.fromTree && offTree.left === 625 && offTree.guess >= 0, 'a position off the shipped tree is searched');
+// Within 5 guesses the bounded tree serves (the uncapped one needs 6), also
+// as the explorer's tree; within 4 no strategy fits, which the search
+// proves at once; past 5 guesses already made, none is left.
+const within5 = readFileSync(`${siteDir}/trees/optimal-4x6-within5.json`, 'utf8');
+const bounded = JSON.parse(within5).root;
+const parting = [...positions(bounded)].find(({ node, turns }) => treeNodeAfter(root, turns)?.code !== node.code);
+check(parting !== undefined, 'the bounded 4x6 tree parts from the uncapped one');
+const boundedChoice = await service.choose(shape46, 'optimal', parting.turns, 5);
+check(boundedChoice.fromTree && boundedChoice.guess === parting.node.code, 'within 5 guesses hints follow the bounded tree');
+const { json: explored } = await service.evaluate(shape46, 'optimal', { limit: 5, keepTree: true });
+check(explored === within5, 'the tree within 5 guesses is the shipped bounded one');
+const none = await service.choose(shape46, 'optimal', [], 4);
+check(none.guess === -2 && none.left === 1296, 'within 4 guesses no strategy fits');
+const refused = await service.evaluate(shape46, 'optimal', { limit: 4 });
+check(refused.refused === 'no strategy finds every secret of this game within 4 guesses', 'an evaluation within 4 is refused');
 // A guess need not be admissible: with at most two of a colour, AAAA answered
 // 1 0 leaves 480 codes, where `vorel assist -s entropy --repeat 2 AAAA=1,0`
 // suggests CBBA (44); a guess outside the code space leaves none.

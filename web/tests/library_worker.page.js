@@ -90,6 +90,46 @@ test('hints by library strategies, the 4x6 optimum from its shipped tree', async
   expect(refused.refused).toContain('optimal searches games of at most 1,296 codes');
 });
 
+// Within 5 guesses optimal is the bounded optimum (5,626 guesses, as
+// natively), not the uncapped tree cut off: in the evaluation, the hints and
+// the explorer's tree; within 4 none fits, said as natively.
+test('optimal within a binding guess limit plays the bounded optimum', async ({ page }) => {
+  const native = nativeLines('library_figures.txt').find((f) => f.strategy === 'optimal' && f.colours === 6 &&
+                                                                 f.limit === 5);
+  const bounded = readFileSync(new URL('../site/trees/optimal-4x6-within5.json', import.meta.url), 'utf8');
+  await openWorker(page);
+  const reply = await request(page, 'evaluate', { shape: SHAPE_4X6, strategy: 'optimal', limit: 5 });
+  expect(histogramObject(reply.histogram)).toEqual(native.histogram);
+  expect([reply.unsolved, reply.worst, reply.average.toFixed(6)]).toEqual([0, 5, native.average.toFixed(6)]);
+  const tree = await request(page, 'libraryTree', { shape: SHAPE_4X6, strategy: 'optimal', limit: 5 });
+  expect(tree.json).toBe(bounded);
+  // Down the bounded tree to the first node where it parts from the uncapped one.
+  const parting = (b, u) => {
+    if (b.code !== u.code) return [];
+    for (const child of b.children ?? []) {
+      const twin = u.children.find((c) => c.exact === child.exact && c.colour === child.colour);
+      const below = parting(child.node, twin.node);
+      if (below) return [child, ...below];
+    }
+    return null;
+  };
+  let [node, other] = [JSON.parse(bounded).root, JSON.parse(shippedOptimum).root];
+  await request(page, 'newGame', { shape: SHAPE_4X6, flags: {}, strategy: 'optimal' });
+  for (const child of parting(node, other)) {
+    const hint = await request(page, 'propose', { strategy: 'optimal', limit: 5 });
+    expect(hint.proposal.code).toBe(node.code);
+    await request(page, 'answer', { guess: node.code, answer: { exact: child.exact, total: child.exact + child.colour } });
+    other = other.children.find((c) => c.exact === child.exact && c.colour === child.colour).node;
+    node = child.node;
+  }
+  expect(node.code).not.toBe(other.code);
+  expect((await request(page, 'propose', { strategy: 'optimal', limit: 5 })).proposal.code).toBe(node.code);
+  expect((await request(page, 'propose', { strategy: 'optimal', limit: 10 })).proposal.code).toBe(other.code);
+  const none = await request(page, 'evaluate', { shape: SHAPE_4X6, strategy: 'optimal', limit: 4 });
+  expect(none.refused).toBe('no strategy finds every secret of this game within 4 guesses');
+  expect(await page.evaluate(() => window.__longTasks)).toEqual([]);
+});
+
 test('a whole library tree comes as the native tree file', async ({ page }) => {
   await openWorker(page);
   const shipped = await request(page, 'libraryTree', { shape: SHAPE_4X6, strategy: 'optimal' });

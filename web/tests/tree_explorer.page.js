@@ -224,6 +224,29 @@ test('a game out of bounds or too large for a tree is refused', async () => {
   await expect(page.locator('.tx')).toHaveAttribute('data-nodes', String(NODES));
 });
 
+// Within 5 guesses optimal's tree is the bounded optimum's (the native
+// `--limit 5` tree, which ships), not the uncapped tree cut off.
+test('a guess limit gives optimal its bounded tree', async () => {
+  const bounded = readFileSync(new URL('../site/trees/optimal-4x6-within5.json', import.meta.url), 'utf8');
+  await page.getByLabel('Positions for the tree').fill('4');
+  await page.getByLabel('Colours for the tree').fill('6');
+  await page.getByLabel('Repeat limit for the tree').fill('4');
+  await page.getByLabel('Strategy for the tree').selectOption({ label: 'optimal' });
+  for (const [limit, why] of [['0', 'the guess limit must be a whole number from 1 to 100'],
+                              ['4', 'no strategy finds every secret of this game within 4 guesses']]) {
+    await page.getByLabel('Guess limit for the tree').fill(limit);
+    await page.getByRole('button', { name: 'Build tree' }).click();
+    await expect(page.locator('.tx-error')).toHaveText(why);
+    await idle();
+  }
+  await page.getByLabel('Guess limit for the tree').fill('5');
+  await page.getByRole('button', { name: 'Build tree' }).click();
+  await expect(page.locator('.tx-status')).toHaveText(/^4 positions, 6 colours, no repeat limit, optimal: /);
+  await idle();
+  const file = await saved(() => page.getByRole('button', { name: 'Save tree as JSON' }).click());
+  expect(file.text).toBe(bounded);
+});
+
 test('no main-thread task took over 50 ms', async () => {
   expect(await longTasks()).toEqual([]);
 });

@@ -21,6 +21,7 @@ import { answerProblem, codeSpace, admissibleCount, formatCode, score, shapeProb
 import { evaluateStrategy, averageGuesses, worstCase, solvedCount, Stopped } from './evaluation.js';
 import { LIBRARY_MAX_CODE_SPACE, isLibraryStrategy, strategyAllowsListMode, strategyGameProblem } from './strategy.js';
 import { LibraryClient } from './library_client.js';
+import { BEYOND_LIMIT } from './library_module.js';
 import { guessesForSecret } from './secret_game.js';
 import { treeRequest } from './tree_walk.js';
 
@@ -128,9 +129,10 @@ const handlers = {
     return { report: reportOf(session.engine), undone, turns: session.turns.length };
   },
 
-  async propose({ strategy }) {
+  // `limit`: the game's guess limit, within which optimal plays (none when left out).
+  async propose({ strategy, limit }) {
     if (!session || session.report.count === 0) return { refused: 'no candidate is left' };
-    if (isLibraryStrategy(strategy)) return libraryProposal(session, strategy);
+    if (isLibraryStrategy(strategy)) return libraryProposal(session, strategy, limit);
     const proposal = await session.propose(strategy);
     return { proposal };
   },
@@ -200,7 +202,7 @@ async function librarySecretGuesses(shape, strategy, secret, limit) {
   /** @type {{guess: number, answer: {exact: number, total: number}}[]} */
   const turns = [];
   for (let guesses = 1; guesses <= limit; ++guesses) {
-    const { guess } = await library.request('choose', { shape, strategy, turns });
+    const { guess } = await library.request('choose', { shape, strategy, turns, limit });
     if (guess < 0) return null;
     const answer = score(shape, guess, secret);
     if (answer.exact === shape.positions) return guesses;
@@ -209,12 +211,18 @@ async function librarySecretGuesses(shape, strategy, secret, limit) {
   return null;
 }
 
-/** @param {GameSession} game @param {string} strategy */
-async function libraryProposal(game, strategy) {
+/** @param {GameSession} game @param {string} strategy @param {number} [limit] */
+async function libraryProposal(game, strategy, limit = 0) {
   const problem = strategyGameProblem(game.shape, strategy);
   if (problem) return { refused: problem };
   postMessage({ id: currentId, type: 'progress', what: 'search', done: 0, length: 1 });
-  const { guess, left } = await library.request('choose', { shape: game.shape, strategy, turns: game.turns });
+  const { guess, left } = await library.request('choose', { shape: game.shape, strategy, turns: game.turns, limit });
+  if (guess === BEYOND_LIMIT) {
+    const guessesLeft = limit - game.turns.length;
+    return { refused: game.turns.length === 0
+      ? `no strategy finds every secret of this game within ${limit} guesses`
+      : `no strategy finds every candidate left within the ${guessesLeft} ${guessesLeft === 1 ? 'guess' : 'guesses'} left` };
+  }
   // Both count the candidates the answers leave: any difference is a fault.
   if (left !== game.report.count)
     throw new EngineError(`the strategy library counts ${left} candidates where the engine counts ${game.report.count}`);
@@ -239,6 +247,7 @@ async function libraryEvaluation(shape, strategy, limit, keepTree = false) {
   };
   try {
     const result = await library.request('evaluate', { shape, strategy, limit, keepTree }, onProgress);
+    if (result.refused) return { refused: result.refused };
     return { ...evaluationReply(result, false), ...(keepTree ? { json: result.json } : {}) };
   } catch (error) {
     if (!(error instanceof Stopped) || keepTree) throw error;

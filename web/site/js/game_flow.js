@@ -415,7 +415,10 @@ export class GameFlow {
 
   async propose() {
     const game = this.game;
-    const reply = await requestWithProgress(this.channel, 'propose', { strategy: this.setup.strategy() }, 'Searching a guess');
+    // Optimal plays the best strategy within the board's rows.
+    const reply = await requestWithProgress(this.channel, 'propose',
+                                            { strategy: this.setup.strategy(), limit: this.model?.limit },
+                                            'Searching a guess');
     if (game !== this.game) return null;
     if (reply.type === 'stopped') {
       this.setup.message('Search stopped.');

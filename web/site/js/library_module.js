@@ -24,6 +24,9 @@ const FIGURE_WORDS = 1024;
 
 const shapeKey = (shape) => `${shape.positions}x${shape.colours}r${shape.maxRepeat}`;
 
+/** What a choice gives when no strategy finds every candidate within the guesses the limit leaves. */
+export const BEYOND_LIMIT = -2;
+
 export class StrategyLibrary {
   /** @param {import('../library/vorel_strategies.js').VorelStrategiesModule} module an instance of the module */
   constructor(module) {
@@ -66,11 +69,18 @@ export class StrategyLibrary {
     return this.module._strategy_module_admissible_count(this.game(shape));
   }
 
-  player(shape, name) {
-    const key = `${shapeKey(shape)} ${name}`;
+  /**
+   * The game's chooser of a strategy; optimal's plays the best strategy
+   * within `guessLimit` guesses a game (0: none), the others ignore it.
+   * @param {GameShape} shape @param {string} name @param {number} [guessLimit]
+   */
+  player(shape, name, guessLimit = 0) {
+    const limit = name === 'optimal' ? guessLimit : 0;
+    const key = `${shapeKey(shape)} ${name} ${limit}`;
     let player = this.players.get(key);
     if (player === undefined) {
-      player = this.module._strategy_module_player_new(this.game(shape), this.strategyNumber(name));
+      player = this.module._strategy_module_player_new(this.game(shape), this.strategyNumber(name), limit);
+      if (!player) throw new Error(`the strategy library has no player for ${name} within ${limit} guesses`);
       this.players.set(key, player);
     }
     return player;
@@ -98,13 +108,15 @@ export class StrategyLibrary {
   }
 
   /**
-   * The strategy's guess after `turns`, and the candidates they leave.
-   * @param {GameShape} shape @param {string} name @param {Turn[]} turns
-   * @returns {{guess: number, left: number, lowest: number}} guess -1 when none is left or none was found
+   * The strategy's guess after `turns`, and the candidates they leave;
+   * optimal's within `guessLimit` guesses a game (0: none).
+   * @param {GameShape} shape @param {string} name @param {Turn[]} turns @param {number} [guessLimit]
+   * @returns {{guess: number, left: number, lowest: number}} guess -1 when none is left or none was found,
+   *   BEYOND_LIMIT when no strategy finds every candidate within the guesses the limit leaves
    */
-  choose(shape, name, turns) {
+  choose(shape, name, turns, guessLimit = 0) {
     const m = this.module;
-    const player = this.player(shape, name);
+    const player = this.player(shape, name, guessLimit);
     const steps = m._malloc(Math.max(turns.length, 1) * 12);
     try {
       turns.forEach(({ guess, answer }, i) => {
@@ -125,8 +137,9 @@ export class StrategyLibrary {
    * @param {{limit: number, keepTree?: boolean}} options
    */
   walk(shape, name, { limit, keepTree = false }) {
-    // The game's chooser walks: what it solves serves the game's guesses, and the next walk.
-    const walk = this.module._strategy_module_walk_new(this.player(shape, name), limit, keepTree ? 1 : 0);
+    // The game's chooser walks: what it solves serves the game's guesses, and
+    // the next walk. Optimal's plays the best strategy within the limit.
+    const walk = this.module._strategy_module_walk_new(this.player(shape, name, limit), limit, keepTree ? 1 : 0);
     if (!walk) throw new Error(`cannot walk ${name} with a limit of ${limit}`);
     return new LibraryWalk(this, walk);
   }
@@ -138,10 +151,13 @@ export class LibraryWalk {
     this.handle = handle;
   }
 
-  /** Walks on for about `milliseconds`: 'more', 'finished' or 'failed'. */
+  /**
+   * Walks on for about `milliseconds`: 'more', 'finished', 'failed', or
+   * 'beyond limit' when no strategy finds every secret within the walk's limit.
+   */
   step(milliseconds) {
     const status = this.library.module._strategy_module_walk_step(this.handle, milliseconds);
-    return status === 0 ? 'more' : status === 1 ? 'finished' : 'failed';
+    return ['beyond limit', 'failed', 'more', 'finished'][status + 2];
   }
 
   /** @returns {WalkFigures} */

@@ -29,9 +29,9 @@ export class LibraryService {
     this.shipped = new Map();
   }
 
-  /** The shipped tree of a game and strategy, parsed once, or null. */
-  async shippedTree(shape, strategy) {
-    const file = shippedTreeFile(shape, strategy);
+  /** The shipped tree of a game and strategy within `limit` guesses, parsed once, or null. */
+  async shippedTree(shape, strategy, limit = Infinity) {
+    const file = shippedTreeFile(shape, strategy, limit);
     if (!file || !this.loadShippedTree) return null;
     if (!this.shipped.has(file))
       this.shipped.set(file, this.loadShippedTree(file).then((text) => ({ text, root: JSON.parse(text).root })));
@@ -47,14 +47,17 @@ export class LibraryService {
   }
 
   /**
-   * The strategy's guess after `turns`.
-   * @returns {Promise<{guess: number, left: number, fromTree: boolean}>} guess -1 when no candidate is left
+   * The strategy's guess after `turns`; optimal's within `limit` guesses a
+   * game (0 or none: no limit).
+   * @param {GameShape} shape @param {string} strategy @param {any[]} turns @param {number} [limit]
+   * @returns {Promise<{guess: number, left: number, fromTree: boolean}>} guess -1 when no candidate is left,
+   *   BEYOND_LIMIT when no strategy finds every candidate within the guesses the limit leaves
    */
-  async choose(shape, strategy, turns) {
-    const tree = await this.shippedTree(shape, strategy);
+  async choose(shape, strategy, turns, limit = 0) {
+    const tree = await this.shippedTree(shape, strategy, limit > 0 ? limit : Infinity);
     const node = tree && treeNodeAfter(tree.root, turns);
     if (node) return { guess: node.code, left: node.secrets, fromTree: true };
-    const { guess, left } = this.library.choose(shape, strategy, turns);
+    const { guess, left } = this.library.choose(shape, strategy, turns, limit);
     return { guess, left, fromTree: false };
   }
 
@@ -63,10 +66,11 @@ export class LibraryService {
    * with `keepTree`, also the tree as `vorel evaluate --tree` writes it.
    * @param {GameShape} shape @param {string} strategy
    * @param {{limit: number, keepTree?: boolean, onProgress?: (figures: EvaluationFigures) => void}} options
-   * @returns {Promise<EvaluationFigures & {json?: string}>}
+   * @returns {Promise<EvaluationFigures & {json?: string, refused?: string}>} refused (optimal) when no
+   *   strategy finds every secret within the limit
    */
   async evaluate(shape, strategy, { limit, keepTree = false, onProgress }) {
-    const tree = await this.shippedTree(shape, strategy);
+    const tree = await this.shippedTree(shape, strategy, limit);
     if (tree) {
       const figures = treeFigures(tree.root, limit);
       const result = { ...figures, done: figures.secrets };
@@ -80,6 +84,8 @@ export class LibraryService {
       for (;;) {
         const status = walk.step(STEP_MS);
         const figures = { ...walk.figures(), secrets };
+        if (status === 'beyond limit')
+          return { ...figures, refused: `no strategy finds every secret of this game within ${limit} guesses` };
         if (status === 'failed') throw new Error(`${strategy} found no guess that tells the candidates apart`);
         if (status === 'finished') return keepTree ? { ...figures, json: treeJson(shape, walk.nodes()) } : figures;
         if (onProgress) onProgress(figures);

@@ -24,7 +24,7 @@ const servicePromise = createVorelStrategies().then((module) =>
   new LibraryService(new StrategyLibrary(module), loadShippedTree));
 
 const handlers = {
-  choose: (service, { shape, strategy, turns }) => service.choose(shape, strategy, turns),
+  choose: (service, { shape, strategy, turns, limit }) => service.choose(shape, strategy, turns, limit),
   autoChoose: (service, { shape, turns }) => service.autoChoose(shape, turns),
   evaluate: (service, { id, shape, strategy, limit, keepTree }) =>
     service.evaluate(shape, strategy, {

@@ -18,6 +18,9 @@ import { engineTreeSource } from './tree_explorer_sources.js';
 
 const number = (n) => n.toLocaleString('en');
 
+// The terminal front end's default guess limit of an evaluation, and the most a tree here takes.
+const MOST_TREE_GUESSES = 100;
+
 const SKELETON = `
 <h2 class="tx-title">Explore a strategy's decision tree</h2>
 <form class="tx-setup" aria-label="Tree to explore" novalidate>
@@ -25,6 +28,8 @@ const SKELETON = `
   <label>Colours <input name="colours" type="number" min="1" max="20" required aria-label="Colours for the tree"></label>
   <label>Repeat limit <input name="repeat" type="number" min="1" max="8" required aria-label="Repeat limit for the tree"></label>
   <label>Strategy <select name="strategy" aria-label="Strategy for the tree"></select></label>
+  <label>Guess limit <input name="limit" type="number" min="1" max="${MOST_TREE_GUESSES}" value="${MOST_TREE_GUESSES}" required
+    aria-label="Guess limit for the tree"></label>
   <button type="submit" class="tx-build">Build tree</button>
   <button type="button" class="tx-stop" hidden>Stop building</button>
 </form>
@@ -206,10 +211,13 @@ class TreeExplorer {
     if (problem) return this.error(problem);
     const chosen = this.strategies.get(this.form.elements.strategy.value);
     if (!chosen) return this.error('no strategy to build a tree with');
+    const limit = Number(this.form.elements.limit.value);
+    if (!Number.isInteger(limit) || limit < 1 || limit > MOST_TREE_GUESSES)
+      return this.error(`the guess limit must be a whole number from 1 to ${MOST_TREE_GUESSES}`);
     this.setBusy(true, true);
     this.status(`Building the tree of ${chosen.strategy.name} on ${number(admissibleCount(shape))} secrets…`);
     try {
-      const reply = await chosen.source.build({ shape, strategy: chosen.strategy }, (fraction) => {
+      const reply = await chosen.source.build({ shape, strategy: chosen.strategy, limit }, (fraction) => {
         this.$('.tx-progress').value = Math.min(1, Math.max(0, fraction));
       });
       if (reply.type === 'stopped') return this.status('Building stopped.');

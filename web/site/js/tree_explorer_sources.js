@@ -26,7 +26,7 @@ import { STRATEGY_NAMES, isLibraryStrategy } from './strategy.js';
  *   stop: () => void}} EngineChannel
  * @typedef {{id: string, name: string}} TreeStrategy
  * @typedef {{label: string, strategies: () => Promise<TreeStrategy[]> | TreeStrategy[],
- *   build: (request: {shape: import('./game_rules.js').GameShape, strategy: TreeStrategy},
+ *   build: (request: {shape: import('./game_rules.js').GameShape, strategy: TreeStrategy, limit?: number},
  *     onProgress: (fraction: number) => void) => Promise<any>}} TreeSource
  */
 
@@ -45,8 +45,8 @@ export function workerTreeSource(channel, how) {
   return {
     label: how.label,
     strategies: how.strategies,
-    build: ({ shape, strategy }, onProgress) =>
-      channel.request(how.op, { shape, ...fields(strategy) }, (data) => {
+    build: ({ shape, strategy, limit }, onProgress) =>
+      channel.request(how.op, { shape, ...(limit === undefined ? {} : { limit }), ...fields(strategy) }, (data) => {
         const fraction = progress(data);
         onProgress(fraction);
         return fraction;

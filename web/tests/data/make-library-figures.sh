@@ -15,6 +15,9 @@ figures() {
     for strategy in most-parts entropy expected-size optimal; do figures -s "$strategy"; done
     for strategy in most-parts entropy expected-size; do figures -s "$strategy" --repeat 2; done
     figures -s entropy --limit 5
+    # Optimal within a binding limit: the bounded optimum, not the uncapped tree cut off.
+    figures -s optimal --limit 5
+    figures -s optimal -n 4 -q 4 --limit 4
     for game in "-n 3 -q 5" "-n 4 -q 4" "-n 4 -q 5 --repeat 1"; do figures -s optimal $game; done
     for game in "-n 3 -q 4" "-n 3 -q 5" "-n 4 -q 4"; do figures -s deep $game; done
 } >"$here/library_figures.txt"

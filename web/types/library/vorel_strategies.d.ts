@@ -11,7 +11,7 @@ export interface VorelStrategiesModule {
   _strategy_module_game_new(positions: number, colours: number, maxRepeat: number): number;
   _strategy_module_game_free(game: number): void;
   _strategy_module_admissible_count(game: number): number;
-  _strategy_module_player_new(game: number, strategy: number): number;
+  _strategy_module_player_new(game: number, strategy: number, guessLimit: number): number;
   _strategy_module_player_free(player: number): void;
   _strategy_module_choose(player: number, steps: number, count: number, left: number): number;
   _strategy_module_auto_choose(player: number, steps: number, count: number): number;
