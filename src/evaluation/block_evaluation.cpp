@@ -29,6 +29,7 @@
 #include "simd/block_one_group_sse2.h"
 #include "simd/block_rest_bound_sse2.h"
 #include "simd/block_rest_cells_avx2.h"
+#include "simd/counter_clear_wasm.h"
 #include "simd/one_group_worst_avx2.h"
 #include "simd/vector_paths.h"
 
@@ -121,10 +122,19 @@ inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uin
 #endif
 }
 
+// Rows and columns 0 .. n of a partition, zeroed.
+void clear_partition(int32_t* partition, int32_t n) {
+#if defined(VOREL_HAVE_WASM_SIMD)
+    clear_partition_wasm(partition, n);
+#else
+    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+#endif
+}
+
 // The partition of a guess from its mirrored cells; a record that is no code
 // of the game (outside the protocol) is left out.
 void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* partition) {
-    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    clear_partition(partition, n);
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t row = cells[i] >> 4, mirrored = cells[i] & 15u;
         if (row <= static_cast<uint32_t>(n) && mirrored <= static_cast<uint32_t>(n))
@@ -136,7 +146,7 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 struct ByteCount {
     int32_t worst = 0, parts = 0;
     template <int32_t records>
-    void fixed(const uint8_t* cells) {
+    __attribute__((always_inline)) void fixed(const uint8_t* cells) {
         for (int32_t i = 0; i < records; ++i) one(cells[i]);
     }
     void some(const uint8_t* cells, int32_t records) {
@@ -296,7 +306,7 @@ bool add_remaining_records(const BlockTable& b, int32_t x, int32_t done, const A
 // The outcome from complete totals, written as the partial tables' finish does.
 PartitionOutcome outcome_of_totals(int32_t n, const AnswerCells& cells, const LaneTotals& totals, int32_t reject_above,
                                    int32_t* partition) {
-    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    clear_partition(partition, n);
     uint32_t worst = 0;
     int32_t parts = 0;
     for (int32_t k = 0; k < cells.count; ++k) {

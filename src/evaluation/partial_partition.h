@@ -19,6 +19,7 @@
 
 #include "engine/state_capacities.h"
 #include "evaluation/partition_evaluation.h"
+#include "simd/counter_clear_wasm.h"
 
 namespace vorel {
 
@@ -36,7 +37,11 @@ struct PartialTables {
     // Cells 0 .. 17n hold every answer of an n-position game.
     void clear(int32_t n, int32_t tables) {
         used = tables;
+#if defined(VOREL_HAVE_WASM_SIMD)
+        for (int32_t t = 0; t < used; ++t) clear_words_wasm(cell[t], 17 * n + 1);
+#else
         for (int32_t t = 0; t < used; ++t) std::memset(cell[t], 0, sizeof(uint32_t) * static_cast<size_t>(17 * n + 1));
+#endif
     }
 
     // All tables in use is the common case: a fixed sum, which leaves the

@@ -23,7 +23,7 @@ namespace {
 
 // The lanes count a few groups per round, one lane group per register, and
 // are emptied into 32-bit totals before any lane can pass 255.
-#if defined(__x86_64__)
+#if defined(__x86_64__) || defined(__wasm__)
 constexpr int32_t round_groups = 8;  // sixteen vector registers
 #else
 constexpr int32_t round_groups = 4;
