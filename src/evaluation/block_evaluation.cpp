@@ -26,9 +26,11 @@
 #include "simd/block_cells_sse2.h"
 #include "simd/block_count_rounds_avx2.h"
 #include "simd/block_count_rounds_sse2.h"
+#include "simd/block_count_rounds_wasm.h"
 #include "simd/block_one_group_sse2.h"
 #include "simd/block_rest_bound_sse2.h"
 #include "simd/block_rest_cells_avx2.h"
+#include "simd/block_rest_histogram_wasm.h"
 #include "simd/counter_clear_wasm.h"
 #include "simd/one_group_worst_avx2.h"
 #include "simd/vector_paths.h"
@@ -219,6 +221,9 @@ void build_rest_histogram(BlockTable b) {
     // Back to zero where the last histogram counted, over the colours of its own table.
     clear_rest_histogram(h);
     h.colours = b.colours < max_colours ? b.colours : max_colours;
+#if defined(VOREL_HAVE_WASM_SIMD)
+    count_rest_histogram_wasm(b, h);
+#else
     const uint8_t* rest = b.rest_cell();
     const uint8_t* first_digit = b.column(0);
     // Held in locals: the byte stores could otherwise alias them.
@@ -232,6 +237,7 @@ void build_rest_histogram(BlockTable b) {
         ++h.by_first_digit[d < colours ? d : max_colours][v];
     }
     h.width = b.count > 0 ? static_cast<int32_t>(largest / lane_count + 1) * lane_count : 0;
+#endif
     h.ready = true;
 }
 
@@ -358,7 +364,11 @@ __attribute__((noinline)) PartitionOutcome count_in_lanes(BlockTable b, int32_t 
 #else
     (void)width;
 #endif
+#if defined(VOREL_HAVE_WASM_SIMD)
+    if (!rejected) rejected = count_rounds_wasm(b, x, cells, watch, totals, done, ensure_rest_cells);
+#else
     if (!rejected) rejected = count_rounds_sse2(b, x, cells, watch, totals, done, ensure_rest_cells);
+#endif
     if (rejected) return {0, 0, true};
     ensure_rest_cells(b.groups());
     if (!add_remaining_records(b, x, done, cells, totals)) return count_in_tables(b, x, reject_above, partition);

@@ -7,7 +7,8 @@
 
 #include "simd/vector_paths.h"
 
-#if defined(VOREL_HAVE_SSE2)
+// WebAssembly counts in block_count_rounds_wasm.h instead.
+#if defined(VOREL_HAVE_SSE2) && !defined(VOREL_HAVE_WASM_SIMD)
 
 #include <emmintrin.h>
 
@@ -23,7 +24,7 @@ namespace {
 
 // The lanes count a few groups per round, one lane group per register, and
 // are emptied into 32-bit totals before any lane can pass 255.
-#if defined(__x86_64__) || defined(__wasm__)
+#if defined(__x86_64__)
 constexpr int32_t round_groups = 8;  // sixteen vector registers
 #else
 constexpr int32_t round_groups = 4;
