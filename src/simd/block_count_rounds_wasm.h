@@ -20,6 +20,7 @@
 #include "evaluation/partial_partition.h"
 #include "simd/block_cells_sse2.h"
 #include "simd/byte_sums_wasm.h"
+#include "simd/counter_clear_wasm.h"
 
 namespace vorel {
 namespace {
@@ -33,8 +34,10 @@ constexpr int32_t padded_answer_cells = (most_answer_cells + 3) / 4 * 4;
 
 // The rounds from `done` on, into `totals`; true when the guess is rejected
 // (count_rounds_sse2 of block_count_rounds_sse2.h, with the same arguments).
-bool count_rounds_wasm(const BlockTable& b, int32_t x, const AnswerCells& cells, RejectionWatch& watch,
-                       LaneTotals& totals, int32_t& done, void (*ensure_rest_cells)(int32_t groups)) {
+// Without memset: the lanes are cleared in the loop that reads the totals.
+VOREL_WITHOUT_MEMSET bool count_rounds_wasm(const BlockTable& b, int32_t x, const AnswerCells& cells,
+                                            RejectionWatch& watch, LaneTotals& totals, int32_t& done,
+                                            void (*ensure_rest_cells)(int32_t groups)) {
     constexpr int32_t round_records = wasm_round_groups * block_lane_count;
     const int32_t k_count = cells.count;
     const int32_t k_padded = (k_count + 3) / 4 * 4;
