@@ -30,6 +30,7 @@
 #include "simd/block_one_group_sse2.h"
 #include "simd/block_rest_bound_sse2.h"
 #include "simd/block_rest_cells_avx2.h"
+#include "simd/block_rest_cells_wasm.h"
 #include "simd/block_rest_histogram_wasm.h"
 #include "simd/counter_clear_wasm.h"
 #include "simd/one_group_worst_avx2.h"
@@ -73,7 +74,9 @@ constexpr AllColours all_colours = make_all_colours();
 inline __attribute__((always_inline)) void compute_rest_cells(const BlockTable& b, const int32_t* digits,
                                                               const uint8_t* colours, int32_t colour_count,
                                                               int32_t from, int32_t to) {
-#if defined(VOREL_HAVE_SSE2)
+#if defined(VOREL_HAVE_WASM_SIMD)
+    compute_rest_cells_wasm(b, digits, colours, colour_count, from, to);
+#elif defined(VOREL_HAVE_SSE2)
     compute_rest_cells_sse2(b, digits, colours, colour_count, from, to);
 #else
     const int32_t n = b.positions;
