@@ -1,8 +1,10 @@
-// Sums of the bytes of a register in 128-bit WebAssembly SIMD, for the SSE2
-// paths of every folder when they are compiled for WebAssembly. The byte sum
-// of SSE2 (a sum of absolute differences) has no instruction there and
-// becomes a dozen shifts and adds; pairwise widening sums and a dot product
-// give the same figures in a third of the instructions.
+// Sums of the bytes of registers in 128-bit WebAssembly SIMD, for the SSE2
+// paths compiled for WebAssembly. The byte sum of SSE2 (a sum of absolute
+// differences) has no instruction there and becomes a dozen shifts and adds;
+// where many registers are summed at once, pairwise widening sums, a dot
+// product and shuffles between the registers take a third of that per
+// register. (For one register alone the translated SSE2 sum measured as
+// fast.)
 #pragma once
 
 #include "simd/vector_paths.h"
@@ -18,13 +20,6 @@ namespace vorel {
 // The sums of each four consecutive bytes, one per 32-bit lane.
 inline v128_t byte_quad_sums_wasm(v128_t v) {
     return wasm_i32x4_dot_i16x8(wasm_u16x8_extadd_pairwise_u8x16(v), wasm_i16x8_const_splat(1));
-}
-
-// The sum of the 16 bytes.
-inline int32_t byte_sum_wasm(v128_t v) {
-    const v128_t quads = byte_quad_sums_wasm(v);
-    const v128_t halves = wasm_i32x4_add(quads, wasm_i32x4_shuffle(quads, quads, 2, 3, 0, 1));
-    return wasm_i32x4_extract_lane(halves, 0) + wasm_i32x4_extract_lane(halves, 1);
 }
 
 // The byte sums of four registers, in the four 32-bit lanes in that order.
