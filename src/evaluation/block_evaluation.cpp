@@ -32,6 +32,7 @@
 #include "simd/block_rest_cells_avx2.h"
 #include "simd/block_rest_cells_wasm.h"
 #include "simd/block_rest_histogram_wasm.h"
+#include "simd/block_worst_cases_wasm.h"
 #include "simd/counter_clear_wasm.h"
 #include "simd/one_group_worst_avx2.h"
 #include "simd/vector_paths.h"
@@ -425,18 +426,26 @@ bool find_guess_worst_cases() {
     BlockTable& b = block();
     b.guess_worst_known = false;
     b.guess_worst_exact = false;
-#if defined(VOREL_HAVE_AVX2)
+#if defined(VOREL_HAVE_AVX2) || defined(VOREL_HAVE_WASM_SIMD)
     // Past this many records the first two lane groups seldom reject a guess
     // the rest-cell bound would not, and cost more than they save (measured
     // on 5x8 sets of about 140 records).
     constexpr int32_t first_groups_bound_records = 128;
-    if (b.count == 0 || b.count > first_groups_bound_records || b.colours > max_colours || !processor_has_avx2())
-        return false;
+    if (b.count == 0 || b.count > first_groups_bound_records || b.colours > max_colours) return false;
+#if defined(VOREL_HAVE_AVX2)
+    if (!processor_has_avx2()) return false;
     if (b.count <= lane_count) {
         one_group_worst_cases_avx2(b, b.guess_worst);
     } else {
         two_group_worst_cases_avx2(b, b.guess_worst);
     }
+#else
+    if (b.count <= lane_count) {
+        one_group_worst_cases_wasm(b, b.guess_worst);
+    } else {
+        two_group_worst_cases_wasm(b, b.guess_worst);
+    }
+#endif
     b.least_guess_worst = b.count;
     for (int32_t c = 0; c < b.colours; ++c)
         b.least_guess_worst = b.guess_worst[c] < b.least_guess_worst ? b.guess_worst[c] : b.least_guess_worst;
