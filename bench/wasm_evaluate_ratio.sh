@@ -21,8 +21,10 @@ seconds() { printf '%s\n' "$1" | sed -e 's/.*"elapsed_seconds": \([0-9.]*\).*/\1
 faster() { if [ -z "$1" ]; then echo "$2"; else echo "$1 $2" | awk '{print ($2 < $1) ? $2 : $1}'; fi; }
 
 # Taken in turns, the best of each: the machine's other load falls on both.
+# The ratio of each round shows how far that load moved the figures.
 native_s=""
 wasm_s=""
+ratios=""
 i=0
 while [ "$i" -lt "$runs" ]; do
     native_json=$("$native/bin/vorel" evaluate -n "$n" -q "$q" -s "$type" --jobs 1 --json --quiet)
@@ -32,6 +34,10 @@ while [ "$i" -lt "$runs" ]; do
     fi
     native_s=$(faster "$native_s" "$(seconds "$native_json")")
     wasm_s=$(faster "$wasm_s" "$(seconds "$wasm_json")")
+    ratios="$ratios $(echo "$(seconds "$wasm_json") $(seconds "$native_json")" | awk '{printf "%.2f", $1 / $2}')"
     i=$((i + 1))
 done
-echo "evaluate ${n}x${q} type $type, best of $runs: native ${native_s} s, wasm ${wasm_s} s, ratio $(echo "$wasm_s $native_s" | awk '{printf "%.2f", $1 / $2}')"
+spread=$(echo "$ratios" | awk '{lo = $1; hi = $1; for (i = 2; i <= NF; ++i) { if ($i < lo) lo = $i; if ($i > hi) hi = $i }
+                                print lo "-" hi}')
+echo "evaluate ${n}x${q} type $type, best of $runs: native ${native_s} s, wasm ${wasm_s} s," \
+     "ratio $(echo "$wasm_s $native_s" | awk '{printf "%.2f", $1 / $2}') (rounds: $spread)"

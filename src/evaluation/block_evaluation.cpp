@@ -26,9 +26,14 @@
 #include "simd/block_cells_sse2.h"
 #include "simd/block_count_rounds_avx2.h"
 #include "simd/block_count_rounds_sse2.h"
+#include "simd/block_count_rounds_wasm.h"
 #include "simd/block_one_group_sse2.h"
 #include "simd/block_rest_bound_sse2.h"
 #include "simd/block_rest_cells_avx2.h"
+#include "simd/block_rest_cells_wasm.h"
+#include "simd/block_rest_histogram_wasm.h"
+#include "simd/block_worst_cases_wasm.h"
+#include "simd/counter_clear_wasm.h"
 #include "simd/one_group_worst_avx2.h"
 #include "simd/vector_paths.h"
 
@@ -70,7 +75,9 @@ constexpr AllColours all_colours = make_all_colours();
 inline __attribute__((always_inline)) void compute_rest_cells(const BlockTable& b, const int32_t* digits,
                                                               const uint8_t* colours, int32_t colour_count,
                                                               int32_t from, int32_t to) {
-#if defined(VOREL_HAVE_SSE2)
+#if defined(VOREL_HAVE_WASM_SIMD)
+    compute_rest_cells_wasm(b, digits, colours, colour_count, from, to);
+#elif defined(VOREL_HAVE_SSE2)
     compute_rest_cells_sse2(b, digits, colours, colour_count, from, to);
 #else
     const int32_t n = b.positions;
@@ -121,10 +128,19 @@ inline void store_group_cells(const BlockTable& b, int32_t x, int32_t group, uin
 #endif
 }
 
+// Rows and columns 0 .. n of a partition, zeroed.
+void clear_partition(int32_t* partition, int32_t n) {
+#if defined(VOREL_HAVE_WASM_SIMD)
+    clear_partition_wasm(partition, n);
+#else
+    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+#endif
+}
+
 // The partition of a guess from its mirrored cells; a record that is no code
 // of the game (outside the protocol) is left out.
 void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* partition) {
-    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    clear_partition(partition, n);
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t row = cells[i] >> 4, mirrored = cells[i] & 15u;
         if (row <= static_cast<uint32_t>(n) && mirrored <= static_cast<uint32_t>(n))
@@ -136,7 +152,7 @@ void write_partition(const uint8_t* cells, int32_t count, int32_t n, int32_t* pa
 struct ByteCount {
     int32_t worst = 0, parts = 0;
     template <int32_t records>
-    void fixed(const uint8_t* cells) {
+    __attribute__((always_inline)) void fixed(const uint8_t* cells) {
         for (int32_t i = 0; i < records; ++i) one(cells[i]);
     }
     void some(const uint8_t* cells, int32_t records) {
@@ -209,6 +225,9 @@ void build_rest_histogram(BlockTable b) {
     // Back to zero where the last histogram counted, over the colours of its own table.
     clear_rest_histogram(h);
     h.colours = b.colours < max_colours ? b.colours : max_colours;
+#if defined(VOREL_HAVE_WASM_SIMD)
+    count_rest_histogram_wasm(b, h);
+#else
     const uint8_t* rest = b.rest_cell();
     const uint8_t* first_digit = b.column(0);
     // Held in locals: the byte stores could otherwise alias them.
@@ -222,6 +241,7 @@ void build_rest_histogram(BlockTable b) {
         ++h.by_first_digit[d < colours ? d : max_colours][v];
     }
     h.width = b.count > 0 ? static_cast<int32_t>(largest / lane_count + 1) * lane_count : 0;
+#endif
     h.ready = true;
 }
 
@@ -296,7 +316,7 @@ bool add_remaining_records(const BlockTable& b, int32_t x, int32_t done, const A
 // The outcome from complete totals, written as the partial tables' finish does.
 PartitionOutcome outcome_of_totals(int32_t n, const AnswerCells& cells, const LaneTotals& totals, int32_t reject_above,
                                    int32_t* partition) {
-    for (int32_t r = 0; r <= n; ++r) std::memset(partition + partition_side * r, 0, sizeof(int32_t) * (n + 1));
+    clear_partition(partition, n);
     uint32_t worst = 0;
     int32_t parts = 0;
     for (int32_t k = 0; k < cells.count; ++k) {
@@ -348,7 +368,11 @@ __attribute__((noinline)) PartitionOutcome count_in_lanes(BlockTable b, int32_t 
 #else
     (void)width;
 #endif
+#if defined(VOREL_HAVE_WASM_SIMD)
+    if (!rejected) rejected = count_rounds_wasm(b, x, cells, watch, totals, done, ensure_rest_cells);
+#else
     if (!rejected) rejected = count_rounds_sse2(b, x, cells, watch, totals, done, ensure_rest_cells);
+#endif
     if (rejected) return {0, 0, true};
     ensure_rest_cells(b.groups());
     if (!add_remaining_records(b, x, done, cells, totals)) return count_in_tables(b, x, reject_above, partition);
@@ -402,18 +426,26 @@ bool find_guess_worst_cases() {
     BlockTable& b = block();
     b.guess_worst_known = false;
     b.guess_worst_exact = false;
-#if defined(VOREL_HAVE_AVX2)
+#if defined(VOREL_HAVE_AVX2) || defined(VOREL_HAVE_WASM_SIMD)
     // Past this many records the first two lane groups seldom reject a guess
     // the rest-cell bound would not, and cost more than they save (measured
     // on 5x8 sets of about 140 records).
     constexpr int32_t first_groups_bound_records = 128;
-    if (b.count == 0 || b.count > first_groups_bound_records || b.colours > max_colours || !processor_has_avx2())
-        return false;
+    if (b.count == 0 || b.count > first_groups_bound_records || b.colours > max_colours) return false;
+#if defined(VOREL_HAVE_AVX2)
+    if (!processor_has_avx2()) return false;
     if (b.count <= lane_count) {
         one_group_worst_cases_avx2(b, b.guess_worst);
     } else {
         two_group_worst_cases_avx2(b, b.guess_worst);
     }
+#else
+    if (b.count <= lane_count) {
+        one_group_worst_cases_wasm(b, b.guess_worst);
+    } else {
+        two_group_worst_cases_wasm(b, b.guess_worst);
+    }
+#endif
     b.least_guess_worst = b.count;
     for (int32_t c = 0; c < b.colours; ++c)
         b.least_guess_worst = b.guess_worst[c] < b.least_guess_worst ? b.guess_worst[c] : b.least_guess_worst;

@@ -19,6 +19,8 @@
 
 #include "engine/state_capacities.h"
 #include "evaluation/partition_evaluation.h"
+#include "simd/counter_clear_wasm.h"
+#include "simd/partial_tables_wasm.h"
 
 namespace vorel {
 
@@ -36,7 +38,11 @@ struct PartialTables {
     // Cells 0 .. 17n hold every answer of an n-position game.
     void clear(int32_t n, int32_t tables) {
         used = tables;
+#if defined(VOREL_HAVE_WASM_SIMD)
+        for (int32_t t = 0; t < used; ++t) clear_words_wasm(cell[t], 17 * n + 1);
+#else
         for (int32_t t = 0; t < used; ++t) std::memset(cell[t], 0, sizeof(uint32_t) * static_cast<size_t>(17 * n + 1));
+#endif
     }
 
     // All tables in use is the common case: a fixed sum, which leaves the
@@ -53,6 +59,10 @@ struct PartialTables {
     // partition_kernels.h. Mirroring the column keeps each row's cells apart,
     // so the largest part is found over all columns 0 .. n of rows 0 .. n.
     int64_t largest_part(int32_t n) const {
+#if defined(VOREL_HAVE_WASM_SIMD)
+        if (used >= 1 && used <= partial_table_count && n >= 0 && n <= max_positions)
+            return largest_summed_cell_wasm(cell, used, n);
+#endif
         uint32_t worst = 0;
         for (int32_t r = 0; r <= n; ++r)
             for (int32_t e = 0; e <= n; ++e) {

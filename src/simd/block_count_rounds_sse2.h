@@ -7,7 +7,8 @@
 
 #include "simd/vector_paths.h"
 
-#if defined(VOREL_HAVE_SSE2)
+// WebAssembly counts in block_count_rounds_wasm.h instead.
+#if defined(VOREL_HAVE_SSE2) && !defined(VOREL_HAVE_WASM_SIMD)
 
 #include <emmintrin.h>
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "evaluation/block_table.h"
+#include "simd/counter_clear_wasm.h"
 
 namespace vorel {
 namespace {
@@ -21,8 +22,12 @@ namespace {
 // Zeroes the first `width` counts (a multiple of the lane count) in place:
 // a call of memset per row cost more than the stores themselves.
 inline void clear_counts(uint8_t* counts, int32_t width) {
+#if defined(VOREL_HAVE_WASM_SIMD)
+    clear_byte_groups_wasm(counts, width);
+#else
     for (int32_t k = 0; k < width; k += block_lane_count)
         _mm_store_si128(reinterpret_cast<__m128i*>(counts + k), _mm_setzero_si128());
+#endif
 }
 
 // The largest of max(holding[k], records[k] - holding[k]) over the first

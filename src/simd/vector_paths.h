@@ -20,6 +20,13 @@
 #define VOREL_HAVE_SSE2 1
 #endif
 
+// The SSE2 paths compiled as 128-bit WebAssembly SIMD: where the translation
+// of an SSE2 intrinsic is a long sequence, a *_wasm.h file of src/simd/
+// gives the same result in the WebAssembly instructions themselves.
+#if defined(VOREL_HAVE_SSE2) && defined(__wasm_simd128__)
+#define VOREL_HAVE_WASM_SIMD 1
+#endif
+
 // AVX2 only on 64-bit builds: the 32-bit Windows build keeps SSE2 as its
 // baseline and never needs a 32-byte aligned stack.
 #if defined(VOREL_HAVE_SSE2) && defined(__x86_64__) && !defined(VOREL_NO_AVX2)

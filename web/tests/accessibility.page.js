@@ -31,6 +31,7 @@ const modes = {
     await openGame(page, { mode: 'play', limit: 1 });
     await page.click('#give-up');
     await expect(page.locator('#summary')).toBeVisible();
+    await idle(page);
   },
   async assistant(page) {
     await openGame(page, { mode: 'assistant', colours: 8, repeat: 2 });
@@ -57,6 +58,8 @@ const modes = {
     await openFresh(page);
     await page.click('#tab-explore');
     await expect(page.locator('#explore-panel')).toBeVisible();
+    // The explorer is loaded on the first visit: axe looks at it once it is in place.
+    await expect(page.locator('#explore-panel .tx')).toHaveAttribute('data-busy', 'false', { timeout: 60_000 });
   },
 };
 
@@ -86,6 +89,10 @@ test('the mode tabs: arrow keys, Home and End, one tab stop, panels', async ({ p
   await page.keyboard.press('Home');
   await expect(tab('Play')).toHaveAttribute('aria-selected', 'true');
   await expect(page.locator('[role="tab"][tabindex="0"]')).toHaveCount(1);
+  // Each mode change set up a new game. The last one's first slot takes the
+  // focus from the setup when it is ready, so the Tab waits for it: on a busy
+  // machine the game could otherwise come after the Tab and move the focus.
+  await idle(page);
   // Tab leaves the tab list for the panel.
   await page.keyboard.press('Tab');
   await expect(page.locator('#positions')).toBeFocused();
