@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "engine/state_capacities.h"
@@ -113,22 +115,84 @@ struct WalkTask {
     std::vector<int32_t> path;
 };
 
-// Runs job(index, chooser, totals) for every index below `count` on up to
-// `threads` workers, each with a chooser and totals of its own (results[w]).
-template <class Job>
-void share_out(size_t count, int32_t threads, const std::function<ChooseGuess()>& make_chooser,
-               std::vector<WalkTotals>& results, const Job& job) {
-    const size_t workers = std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(threads), count));
-    if (results.size() < workers) results.resize(workers);
-    std::atomic<size_t> next{0};
-    auto work = [&](size_t worker) {
-        const ChooseGuess choose = make_chooser();
-        for (size_t i = next++; i < count; i = next++) job(i, choose, results[worker]);
+// The parts still to walk, largest first, shared by the workers of one walk.
+// A worker takes the largest part; a large one is not walked through but
+// split by its guess, and its parts go back here, so that no worker is left
+// alone with one big subtree at the end while the others wait.
+class WalkQueue {
+public:
+    WalkQueue(size_t split_above, size_t start_depth) : split_above_(split_above), start_depth_(start_depth) {}
+
+    void add(WalkTask task) {
+        const std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        std::push_heap(tasks_.begin(), tasks_.end(), smaller);
+        ready_.notify_one();
+    }
+
+    // One worker's hold on the queue: taking a part ends the work on the
+    // one it took before. False once every part is walked.
+    class Worker {
+    public:
+        explicit Worker(WalkQueue& queue) : queue_(queue) {}
+        bool take(WalkTask& task) {
+            std::unique_lock lock(queue_.mutex_);
+            if (holding_) --queue_.busy_;
+            holding_ = false;
+            queue_.ready_.wait(lock, [&] { return !queue_.tasks_.empty() || queue_.busy_ == 0; });
+            if (queue_.tasks_.empty()) {
+                queue_.ready_.notify_all();
+                return false;
+            }
+            std::pop_heap(queue_.tasks_.begin(), queue_.tasks_.end(), smaller);
+            task = std::move(queue_.tasks_.back());
+            queue_.tasks_.pop_back();
+            ++queue_.busy_;
+            holding_ = true;
+            return true;
+        }
+
+    private:
+        WalkQueue& queue_;
+        bool holding_ = false;
     };
-    std::vector<std::thread> pool;
-    for (size_t w = 1; w < workers; ++w) pool.emplace_back(work, w);
-    work(0);
-    for (auto& t : pool) t.join();
+
+    bool splits(const WalkTask& task) const { return task.set.size() > split_above_; }
+    int32_t guesses_so_far(const WalkTask& task) const { return static_cast<int32_t>(task.path.size() - start_depth_); }
+
+private:
+    static bool smaller(const WalkTask& x, const WalkTask& y) { return x.set.size() < y.set.size(); }
+
+    const size_t split_above_;
+    const size_t start_depth_;
+    std::vector<WalkTask> tasks_;
+    size_t busy_ = 0;  // workers on a part, who may still add parts
+    std::mutex mutex_;
+    std::condition_variable ready_;
+};
+
+// Makes a large part's choice and hands its parts back to the queue, as
+// walk_tree would walk them.
+void split_task(const GameCodes& game, WalkTask& task, WalkQueue& queue, const ChooseGuess& choose, WalkTotals& own,
+                const WalkControl* control) {
+    const int32_t guesses = queue.guesses_so_far(task) + 1;
+    if (told_to_stop(own, control)) return;
+    const int32_t rank = choose(task.set, task.path);
+    if (rank < 0 && told_to_stop(own, control)) return;
+    ++own.nodes;
+    if (rank < 0) {
+        own.failed = true;
+        return;
+    }
+    bool hit = false;
+    auto parts = split_by_answer(game, task.set, rank, hit);
+    if (!hit && parts.size() == 1) {
+        own.failed = true;
+        return;
+    }
+    if (hit) count_found(own, guesses, control);
+    task.path.push_back(game.codes()[static_cast<size_t>(rank)]);
+    for (auto& part : parts) queue.add({std::move(part), task.path});
 }
 
 }  // namespace
@@ -150,53 +214,34 @@ int32_t walk_tree_parallel(const GameCodes& game, std::span<const int32_t> ranks
         return -1;
     }
     bool hit = false;
-    std::vector<WalkTask> tasks;
-    path.push_back(game.codes()[static_cast<size_t>(rank)]);
-    for (auto& part : split_by_answer(game, ranks, rank, hit)) tasks.push_back({std::move(part), path});
+    auto parts = split_by_answer(game, ranks, rank, hit);
     if (hit) count_found(totals, 1, control);
-    // The parts of the first guess are few and uneven: the large ones are
-    // split once more, their guesses chosen side by side, so that the
-    // workers share out their parts in turn.
-    std::vector<WalkTotals> results;
-    const size_t large = threads > 1 ? ranks.size() / (4 * static_cast<size_t>(threads)) : ranks.size();
-    std::vector<size_t> to_split;
-    for (size_t i = 0; i < tasks.size(); ++i)
-        if (tasks[i].set.size() > large && tasks[i].set.size() > 1) to_split.push_back(i);
-    std::vector<int32_t> second(to_split.size(), -1);
-    share_out(to_split.size(), threads, make_chooser, results,
-              [&](size_t i, const ChooseGuess& choose, WalkTotals& own) {
-                  const WalkTask& task = tasks[to_split[i]];
-                  if (told_to_stop(own, control)) return;
-                  second[i] = choose(task.set, task.path);
-                  ++own.nodes;
-                  if (second[i] < 0) told_to_stop(own, control);
-              });
-    std::vector<WalkTask> walks;
-    std::vector<bool> split(tasks.size(), false);
-    for (const auto& r : results) totals.stopped = totals.stopped || r.stopped;
-    for (size_t i = 0; i < to_split.size() && !totals.stopped; ++i) {
-        WalkTask& task = tasks[to_split[i]];
-        split[to_split[i]] = true;
-        bool found = false;
-        auto parts = second[i] < 0 ? decltype(split_by_answer(game, task.set, 0, found)){}
-                                   : split_by_answer(game, task.set, second[i], found);
-        if (second[i] < 0 || (!found && parts.size() == 1)) {
-            totals.failed = true;
-            continue;
+    path.push_back(game.codes()[static_cast<size_t>(rank)]);
+    // Parts larger than this are split by their own guess before anyone
+    // walks them whole: the workers then share out pieces of about this size.
+    const size_t workers = static_cast<size_t>(std::max(threads, 1));
+    const size_t split_above = workers > 1 ? std::max<size_t>(2, ranks.size() / (16 * workers)) : ranks.size();
+    WalkQueue queue(split_above, history.size());
+    for (auto& part : parts) queue.add({std::move(part), path});
+    std::vector<WalkTotals> results(workers);
+    auto work = [&](size_t worker) {
+        const ChooseGuess choose = make_chooser();
+        WalkTotals& own = results[worker];
+        WalkQueue::Worker mine(queue);
+        WalkTask task;
+        while (mine.take(task)) {
+            if (own.failed || told_to_stop(own, control)) continue;
+            if (queue.splits(task)) {
+                split_task(game, task, queue, choose, own, control);
+            } else {
+                walk_tree(game, task.set, task.path, queue.guesses_so_far(task), choose, own, control);
+            }
         }
-        if (found) count_found(totals, 2, control);
-        task.path.push_back(game.codes()[static_cast<size_t>(second[i])]);
-        for (auto& part : parts) walks.push_back({std::move(part), task.path});
-    }
-    for (size_t i = 0; i < tasks.size() && !totals.stopped; ++i)
-        if (!split[i]) walks.push_back(std::move(tasks[i]));
-    std::stable_sort(walks.begin(), walks.end(),
-                     [](const auto& x, const auto& y) { return x.set.size() > y.set.size(); });
-    share_out(walks.size(), threads, make_chooser, results, [&](size_t i, const ChooseGuess& choose, WalkTotals& own) {
-        std::vector<int32_t> own_path = walks[i].path;
-        walk_tree(game, walks[i].set, own_path, static_cast<int32_t>(own_path.size() - history.size()), choose, own,
-                  control);
-    });
+    };
+    std::vector<std::thread> pool;
+    for (size_t w = 1; w < workers; ++w) pool.emplace_back(work, w);
+    work(0);
+    for (auto& t : pool) t.join();
     for (const auto& r : results) totals.merge(r);
     return rank;
 }
