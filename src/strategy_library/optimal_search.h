@@ -104,6 +104,11 @@ public:
     int64_t lower_bound(int64_t count, int32_t depth = no_depth_limit) const;
     // The stronger bound of these secrets, from the colour mixes they hold.
     int64_t part_floor(std::span<const int32_t> ranks, int32_t depth) const;
+    // The strongest bound known without searching: the memory's, the colour
+    // mixes', and for a large set the best split any one guess gives it
+    // (each part at its plain bound), which is then remembered. `history`
+    // leads to these secrets (for the renamings that keep it in place).
+    int64_t known_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth);
 
     // From now on, whenever `epoch` has changed since the last time, hands
     // `deliver` what this search has proven (from its own thread, between
@@ -120,6 +125,20 @@ public:
 private:
     int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, int32_t depth);
     int64_t spread_bound(int64_t count, int64_t branches, int32_t depth) const;
+    // The least partition bound over every guess (one guess looked ahead).
+    int64_t lookahead_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth);
+    // The plain partition bound of guess `rank` against the loaded records.
+    int64_t rate(int32_t rank, int32_t count, const std::vector<int64_t>& floors);
+    // options() in its steps: the records and renamings of a position, then
+    // each class of guesses rated (unsorted) against them.
+    void load_position(std::span<const int32_t> ranks, std::span<const int32_t> history);
+    void rate_candidates(std::span<const int32_t> ranks, std::vector<GuessOption>& candidates, int32_t& separating,
+                         int32_t depth, int64_t keep_below);
+    void rate_others(std::span<const int32_t> ranks, std::vector<GuessOption>& others, int32_t depth,
+                     int64_t keep_below);
+    // The least total of any guess that is not a candidate: it finds no
+    // secret itself, so every secret needs one more guess than its part does.
+    int64_t non_candidate_floor(int64_t count, int32_t depth) const;
     // lower_bound of every count up to the game's codes, at one depth.
     const std::vector<int64_t>& plain_floors(int32_t depth);
 
@@ -139,6 +158,7 @@ private:
     std::vector<std::vector<int64_t>> plain_floors_;  // by depth; the last for no_depth_limit
     std::vector<int32_t> bucket_starts_;
     std::vector<GuessOption> sorted_;
+    int64_t left_out_floor_ = unbounded_cost;  // the least bound the rating left out
 };
 
 }  // namespace vorel::strategy_library::detail
