@@ -19,9 +19,9 @@ constexpr int32_t deepest_table = 64;
 // Sets of at least this many codes get the one-guess look-ahead bound
 // before they are searched: below it the pass over every guess costs more
 // than it saves.
-const int64_t lookahead_size = [] {
+const int64_t default_lookahead_size = [] {
     const char* text = std::getenv("VOREL_LOOKAHEAD");
-    return text != nullptr ? std::atoll(text) : 32;
+    return text != nullptr ? std::atoll(text) : 8;
 }();
 
 // Sorts by bound, then rank, for options listed by ascending rank: a
@@ -69,7 +69,11 @@ SetKey key_of(std::span<const int32_t> ranks, int32_t depth) {
 }
 
 OptimalSearch::OptimalSearch(const GameCodes& game, std::atomic<bool>* stop, int64_t node_limit)
-    : game_(game), stop_(stop), node_limit_(node_limit), branches_(game.answer_count() - 1) {}
+    : game_(game),
+      stop_(stop),
+      node_limit_(node_limit),
+      branches_(game.answer_count() - 1),
+      lookahead_size_(default_lookahead_size) {}
 
 // One secret found with the first guess, at most B with the second, B^2
 // with the third, and so on; unbounded_cost when `depth` levels hold fewer.
@@ -225,21 +229,20 @@ int64_t OptimalSearch::non_candidate_floor(int64_t count, int32_t depth) const {
     return total;
 }
 
-int64_t OptimalSearch::lookahead_floor(std::span<const int32_t> ranks, std::span<const int32_t> history,
-                                       int32_t depth) {
+int64_t OptimalSearch::lookahead_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                                       int64_t known) {
     const int32_t count = static_cast<int32_t>(ranks.size());
     const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
     load_records(game_, ranks, records_);
     symmetry_.build(game_, history, game_.held_colours(ranks));
     const std::vector<int64_t>& floors = plain_floors(below);
-    // No split does better than the most even spread: nothing to gain past it.
-    const int64_t least = lower_bound(count, depth);
     int64_t best = unbounded_cost;
     is_candidate_.resize(game_.codes().size(), 0);
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 1;
+    // Once one guess does no better than what is known, nothing is gained.
     const auto try_guess = [&](int32_t rank) {
         if (symmetry_.canonical(game_.record(rank))) best = std::min(best, rate(rank, count, floors));
-        return best <= least;
+        return best <= known;
     };
     bool done = false;
     for (const int32_t rank : ranks)
@@ -248,16 +251,17 @@ int64_t OptimalSearch::lookahead_floor(std::span<const int32_t> ranks, std::span
     for (int32_t rank = 0; rank < all && !done; ++rank)
         if (!is_candidate_[static_cast<size_t>(rank)]) done = try_guess(rank);
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 0;
-    return best;
+    return std::max(best, known);
 }
 
-int64_t OptimalSearch::known_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth) {
+int64_t OptimalSearch::known_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                                   bool look_ahead) {
     const int64_t floor = part_floor(ranks, depth);
     const SetKey key = key_of(ranks, depth);
     if (const auto it = solved_.find(key); it != solved_.end())
         return it->second.exact >= 0 ? it->second.exact : std::max(floor, it->second.lower);
-    if (static_cast<int64_t>(ranks.size()) < lookahead_size || floor >= unbounded_cost) return floor;
-    const int64_t ahead = std::max(floor, lookahead_floor(ranks, history, depth));
+    if (!look_ahead || static_cast<int64_t>(ranks.size()) < lookahead_size_ || floor >= unbounded_cost) return floor;
+    const int64_t ahead = lookahead_floor(ranks, history, depth, floor);
     solved_[key].lower = ahead;
     return ahead;
 }
@@ -287,8 +291,16 @@ int64_t OptimalSearch::total_of(std::span<const int32_t> ranks, const GuessOptio
     int64_t total = static_cast<int64_t>(ranks.size());
     for (size_t i = 0; i < split.size() && total < best; ++i) {
         floors[i] = split[i].size() <= 2 ? cost(split[i], history, unbounded_cost, below)
-                                         : known_floor(split[i], history, below);
+                                         : known_floor(split[i], history, below, false);
         total = capped_sum(total, floors[i]);
+    }
+    // Then the large parts' look-ahead, each a pass over every guess, while
+    // the guess still stands.
+    for (size_t i = 0; i < split.size() && total < best; ++i) {
+        if (split[i].size() <= 2) continue;
+        const int64_t ahead = known_floor(split[i], history, below, true);
+        total = capped_sum(total - floors[i], ahead);
+        floors[i] = ahead;
     }
     for (size_t i = 0; i < split.size() && total < best; ++i) {
         if (split[i].size() <= 2) continue;

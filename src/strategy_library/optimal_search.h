@@ -108,7 +108,13 @@ public:
     // mixes', and for a large set the best split any one guess gives it
     // (each part at its plain bound), which is then remembered. `history`
     // leads to these secrets (for the renamings that keep it in place).
-    int64_t known_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth);
+    int64_t known_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                        bool look_ahead = true);
+    // The least total of any guess that is not a candidate: it finds no
+    // secret itself, so every secret needs one more guess than its part does.
+    int64_t non_candidate_floor(int64_t count, int32_t depth) const;
+    // Sets of at least `size` codes get the look-ahead bound (for tests and benchmarks).
+    void set_lookahead_size(int64_t size) { lookahead_size_ = size; }
 
     // From now on, whenever `epoch` has changed since the last time, hands
     // `deliver` what this search has proven (from its own thread, between
@@ -125,8 +131,10 @@ public:
 private:
     int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, int32_t depth);
     int64_t spread_bound(int64_t count, int64_t branches, int32_t depth) const;
-    // The least partition bound over every guess (one guess looked ahead).
-    int64_t lookahead_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth);
+    // The least partition bound over every guess (one guess looked ahead),
+    // or `known` once some guess does no better.
+    int64_t lookahead_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                            int64_t known);
     // The plain partition bound of guess `rank` against the loaded records.
     int64_t rate(int32_t rank, int32_t count, const std::vector<int64_t>& floors);
     // options() in its steps: the records and renamings of a position, then
@@ -136,9 +144,6 @@ private:
                          int32_t depth, int64_t keep_below);
     void rate_others(std::span<const int32_t> ranks, std::vector<GuessOption>& others, int32_t depth,
                      int64_t keep_below);
-    // The least total of any guess that is not a candidate: it finds no
-    // secret itself, so every secret needs one more guess than its part does.
-    int64_t non_candidate_floor(int64_t count, int32_t depth) const;
     // lower_bound of every count up to the game's codes, at one depth.
     const std::vector<int64_t>& plain_floors(int32_t depth);
 
@@ -158,6 +163,7 @@ private:
     std::vector<std::vector<int64_t>> plain_floors_;  // by depth; the last for no_depth_limit
     std::vector<int32_t> bucket_starts_;
     std::vector<GuessOption> sorted_;
+    int64_t lookahead_size_;
     int64_t left_out_floor_ = unbounded_cost;  // the least bound the rating left out
 };
 
