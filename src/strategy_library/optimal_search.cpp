@@ -1,7 +1,6 @@
 #include "strategy_library/optimal_search.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "engine/state_capacities.h"
@@ -17,12 +16,9 @@ int64_t capped_sum(int64_t a, int64_t b) { return a >= unbounded_cost || b >= un
 constexpr int32_t deepest_table = 64;
 
 // Sets of at least this many codes get the one-guess look-ahead bound
-// before they are searched: below it the pass over every guess costs more
-// than it saves.
-const int64_t default_lookahead_size = [] {
-    const char* text = std::getenv("VOREL_LOOKAHEAD");
-    return text != nullptr ? std::atoll(text) : 8;
-}();
+// before they are searched (measured on the 5,040-code game's parts: from 4
+// to 8 codes alike, fewer passes over the guesses at 8; at 32 twice the time).
+constexpr int64_t default_lookahead_size = 8;
 
 // Sorts by bound, then rank, for options listed by ascending rank: a
 // counting sort by bound keeps that order within each bound.
@@ -272,7 +268,8 @@ int64_t OptimalSearch::cost(std::span<const int32_t> ranks, std::vector<int32_t>
     if (count == 1) return 1;
     if (count == 2) return depth >= 2 ? 3 : unbounded_cost;
     const int64_t floor = part_floor(ranks, depth);
-    if (floor >= limit) return floor;
+    // The second test: no strategy fits, whatever limit the caller's sums reached.
+    if (floor >= limit || floor >= unbounded_cost) return floor;
     if (const auto it = solved_.find(key_of(ranks, depth)); it != solved_.end()) {
         if (it->second.exact >= 0) return it->second.exact;
         if (it->second.lower >= limit) return it->second.lower;
