@@ -16,8 +16,8 @@ int64_t capped_sum(int64_t a, int64_t b) { return a >= unbounded_cost || b >= un
 constexpr int32_t deepest_table = 64;
 
 // Sets of at least this many codes get the one-guess look-ahead bound
-// before they are searched (measured on the 5,040-code game's parts: from 4
-// to 8 codes alike, fewer passes over the guesses at 8; at 32 twice the time).
+// before they are searched: on a 480-code part of the 5,040-code game, 4 to
+// 12 took the same time, 16 a tenth more, and each step down fewer nodes.
 constexpr int64_t default_lookahead_size = 8;
 
 // Sorts by bound, then rank, for options listed by ascending rank: a

@@ -16,15 +16,25 @@
 //                over at most B branches (B = answers - 1, or fewer when the
 //                part's codes hold few colour mixes: against codes of one
 //                mix every guess gets the same total of hits, so at most
-//                n + 1 answers); a guess is skipped when its parts' bounds
+//                n + 1 answers); for a part of a few codes or more, when
+//                those bounds leave its guess standing, the best split any
+//                one guess gives it, each of its parts at that bound (the
+//                look-ahead); a guess is skipped when its parts' bounds
 //                already reach the best total, and each part is searched
 //                only below what is left of it;
+//   candidates   a guess that is not a candidate finds no secret itself, so
+//                every secret needs a guess more than its part does: the
+//                others are rated only when that bound is below the best
+//                total the candidates reached (they come after every
+//                candidate in the order anyway);
 //   symmetry     only the lowest code of each family of guesses that the
 //                renamings keeping the history in place exchange
 //                (history_symmetry.h);
-//   memory       the exact cost, or a proven lower bound, of every set of
-//                three candidates or more that was searched, by its contents
-//                and the guesses left.
+//   memory       the exact cost, or a proven lower bound (a look-ahead's,
+//                or the least total a refuted search showed any guess
+//                needs), of every set of three candidates or more that was
+//                searched or looked ahead, by its contents and the guesses
+//                left; those bounds count as the parts' bounds too.
 // The order of the guesses uses the plain bound (B = answers - 1) alone, so
 // the stronger bounds only prune and never change which guess is chosen.
 #pragma once
