@@ -65,7 +65,8 @@ public:
           order_(std::move(order)),
           open_(order_.size()),
           best_total_(upper),
-          below_(below) {}
+          below_(below),
+          bounds_(game, nullptr, 0) {}
 
     // The best guess's place in the order, or -1 when none beat the upper bound.
     int64_t run() {
@@ -122,8 +123,10 @@ private:
                 open = std::make_unique<OpenGuess>();
                 open->parts = workers_[0]->parts(ranks_, order_[current_].rank);
                 open->floor_total = static_cast<int64_t>(ranks_.size());
+                std::vector<int32_t> path = history_;
+                path.push_back(game_.codes()[static_cast<size_t>(order_[current_].rank)]);
                 for (const auto& p : open->parts) {
-                    open->floors.push_back(workers_[0]->part_floor(p, below_));
+                    open->floors.push_back(bounds_.known_floor(p, path, below_));
                     open->floor_total = std::min(unbounded_cost, open->floor_total + open->floors.back());
                 }
                 for (const int64_t floor : open->floors) open->limits.push_back(limit - (open->floor_total - floor));
@@ -344,6 +347,7 @@ private:
     size_t best_index_ = none;
     int64_t settled_ = 0;
     int32_t below_;
+    OptimalSearch bounds_;  // the parts' bounds as guesses open, under the lock
     // Large parts of the top position are split (once, not their parts).
     static constexpr size_t split_size = 64;
     bool splits_ = true;

@@ -15,6 +15,11 @@ int64_t capped_sum(int64_t a, int64_t b) { return a >= unbounded_cost || b >= un
 // Depths past this share the uncapped table: no game needs that many guesses.
 constexpr int32_t deepest_table = 64;
 
+// Sets of at least this many codes get the one-guess look-ahead bound
+// before they are searched: on a 480-code part of the 5,040-code game, 4 to
+// 12 took the same time, 16 a tenth more, and each step down fewer nodes.
+constexpr int64_t default_lookahead_size = 8;
+
 // Sorts by bound, then rank, for options listed by ascending rank: a
 // counting sort by bound keeps that order within each bound.
 void sort_options(std::vector<GuessOption>& options, std::vector<int32_t>& starts, std::vector<GuessOption>& sorted) {
@@ -60,7 +65,11 @@ SetKey key_of(std::span<const int32_t> ranks, int32_t depth) {
 }
 
 OptimalSearch::OptimalSearch(const GameCodes& game, std::atomic<bool>* stop, int64_t node_limit)
-    : game_(game), stop_(stop), node_limit_(node_limit), branches_(game.answer_count() - 1) {}
+    : game_(game),
+      stop_(stop),
+      node_limit_(node_limit),
+      branches_(game.answer_count() - 1),
+      lookahead_size_(default_lookahead_size) {}
 
 // One secret found with the first guess, at most B with the second, B^2
 // with the third, and so on; unbounded_cost when `depth` levels hold fewer.
@@ -127,53 +136,131 @@ std::vector<std::vector<int32_t>> OptimalSearch::parts(std::span<const int32_t> 
     return result;
 }
 
-void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int32_t> history,
-                            std::vector<GuessOption>& candidates, std::vector<GuessOption>& others, int32_t& separating,
-                            int32_t depth, int64_t keep_below) {
-    const int32_t count = static_cast<int32_t>(ranks.size());
+int64_t OptimalSearch::rate(int32_t rank, int32_t count, const std::vector<int64_t>& floors) {
     const int32_t n = game_.positions();
-    const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
+    alignas(16) int32_t partition[partition_side * partition_side];
+    GuessPattern pattern;
+    pattern_from_record(game_.record(rank), n, game_.record_bytes(), pattern);
+    evaluate_guess(pattern, records_.data(), count, count, partition, scratch_);
+    int64_t bound = count;
+    for (int32_t r = 0; r <= n; ++r)
+        for (int32_t e = 0; e <= r; ++e) {
+            const int32_t s = partition[partition_side * r + e];
+            if (s != 0 && !(r == n && e == n)) bound = capped_sum(bound, floors[static_cast<size_t>(s)]);
+        }
+    return bound;
+}
+
+void OptimalSearch::load_position(std::span<const int32_t> ranks, std::span<const int32_t> history) {
     load_records(game_, ranks, records_);
     symmetry_.build(game_, history, game_.held_colours(ranks));
-    const std::vector<int64_t>& floors = plain_floors(below);
-    alignas(16) int32_t partition[partition_side * partition_side];
+    left_out_floor_ = unbounded_cost;
+}
+
+void OptimalSearch::rate_candidates(std::span<const int32_t> ranks, std::vector<GuessOption>& candidates,
+                                    int32_t& separating, int32_t depth, int64_t keep_below) {
+    const int32_t count = static_cast<int32_t>(ranks.size());
+    const std::vector<int64_t>& floors = plain_floors(depth >= no_depth_limit ? no_depth_limit : depth - 1);
     separating = -1;
-    auto rate = [&](int32_t rank) -> int64_t {
-        GuessPattern pattern;
-        pattern_from_record(game_.record(rank), n, game_.record_bytes(), pattern);
-        evaluate_guess(pattern, records_.data(), count, count, partition, scratch_);
-        int64_t bound = count;
-        for (int32_t r = 0; r <= n; ++r)
-            for (int32_t e = 0; e <= r; ++e) {
-                const int32_t s = partition[partition_side * r + e];
-                if (s != 0 && !(r == n && e == n)) bound = capped_sum(bound, floors[static_cast<size_t>(s)]);
-            }
-        return bound;
-    };
     candidates.clear();
-    others.clear();
     for (const int32_t rank : ranks) {
         if (!symmetry_.canonical(game_.record(rank))) continue;
-        const int64_t bound = rate(rank);
+        const int64_t bound = rate(rank, count, floors);
         // A candidate that tells every other apart reaches the least cost any
         // set of this size can have: 2m - 1.
         if (bound == 2 * static_cast<int64_t>(count) - 1) {
             separating = rank;
             return;
         }
-        if (bound < keep_below) candidates.push_back({rank, bound});
+        if (bound < keep_below)
+            candidates.push_back({rank, bound});
+        else
+            left_out_floor_ = std::min(left_out_floor_, bound);
     }
+}
+
+void OptimalSearch::rate_others(std::span<const int32_t> ranks, std::vector<GuessOption>& others, int32_t depth,
+                                int64_t keep_below) {
+    const int32_t count = static_cast<int32_t>(ranks.size());
+    const std::vector<int64_t>& floors = plain_floors(depth >= no_depth_limit ? no_depth_limit : depth - 1);
+    others.clear();
     is_candidate_.resize(game_.codes().size(), 0);
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 1;
     const int32_t all = static_cast<int32_t>(game_.codes().size());
     for (int32_t rank = 0; rank < all; ++rank)
         if (!is_candidate_[static_cast<size_t>(rank)] && symmetry_.canonical(game_.record(rank))) {
-            const int64_t bound = rate(rank);
-            if (bound < keep_below) others.push_back({rank, bound});
+            const int64_t bound = rate(rank, count, floors);
+            if (bound < keep_below)
+                others.push_back({rank, bound});
+            else
+                left_out_floor_ = std::min(left_out_floor_, bound);
         }
     for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 0;
+}
+
+void OptimalSearch::options(std::span<const int32_t> ranks, std::span<const int32_t> history,
+                            std::vector<GuessOption>& candidates, std::vector<GuessOption>& others, int32_t& separating,
+                            int32_t depth, int64_t keep_below) {
+    load_position(ranks, history);
+    others.clear();
+    rate_candidates(ranks, candidates, separating, depth, keep_below);
+    if (separating >= 0) return;
+    rate_others(ranks, others, depth, keep_below);
     sort_options(candidates, bucket_starts_, sorted_);
     sort_options(others, bucket_starts_, sorted_);
+}
+
+int64_t OptimalSearch::non_candidate_floor(int64_t count, int32_t depth) const {
+    // Its parts hold one secret found at their first guess each (at most B
+    // of them), B^2 at their second, and so on.
+    if (depth < 2) return unbounded_cost;
+    int64_t total = count, level_capacity = branches_;
+    for (int64_t level = 1; count > 0; ++level) {
+        if (level > depth - 1) return unbounded_cost;
+        const int64_t here = count < level_capacity ? count : level_capacity;
+        total += level * here;
+        count -= here;
+        level_capacity = level_capacity > unbounded_cost / branches_ ? unbounded_cost : level_capacity * branches_;
+    }
+    return total;
+}
+
+int64_t OptimalSearch::lookahead_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                                       int64_t known) {
+    const int32_t count = static_cast<int32_t>(ranks.size());
+    const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
+    load_records(game_, ranks, records_);
+    symmetry_.build(game_, history, game_.held_colours(ranks));
+    const std::vector<int64_t>& floors = plain_floors(below);
+    int64_t best = unbounded_cost;
+    is_candidate_.resize(game_.codes().size(), 0);
+    for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 1;
+    // Once one guess does no better than what is known, nothing is gained.
+    const auto try_guess = [&](int32_t rank) {
+        if (symmetry_.canonical(game_.record(rank))) best = std::min(best, rate(rank, count, floors));
+        return best <= known;
+    };
+    bool done = false;
+    for (const int32_t rank : ranks)
+        if ((done = try_guess(rank))) break;
+    const int32_t all = static_cast<int32_t>(game_.codes().size());
+    for (int32_t rank = 0; rank < all && !done; ++rank)
+        if (!is_candidate_[static_cast<size_t>(rank)]) done = try_guess(rank);
+    for (const int32_t rank : ranks) is_candidate_[static_cast<size_t>(rank)] = 0;
+    return std::max(best, known);
+}
+
+int64_t OptimalSearch::known_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                                   bool look_ahead) {
+    const int64_t floor = part_floor(ranks, depth);
+    const SetKey key = key_of(ranks, depth);
+    if (const auto it = solved_.find(key); it != solved_.end())
+        return it->second.exact >= 0 ? it->second.exact : std::max(floor, it->second.lower);
+    if (const SolvedSet found = known(key); found.exact >= 0) return found.exact;
+    if (!look_ahead || static_cast<int64_t>(ranks.size()) < lookahead_size_ || floor >= unbounded_cost) return floor;
+    const int64_t ahead = lookahead_floor(ranks, history, depth, floor);
+    solved_[key].lower = ahead;
+    return ahead;
 }
 
 int64_t OptimalSearch::cost(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit,
@@ -182,7 +269,8 @@ int64_t OptimalSearch::cost(std::span<const int32_t> ranks, std::vector<int32_t>
     if (count == 1) return 1;
     if (count == 2) return depth >= 2 ? 3 : unbounded_cost;
     const int64_t floor = part_floor(ranks, depth);
-    if (floor >= limit) return floor;
+    // The second test: no strategy fits, whatever limit the caller's sums reached.
+    if (floor >= limit || floor >= unbounded_cost) return floor;
     const SolvedSet found = known(key_of(ranks, depth));
     if (found.exact >= 0) return found.exact;
     if (found.lower >= limit) return found.lower;
@@ -193,16 +281,24 @@ int64_t OptimalSearch::total_of(std::span<const int32_t> ranks, const GuessOptio
                                 std::vector<int32_t>& history, int64_t best, int32_t depth) {
     const int32_t below = depth >= no_depth_limit ? no_depth_limit : depth - 1;
     const std::vector<std::vector<int32_t>> split = parts(ranks, option.rank);
+    history.push_back(game_.codes()[static_cast<size_t>(option.rank)]);
     // Every part's own bound first: a guess whose parts are all bound to
     // cost much is dropped before any of them is searched.
     std::vector<int64_t> floors(split.size());
     int64_t total = static_cast<int64_t>(ranks.size());
-    for (size_t i = 0; i < split.size(); ++i) {
-        floors[i] = split[i].size() <= 2 ? cost(split[i], history, unbounded_cost, below) : part_floor(split[i], below);
+    for (size_t i = 0; i < split.size() && total < best; ++i) {
+        floors[i] = split[i].size() <= 2 ? cost(split[i], history, unbounded_cost, below)
+                                         : known_floor(split[i], history, below, false);
         total = capped_sum(total, floors[i]);
     }
-    if (total >= best) return total;
-    history.push_back(game_.codes()[static_cast<size_t>(option.rank)]);
+    // Then the large parts' look-ahead, each a pass over every guess, while
+    // the guess still stands.
+    for (size_t i = 0; i < split.size() && total < best; ++i) {
+        if (split[i].size() <= 2) continue;
+        const int64_t ahead = known_floor(split[i], history, below, true);
+        total = capped_sum(total - floors[i], ahead);
+        floors[i] = ahead;
+    }
     for (size_t i = 0; i < split.size() && total < best; ++i) {
         if (split[i].size() <= 2) continue;
         const int64_t part = cost(split[i], history, best - (total - floors[i]), below);
@@ -223,35 +319,57 @@ int64_t OptimalSearch::search(std::span<const int32_t> ranks, std::vector<int32_
         seen_epoch_ = epoch_->load(std::memory_order_acquire);
         deliver_(solved_);
     }
-    std::vector<GuessOption> candidates, others;
-    int32_t separating = -1;
-    options(ranks, history, candidates, others, separating, depth, limit);
     const int64_t count = static_cast<int64_t>(ranks.size());
     const SetKey key = key_of(ranks, depth);
+    std::vector<GuessOption> candidates, others;
+    int32_t separating = -1;
+    load_position(ranks, history);
+    rate_candidates(ranks, candidates, separating, depth, limit);
     if (separating >= 0) {
         solved_[key].exact = 2 * count - 1;
         return 2 * count - 1;
     }
+    sort_options(candidates, bucket_starts_, sorted_);
     int64_t best = limit;
     bool found = false;
-    for (const std::vector<GuessOption>* group : {&candidates, &others}) {
-        for (const GuessOption& option : *group) {
-            if (option.bound >= best) break;
+    // When no guess gets below the limit: the least that any guess was shown to need.
+    int64_t lower = left_out_floor_;
+    const auto try_all = [&](const std::vector<GuessOption>& group) {
+        for (const GuessOption& option : group) {
+            if (option.bound >= best) {
+                lower = std::min(lower, option.bound);
+                return true;
+            }
             const int64_t total = total_of(ranks, option, history, best, depth);
-            if (stopped()) return limit;
+            if (stopped()) return false;
             if (total < best) {
                 best = total;
                 found = true;
             }
+            lower = std::min(lower, total);
         }
+        return true;
+    };
+    if (!try_all(candidates)) return limit;
+    // The others are rated only when one of them could still do better than
+    // the candidates: the search's order tries every candidate first anyway.
+    const int64_t others_floor = non_candidate_floor(count, depth);
+    if (best > others_floor) {
+        load_position(ranks, history);
+        rate_others(ranks, others, depth, best);
+        lower = std::min(lower, left_out_floor_);
+        sort_options(others, bucket_starts_, sorted_);
+        if (!try_all(others)) return limit;
+    } else {
+        lower = std::min(lower, others_floor);
     }
     SolvedSet& entry = solved_[key];
     if (found) {
         entry.exact = best;
         return best;
     }
-    entry.lower = std::max(entry.lower, limit);
-    return limit;
+    entry.lower = std::max(entry.lower, lower);
+    return entry.lower;
 }
 
 int32_t OptimalSearch::best_guess(std::span<const int32_t> ranks, std::vector<int32_t>& history, int32_t depth) {

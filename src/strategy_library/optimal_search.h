@@ -16,15 +16,25 @@
 //                over at most B branches (B = answers - 1, or fewer when the
 //                part's codes hold few colour mixes: against codes of one
 //                mix every guess gets the same total of hits, so at most
-//                n + 1 answers); a guess is skipped when its parts' bounds
+//                n + 1 answers); for a part of a few codes or more, when
+//                those bounds leave its guess standing, the best split any
+//                one guess gives it, each of its parts at that bound (the
+//                look-ahead); a guess is skipped when its parts' bounds
 //                already reach the best total, and each part is searched
 //                only below what is left of it;
+//   candidates   a guess that is not a candidate finds no secret itself, so
+//                every secret needs a guess more than its part does: the
+//                others are rated only when that bound is below the best
+//                total the candidates reached (they come after every
+//                candidate in the order anyway);
 //   symmetry     only the lowest code of each family of guesses that the
 //                renamings keeping the history in place exchange
 //                (history_symmetry.h);
-//   memory       the exact cost, or a proven lower bound, of every set of
-//                three candidates or more that was searched, by its contents
-//                and the guesses left.
+//   memory       the exact cost, or a proven lower bound (a look-ahead's,
+//                or the least total a refuted search showed any guess
+//                needs), of every set of three candidates or more that was
+//                searched or looked ahead, by its contents and the guesses
+//                left; those bounds count as the parts' bounds too.
 // The order of the guesses uses the plain bound (B = answers - 1) alone, so
 // the stronger bounds only prune and never change which guess is chosen.
 #pragma once
@@ -105,6 +115,17 @@ public:
     int64_t lower_bound(int64_t count, int32_t depth = no_depth_limit) const;
     // The stronger bound of these secrets, from the colour mixes they hold.
     int64_t part_floor(std::span<const int32_t> ranks, int32_t depth) const;
+    // The strongest bound known without searching: the memory's, the colour
+    // mixes', and for a large set the best split any one guess gives it
+    // (each part at its plain bound), which is then remembered. `history`
+    // leads to these secrets (for the renamings that keep it in place).
+    int64_t known_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                        bool look_ahead = true);
+    // The least total of any guess that is not a candidate: it finds no
+    // secret itself, so every secret needs one more guess than its part does.
+    int64_t non_candidate_floor(int64_t count, int32_t depth) const;
+    // Sets of at least `size` codes get the look-ahead bound (for tests and benchmarks).
+    void set_lookahead_size(int64_t size) { lookahead_size_ = size; }
 
     // From now on, whenever `epoch` has changed since the last time, hands
     // `deliver` what this search has proven (from its own thread, between
@@ -136,6 +157,19 @@ public:
 private:
     int64_t search(std::span<const int32_t> ranks, std::vector<int32_t>& history, int64_t limit, int32_t depth);
     int64_t spread_bound(int64_t count, int64_t branches, int32_t depth) const;
+    // The least partition bound over every guess (one guess looked ahead),
+    // or `known` once some guess does no better.
+    int64_t lookahead_floor(std::span<const int32_t> ranks, std::span<const int32_t> history, int32_t depth,
+                            int64_t known);
+    // The plain partition bound of guess `rank` against the loaded records.
+    int64_t rate(int32_t rank, int32_t count, const std::vector<int64_t>& floors);
+    // options() in its steps: the records and renamings of a position, then
+    // each class of guesses rated (unsorted) against them.
+    void load_position(std::span<const int32_t> ranks, std::span<const int32_t> history);
+    void rate_candidates(std::span<const int32_t> ranks, std::vector<GuessOption>& candidates, int32_t& separating,
+                         int32_t depth, int64_t keep_below);
+    void rate_others(std::span<const int32_t> ranks, std::vector<GuessOption>& others, int32_t depth,
+                     int64_t keep_below);
     // lower_bound of every count up to the game's codes, at one depth.
     const std::vector<int64_t>& plain_floors(int32_t depth);
 
@@ -156,6 +190,8 @@ private:
     std::vector<std::vector<int64_t>> plain_floors_;  // by depth; the last for no_depth_limit
     std::vector<int32_t> bucket_starts_;
     std::vector<GuessOption> sorted_;
+    int64_t lookahead_size_;
+    int64_t left_out_floor_ = unbounded_cost;  // the least bound the rating left out
 };
 
 }  // namespace vorel::strategy_library::detail
