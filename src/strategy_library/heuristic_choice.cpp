@@ -5,6 +5,7 @@
 #include "evaluation/partition_evaluation.h"
 #include "simd/byte_lanes.h"
 #include "simd/vector_paths.h"
+#include "simd/wide_byte_lanes_avx2.h"
 
 namespace vorel::strategy_library::detail {
 
@@ -94,6 +95,20 @@ public:
         uint8_t rest_counts[20];
         for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
         rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
+#if defined(VOREL_HAVE_AVX2)
+        if (wide_) {
+            switch (words_) {
+                case 1: return rate_small_wide<1>(members, member_count, head, rest_counts, least);
+                case 2: return rate_small_wide<2>(members, member_count, head, rest_counts, least);
+                case 3: return rate_small_wide<3>(members, member_count, head, rest_counts, least);
+                case 4: return rate_small_wide<4>(members, member_count, head, rest_counts, least);
+                case 5: return rate_small_wide<5>(members, member_count, head, rest_counts, least);
+                case 6: return rate_small_wide<6>(members, member_count, head, rest_counts, least);
+                case 7: return rate_small_wide<7>(members, member_count, head, rest_counts, least);
+                default: return rate_small_wide<8>(members, member_count, head, rest_counts, least);
+            }
+        }
+#endif
         // Only the vectors in use are cleared: the whole array took a
         // string store that cost more than the rest of a small set's rating.
         Lanes base[small_block_set / 16];
@@ -128,6 +143,113 @@ public:
         return false;
     }
 
+#if defined(VOREL_HAVE_AVX2)
+    // Sets of more than 16 candidates on AVX2, 32 lanes per register: a
+    // part's size is the population count of one comparison's lane mask,
+    // and each answer loop ends once it has placed every candidate.
+    template <int32_t kWords>
+    VOREL_AVX2_POPCNT bool rate_small_wide(const int32_t* members, int32_t member_count, const uint8_t* head,
+                                           const uint8_t* rest_counts, int64_t least) {
+        using Wide = WideByteLanes;
+        const int32_t n = game_.positions(), q = game_.colours();
+        Wide base[kWords];
+        for (int32_t w = 0; w < kWords; ++w) {
+            base[w] = Wide::splat(0);
+            for (int32_t p = 1; p < n; ++p) base[w] = plus_one_where_equal(base[w], column(p, w), Wide::splat(head[p]));
+            for (int32_t c = 0; c < q; ++c)
+                if (rest_counts[c] != 0) base[w] = base[w] + lane_min(column(n + c, w), Wide::splat(rest_counts[c]));
+        }
+        if (best_.rank >= 0 && wide_floor<kWords>(base) >= best_.badness) return false;
+        for (int32_t m = 0; m < member_count; ++m) {
+            const int32_t x = game_.record(members[m])[0];
+            const Wide exact = Wide::splat(x), rest = Wide::splat(rest_counts[x]), total = Wide::splat(16);
+            Wide cells[kWords];
+            for (int32_t w = 0; w < kWords; ++w)
+                cells[w] =
+                    plus_one_where_equal(base[w], column(0, w), exact) + where_greater(column(n + x, w), rest, total);
+            ++best_.evaluated;
+            const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
+            const int64_t badness =
+                strategy_ == Strategy::most_parts ? -wide_parts<kWords>(cells) : wide_badness<kWords>(cells, bound);
+            if (badness >= bound) continue;
+            best_.rank = members[m];
+            best_.badness = badness;
+            best_.candidate = false;
+            if (badness <= least) return true;
+        }
+        return false;
+    }
+
+    VOREL_AVX2_POPCNT WideByteLanes column(int32_t b, int32_t w) const {
+        return WideByteLanes::load(reinterpret_cast<const uint8_t*>(columns_[b]) + 32 * w);
+    }
+
+    // The candidates of `cells` that give `cell`.
+    template <int32_t kWords>
+    VOREL_AVX2_POPCNT int32_t part_size(const WideByteLanes* cells, const uint8_t* cell) const {
+        const WideByteLanes each = WideByteLanes::load(cell);
+        int32_t size = 0;
+        for (int32_t w = 0; w < kWords; ++w) size += bits_set(equal_lane_mask(cells[w], each) & valid_[w]);
+        return size;
+    }
+
+    // The bound of block_cannot_win, part by part of the base cells.
+    template <int32_t kWords>
+    VOREL_AVX2_POPCNT int64_t wide_floor(const WideByteLanes* base) const {
+        int64_t floor = 0;
+        for (int32_t k = 0, placed = 0; k < base_cell_count_ && placed < count_; ++k) {
+            const int32_t size = part_size<kWords>(base, wide_base_cells_[k]);
+            floor += four_way_[size];
+            placed += size;
+        }
+        return floor;
+    }
+
+    template <int32_t kWords>
+    VOREL_AVX2_POPCNT int32_t wide_parts(const WideByteLanes* cells) const {
+        int32_t parts = 0;
+        for (int32_t k = 0, placed = 0; k < answer_count_ && placed < count_; ++k) {
+            const int32_t size = part_size<kWords>(cells, wide_answers_[k]);
+            parts += size != 0;
+            placed += size;
+        }
+        return parts;
+    }
+
+    // Stops at `bound` as badness_of does.
+    template <int32_t kWords>
+    VOREL_AVX2_POPCNT int64_t wide_badness(const WideByteLanes* cells, int64_t bound) const {
+        int64_t badness = 0;
+        for (int32_t k = 0, placed = 0; k < answer_count_ && placed < count_ && badness < bound; ++k) {
+            const int32_t size = part_size<kWords>(cells, wide_answers_[k]);
+            badness += size_badness_[size];
+            placed += size;
+        }
+        return badness;
+    }
+
+    void load_wide_cells() {
+        wide_ = count_ > 16 && processor_has_wide_byte_lanes();
+        if (!wide_) return;
+        words_ = (count_ + 31) / 32;
+        for (int32_t w = 0; w < words_; ++w) {
+            const int32_t lanes = count_ - 32 * w;
+            valid_[w] = lanes >= 32 ? ~uint32_t{0} : (uint32_t{1} << lanes) - 1;
+        }
+        alignas(16) uint8_t cell[16];
+        for (int32_t k = 0; k < answer_count_; ++k) {
+            std::memcpy(cell, &answer_lanes_[k], 16);
+            std::memset(wide_answers_[k], cell[0], 32);
+        }
+        // Positions 1 .. n-1 give at most n-1 hits of either kind.
+        const int32_t n = game_.positions();
+        base_cell_count_ = 0;
+        for (int32_t total = 0; total < n; ++total)
+            for (int32_t exact = 0; exact <= total; ++exact)
+                std::memset(wide_base_cells_[base_cell_count_++], 16 * total + exact, 32);
+    }
+#endif
+
     // The candidates' records in columns: byte i of column b is byte b of
     // candidate i's record.
     void load_columns() {
@@ -152,6 +274,9 @@ public:
                     lanes[i] = scratch_.records[static_cast<size_t>((16 * h + i) * bytes + b)];
                 std::memcpy(&columns_[b][h], lanes, 16);
             }
+#if defined(VOREL_HAVE_AVX2)
+        load_wide_cells();
+#endif
     }
 
     static constexpr int32_t small_block_set = 256;
@@ -333,7 +458,17 @@ private:
     Lanes answer_lanes_[45] = {};               // each answer's cell in every lane
     int32_t answer_count_ = 0;
     int64_t size_badness_[small_block_set + 1] = {};
-    Lanes columns_[28][small_block_set / 16] = {};
+    // Row b read as bytes is column b of all the candidates, 32 at a time
+    // on AVX2; past the last candidate it stays zero.
+    alignas(32) Lanes columns_[28][small_block_set / 16] = {};
+#if defined(VOREL_HAVE_AVX2)
+    bool wide_ = false;
+    int32_t words_ = 0;
+    uint32_t valid_[small_block_set / 32] = {};  // bit j: lane j of the word holds a candidate
+    alignas(32) uint8_t wide_answers_[45][32] = {};
+    alignas(32) uint8_t wide_base_cells_[36][32] = {};
+    int32_t base_cell_count_ = 0;
+#endif
     int32_t halves_ = 0;
     int32_t reject_above_ = 0;  // the kernel's bound for the best badness below
     int64_t reject_for_ = INT64_MIN;

@@ -1,0 +1,66 @@
+// Thirty-two byte lanes on AVX2, for the small-set rating of the strategy
+// library (strategy_library/heuristic_choice.cpp): the lanes of a set's
+// columns compared with one answer give a 32-bit mask whose population count
+// is the answer's part, two instructions where the 16-lane path needs a
+// table. Call only when processor_has_wide_byte_lanes().
+#pragma once
+
+#include "simd/vector_paths.h"
+
+#if defined(VOREL_HAVE_AVX2)
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+// POPCNT comes with every processor that has AVX2, but is a separate feature
+// to the compiler; both are checked before these paths run.
+#define VOREL_AVX2_POPCNT __attribute__((target("avx2,popcnt")))
+
+namespace vorel {
+
+inline bool processor_has_wide_byte_lanes() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}
+
+struct WideByteLanes {
+    __m256i bytes;
+
+    VOREL_AVX2_POPCNT static WideByteLanes load(const uint8_t* from) {
+        return {_mm256_load_si256(reinterpret_cast<const __m256i*>(from))};
+    }
+    VOREL_AVX2_POPCNT static WideByteLanes splat(int32_t value) { return {_mm256_set1_epi8(static_cast<char>(value))}; }
+};
+
+VOREL_AVX2_POPCNT inline WideByteLanes operator+(WideByteLanes a, WideByteLanes b) {
+    return {_mm256_add_epi8(a.bytes, b.bytes)};
+}
+
+// 1 in the lanes where `a` and `b` are equal, 0 in the others: the
+// comparison's all-ones lanes are -1, so subtracting them counts.
+VOREL_AVX2_POPCNT inline WideByteLanes plus_one_where_equal(WideByteLanes sum, WideByteLanes a, WideByteLanes b) {
+    return {_mm256_sub_epi8(sum.bytes, _mm256_cmpeq_epi8(a.bytes, b.bytes))};
+}
+
+VOREL_AVX2_POPCNT inline WideByteLanes lane_min(WideByteLanes a, WideByteLanes b) {
+    return {_mm256_min_epu8(a.bytes, b.bytes)};
+}
+
+// `value` in the lanes where `a` is above `b`, 0 in the others. Unsigned:
+// a colour held 8 times is 128 in the records, so the signed comparison of
+// AVX2 would not do.
+VOREL_AVX2_POPCNT inline WideByteLanes where_greater(WideByteLanes a, WideByteLanes b, WideByteLanes value) {
+    const __m256i not_above = _mm256_cmpeq_epi8(_mm256_subs_epu8(a.bytes, b.bytes), _mm256_setzero_si256());
+    return {_mm256_andnot_si256(not_above, value.bytes)};
+}
+
+// Bit j set where lane j of `a` equals that of `b`.
+VOREL_AVX2_POPCNT inline uint32_t equal_lane_mask(WideByteLanes a, WideByteLanes b) {
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a.bytes, b.bytes)));
+}
+
+VOREL_AVX2_POPCNT inline int32_t bits_set(uint32_t mask) { return __builtin_popcount(mask); }
+
+}  // namespace vorel
+
+#endif
