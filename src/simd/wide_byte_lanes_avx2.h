@@ -12,6 +12,9 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
+
+#include "simd/byte_lanes.h"
 
 // POPCNT comes with every processor that has AVX2, but is a separate feature
 // to the compiler; both are checked before these paths run.
@@ -29,6 +32,7 @@ struct WideByteLanes {
     VOREL_AVX2_POPCNT static WideByteLanes load(const uint8_t* from) {
         return {_mm256_load_si256(reinterpret_cast<const __m256i*>(from))};
     }
+    VOREL_AVX2_POPCNT void store(uint8_t* to) const { _mm256_store_si256(reinterpret_cast<__m256i*>(to), bytes); }
     VOREL_AVX2_POPCNT static WideByteLanes splat(int32_t value) { return {_mm256_set1_epi8(static_cast<char>(value))}; }
 };
 
@@ -60,6 +64,40 @@ VOREL_AVX2_POPCNT inline uint32_t equal_lane_mask(WideByteLanes a, WideByteLanes
 }
 
 VOREL_AVX2_POPCNT inline int32_t bits_set(uint32_t mask) { return __builtin_popcount(mask); }
+
+VOREL_AVX2_POPCNT inline WideByteLanes operator|(WideByteLanes a, WideByteLanes b) {
+    return {_mm256_or_si256(a.bytes, b.bytes)};
+}
+
+// How many distinct values below 64 the first `lanes` bytes hold (a
+// multiple of 4); bytes of 64 or more count for none. Four bytes at a time
+// become four shifts of one bit, whose union has a bit per value.
+VOREL_AVX2_POPCNT inline int32_t distinct_below_64(const uint8_t* bytes, int32_t lanes) {
+    const __m256i one = _mm256_set1_epi64x(1);
+    __m256i seen[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (int32_t i = 0; i < lanes; i += 4) {
+        int32_t four;
+        std::memcpy(&four, bytes + i, 4);
+        const __m256i shifts = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
+        seen[i >> 2 & 1] = _mm256_or_si256(seen[i >> 2 & 1], _mm256_sllv_epi64(one, shifts));
+    }
+    const __m256i both = _mm256_or_si256(seen[0], seen[1]);
+    __m128i half = _mm_or_si128(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
+    half = _mm_or_si128(half, _mm_unpackhi_epi64(half, half));
+    return __builtin_popcountll(static_cast<unsigned long long>(_mm_cvtsi128_si64(half)));
+}
+
+// The sum over the 16 lanes of tables[.][index]: byte b of each value in
+// tables[b]; lanes whose index has its top bit set add nothing.
+VOREL_AVX2_POPCNT inline int64_t sum_of_steps(ByteLanes index, const uint8_t (*tables)[16]) {
+    const __m128i lanes = reinterpret_cast<__m128i>(index.bytes), zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (int32_t b = 0; b < 4; ++b) {
+        const __m128i bytes = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(tables[b])), lanes);
+        sums = _mm_add_epi64(sums, _mm_slli_epi64(_mm_sad_epu8(bytes, zero), 8 * b));
+    }
+    return _mm_cvtsi128_si64(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums)));
+}
 
 }  // namespace vorel
 

@@ -1,5 +1,6 @@
 #include "strategy_library/heuristic_choice.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "evaluation/partition_evaluation.h"
@@ -93,9 +94,10 @@ public:
         const int32_t n = game_.positions(), q = game_.colours();
         const uint8_t* head = game_.record(members[0]);
         uint8_t rest_counts[20];
-        for (int32_t c = 0; c < q; ++c) rest_counts[c] = head[n + c];
-        rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - 16);
+        for (int32_t c = 0; c < q; ++c) rest_counts[c] = static_cast<uint8_t>(head[n + c] / 16 * unit_);
+        rest_counts[head[0]] = static_cast<uint8_t>(rest_counts[head[0]] - unit_);
 #if defined(VOREL_HAVE_AVX2)
+        if (steps_by_table_) return rate_one_vector(members, member_count, head, rest_counts, least);
         if (wide_) {
             switch (words_) {
                 case 1: return rate_small_wide<1>(members, member_count, head, rest_counts, least);
@@ -129,7 +131,7 @@ public:
             Lanes cells[small_block_set / 16];
             for (int32_t h = 0; h < halves_; ++h)
                 cells[h] = (base[h] + ones_where_equal(columns_[0][h], splat(x)) +
-                            where_greater(columns_[n + x][h], splat(rest_counts[x]), splat(16))) |
+                            where_greater(columns_[n + x][h], splat(rest_counts[x]), splat(unit_))) |
                            padding_[h];
             int64_t badness = 0;
             const bool given_up = add_up_parts(cells, badness);
@@ -162,15 +164,16 @@ public:
         if (best_.rank >= 0 && wide_floor<kWords>(base) >= best_.badness) return false;
         for (int32_t m = 0; m < member_count; ++m) {
             const int32_t x = game_.record(members[m])[0];
-            const Wide exact = Wide::splat(x), rest = Wide::splat(rest_counts[x]), total = Wide::splat(16);
+            const Wide exact = Wide::splat(x), rest = Wide::splat(rest_counts[x]), total = Wide::splat(unit_);
             Wide cells[kWords];
             for (int32_t w = 0; w < kWords; ++w)
                 cells[w] =
                     plus_one_where_equal(base[w], column(0, w), exact) + where_greater(column(n + x, w), rest, total);
             ++best_.evaluated;
             const int64_t bound = best_.rank >= 0 ? best_.badness : INT64_MAX;
-            const int64_t badness =
-                strategy_ == Strategy::most_parts ? -wide_parts<kWords>(cells) : wide_badness<kWords>(cells, bound);
+            const int64_t badness = strategy_ != Strategy::most_parts ? wide_badness<kWords>(cells, bound)
+                                    : parts_by_bits_                  ? -wide_parts_by_bits<kWords>(cells)
+                                                                      : -wide_parts<kWords>(cells);
             if (badness >= bound) continue;
             best_.rank = members[m];
             best_.badness = badness;
@@ -178,6 +181,57 @@ public:
             if (badness <= least) return true;
         }
         return false;
+    }
+
+    // At most 16 candidates on AVX2: a part of s candidates adds
+    // step(0) + .. + step(s-1), each candidate the step of how many lanes
+    // below it share its cell, looked up by byte shuffles; so one count of
+    // the lanes below stands for the two of one_vector_cannot_win.
+    VOREL_AVX2_POPCNT bool rate_one_vector(const int32_t* members, int32_t member_count, const uint8_t* head,
+                                           const uint8_t* rest_counts, int64_t least) {
+        const int32_t n = game_.positions(), q = game_.colours();
+        const auto shifts = std::make_integer_sequence<int, 15>{};
+        Lanes base{};
+        for (int32_t p = 1; p < n; ++p) base += ones_where_equal(columns_[p][0], splat(head[p]));
+        for (int32_t c = 0; c < q; ++c)
+            if (rest_counts[c] != 0) base += lane_min(columns_[n + c][0], splat(rest_counts[c]));
+        if (best_.rank >= 0) {
+            const Lanes below = equal_lanes_beside<true>((base | padding_[0]) + splat(1), shifts);
+            const int64_t floor = sum_of_steps(below | padding_[0], floor_steps_) - floor_step_bias_ * count_;
+            if (floor >= best_.badness) return false;
+        }
+        const Lanes exact_column = columns_[0][0];
+        for (int32_t m = 0; m < member_count; ++m) {
+            const int32_t x = game_.record(members[m])[0];
+            const Lanes cells = (base + ones_where_equal(exact_column, splat(x)) +
+                                 where_greater(columns_[n + x][0], splat(rest_counts[x]), splat(unit_))) |
+                                padding_[0];
+            const Lanes below = equal_lanes_beside<true>(cells + splat(1), shifts);
+            ++best_.evaluated;
+            const int64_t badness = strategy_ == Strategy::most_parts
+                                        ? -bits_set(equal_lane_mask(below, Lanes{}) & valid_[0])
+                                        : sum_of_steps(below | padding_[0], badness_steps_);
+            if (best_.rank >= 0 && badness >= best_.badness) continue;
+            best_.rank = members[m];
+            best_.badness = badness;
+            best_.candidate = false;
+            if (badness <= least) return true;
+        }
+        return false;
+    }
+
+    // Byte b of every step(k), k < 16, as tables for the shuffles; the
+    // steps raised by `bias` so that none is negative. False when some step
+    // does not fit 32 bits.
+    static bool load_steps(const int64_t* sizes, int32_t largest, uint8_t (*tables)[16], int64_t& bias) {
+        bias = 0;
+        for (int32_t k = 0; k < largest; ++k) bias = std::max(bias, sizes[k] - sizes[k + 1]);
+        for (int32_t k = 0; k < 16; ++k) {
+            const int64_t step = k < largest ? sizes[k + 1] - sizes[k] + bias : 0;
+            if (step < 0 || step > INT64_C(0xffffffff)) return false;
+            for (int32_t b = 0; b < 4; ++b) tables[b][k] = static_cast<uint8_t>(step >> (8 * b));
+        }
+        return true;
     }
 
     VOREL_AVX2_POPCNT WideByteLanes column(int32_t b, int32_t w) const {
@@ -216,6 +270,15 @@ public:
         return parts;
     }
 
+    // Every cell below 64 (unit_): a bit per answer, and the parts are the
+    // bits that some candidate sets.
+    template <int32_t kWords>
+    VOREL_AVX2_POPCNT int32_t wide_parts_by_bits(const WideByteLanes* cells) const {
+        alignas(32) uint8_t bytes[32 * kWords];
+        for (int32_t w = 0; w < kWords; ++w) (cells[w] | WideByteLanes::load(wide_padding_[w])).store(bytes + 32 * w);
+        return distinct_below_64(bytes, (count_ + 3) & ~3);
+    }
+
     // Stops at `bound` as badness_of does.
     template <int32_t kWords>
     VOREL_AVX2_POPCNT int64_t wide_badness(const WideByteLanes* cells, int64_t bound) const {
@@ -229,12 +292,20 @@ public:
     }
 
     void load_wide_cells() {
-        wide_ = count_ > 16 && processor_has_wide_byte_lanes();
+        parts_by_bits_ = strategy_ == Strategy::most_parts && game_.positions() <= 7;
+        const bool has_lanes = processor_has_wide_byte_lanes();
+        int64_t no_bias = 0;
+        steps_by_table_ = has_lanes && count_ <= 16 && load_steps(four_way_, count_, floor_steps_, floor_step_bias_) &&
+                          load_steps(size_badness_, count_, badness_steps_, no_bias) && no_bias == 0;
+        wide_ = count_ > 16 && has_lanes;
+        words_ = (count_ + 31) / 32;
+        valid_[0] = count_ >= 32 ? ~uint32_t{0} : (uint32_t{1} << count_) - 1;
         if (!wide_) return;
         words_ = (count_ + 31) / 32;
         for (int32_t w = 0; w < words_; ++w) {
             const int32_t lanes = count_ - 32 * w;
             valid_[w] = lanes >= 32 ? ~uint32_t{0} : (uint32_t{1} << lanes) - 1;
+            for (int32_t i = 0; i < 32; ++i) wide_padding_[w][i] = i < lanes ? 0 : 255;
         }
         alignas(16) uint8_t cell[16];
         for (int32_t k = 0; k < answer_count_; ++k) {
@@ -246,7 +317,7 @@ public:
         base_cell_count_ = 0;
         for (int32_t total = 0; total < n; ++total)
             for (int32_t exact = 0; exact <= total; ++exact)
-                std::memset(wide_base_cells_[base_cell_count_++], 16 * total + exact, 32);
+                std::memset(wide_base_cells_[base_cell_count_++], unit_ * total + exact, 32);
     }
 #endif
 
@@ -261,10 +332,11 @@ public:
         }
         // Every answer but all hits: the guesses rated here are no candidates.
         const int32_t n = game_.positions();
+        unit_ = n <= 7 ? n + 1 : 16;
         answer_count_ = 0;
         for (int32_t total = 0; total <= n; ++total)
             for (int32_t exact = 0; exact <= total; ++exact)
-                if (total < n || exact < n - 1) answer_lanes_[answer_count_++] = splat(16 * total + exact);
+                if (total < n || exact < n - 1) answer_lanes_[answer_count_++] = splat(unit_ * total + exact);
         for (int32_t size = 0; size <= count_; ++size) size_badness_[size] = part_badness(strategy_, size, weights_);
         const int32_t bytes = game_.record_bytes();
         for (int32_t b = 0; b < bytes; ++b)
@@ -272,6 +344,8 @@ public:
                 alignas(16) uint8_t lanes[16] = {};
                 for (int32_t i = 0; i < 16 && 16 * h + i < count_; ++i)
                     lanes[i] = scratch_.records[static_cast<size_t>((16 * h + i) * bytes + b)];
+                if (b >= n)
+                    for (uint8_t& lane : lanes) lane = static_cast<uint8_t>(lane / 16 * unit_);
                 std::memcpy(&columns_[b][h], lanes, 16);
             }
 #if defined(VOREL_HAVE_AVX2)
@@ -463,6 +537,12 @@ private:
     alignas(32) Lanes columns_[28][small_block_set / 16] = {};
 #if defined(VOREL_HAVE_AVX2)
     bool wide_ = false;
+    bool parts_by_bits_ = false;
+    bool steps_by_table_ = false;
+    alignas(16) uint8_t floor_steps_[4][16] = {};    // of four_way_
+    alignas(16) uint8_t badness_steps_[4][16] = {};  // of size_badness_
+    int64_t floor_step_bias_ = 0;
+    alignas(32) uint8_t wide_padding_[small_block_set / 32][32] = {};  // 255 past the last candidate
     int32_t words_ = 0;
     uint32_t valid_[small_block_set / 32] = {};  // bit j: lane j of the word holds a candidate
     alignas(32) uint8_t wide_answers_[45][32] = {};
@@ -470,6 +550,9 @@ private:
     int32_t base_cell_count_ = 0;
 #endif
     int32_t halves_ = 0;
+    // A total hit in the cells: n + 1 keeps every answer of up to 7
+    // positions below 64, one bit of a 64-bit word each.
+    int32_t unit_ = 16;
     int32_t reject_above_ = 0;  // the kernel's bound for the best badness below
     int64_t reject_for_ = INT64_MIN;
     uint16_t part_sizes_[256] = {};
