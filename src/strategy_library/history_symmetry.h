@@ -57,9 +57,14 @@ public:
         const int32_t all = static_cast<int32_t>(codes.size());
         for (int32_t first = 0, end = 0; first < all; first = end) {
             const int32_t base = codes[static_cast<size_t>(first)] - codes[static_cast<size_t>(first)] % colours_;
+            // The renamings hold the identity, which keeps only the codes of
+            // position0_mask: the others need no renaming tried.
+            const uint32_t kept = empty_history_ ? ~uint32_t{0} : position0_mask(game.record(first));
             uint32_t mask = 0;
-            for (end = first; end < all && codes[static_cast<size_t>(end)] < base + colours_; ++end)
-                if (canonical(game.record(end))) mask |= uint32_t{1} << (codes[static_cast<size_t>(end)] - base);
+            for (end = first; end < all && codes[static_cast<size_t>(end)] < base + colours_; ++end) {
+                const uint32_t bit = uint32_t{1} << (codes[static_cast<size_t>(end)] - base);
+                if ((kept & bit) != 0 && canonical(game.record(end))) mask |= bit;
+            }
             if (mask != 0 && visit(base, mask)) return true;
         }
         return false;
