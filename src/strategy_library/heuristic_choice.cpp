@@ -294,9 +294,12 @@ public:
     void load_wide_cells() {
         parts_by_bits_ = strategy_ == Strategy::most_parts && game_.positions() <= 7;
         const bool has_lanes = processor_has_wide_byte_lanes();
+        // Most parts counts the first lane of each part instead.
         int64_t no_bias = 0;
-        steps_by_table_ = has_lanes && count_ <= 16 && load_steps(four_way_, count_, floor_steps_, floor_step_bias_) &&
-                          load_steps(size_badness_, count_, badness_steps_, no_bias) && no_bias == 0;
+        const bool badness_steps = strategy_ == Strategy::most_parts ||
+                                   (load_steps(size_badness_, count_, badness_steps_, no_bias) && no_bias == 0);
+        steps_by_table_ =
+            has_lanes && count_ <= 16 && badness_steps && load_steps(four_way_, count_, floor_steps_, floor_step_bias_);
         wide_ = count_ > 16 && has_lanes;
         words_ = (count_ + 31) / 32;
         valid_[0] = count_ >= 32 ? ~uint32_t{0} : (uint32_t{1} << count_) - 1;
