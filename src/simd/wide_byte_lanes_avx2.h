@@ -69,17 +69,24 @@ VOREL_AVX2_POPCNT inline WideByteLanes operator|(WideByteLanes a, WideByteLanes 
     return {_mm256_or_si256(a.bytes, b.bytes)};
 }
 
-// How many distinct values below 64 the first `lanes` bytes hold (a
-// multiple of 4); bytes of 64 or more count for none. Four bytes at a time
-// become four shifts of one bit, whose union has a bit per value.
-VOREL_AVX2_POPCNT inline int32_t distinct_below_64(const uint8_t* bytes, int32_t lanes) {
+// How many distinct values below 64 the lanes of `words` hold; lanes of 64
+// or more count for none. Four lanes at a time become four shifts of one
+// bit, whose union has a bit per value.
+template <int32_t kWords>
+VOREL_AVX2_POPCNT inline int32_t distinct_below_64(const WideByteLanes* words) {
     const __m256i one = _mm256_set1_epi64x(1);
     __m256i seen[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-    for (int32_t i = 0; i < lanes; i += 4) {
-        int32_t four;
-        std::memcpy(&four, bytes + i, 4);
-        const __m256i shifts = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
-        seen[i >> 2 & 1] = _mm256_or_si256(seen[i >> 2 & 1], _mm256_sllv_epi64(one, shifts));
+    const auto add = [&](int32_t to, __m128i four) VOREL_AVX2_POPCNT {
+        seen[to] = _mm256_or_si256(seen[to], _mm256_sllv_epi64(one, _mm256_cvtepu8_epi64(four)));
+    };
+    for (int32_t w = 0; w < kWords; ++w) {
+        const __m128i halves[2] = {_mm256_castsi256_si128(words[w].bytes), _mm256_extracti128_si256(words[w].bytes, 1)};
+        for (const __m128i half : halves) {
+            add(0, half);
+            add(1, _mm_srli_si128(half, 4));
+            add(0, _mm_srli_si128(half, 8));
+            add(1, _mm_srli_si128(half, 12));
+        }
     }
     const __m256i both = _mm256_or_si256(seen[0], seen[1]);
     __m128i half = _mm_or_si128(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));

@@ -274,9 +274,9 @@ public:
     // bits that some candidate sets.
     template <int32_t kWords>
     VOREL_AVX2_POPCNT int32_t wide_parts_by_bits(const WideByteLanes* cells) const {
-        alignas(32) uint8_t bytes[32 * kWords];
-        for (int32_t w = 0; w < kWords; ++w) (cells[w] | WideByteLanes::load(wide_padding_[w])).store(bytes + 32 * w);
-        return distinct_below_64(bytes, (count_ + 3) & ~3);
+        WideByteLanes padded[kWords];
+        for (int32_t w = 0; w < kWords; ++w) padded[w] = cells[w] | WideByteLanes::load(wide_padding_[w]);
+        return distinct_below_64<kWords>(padded);
     }
 
     // Stops at `bound` as badness_of does.
