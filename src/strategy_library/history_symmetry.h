@@ -79,6 +79,9 @@ private:
         bool appeared[20] = {};
         int32_t handed_out[2] = {0, 0};
         int32_t tally[20] = {};
+        // The same as bits, so that a block's mask takes a few word operations.
+        uint32_t appeared_bits = 0;
+        uint32_t full_bits = 0;  // colours already held max_repeat times
     };
 
     // Fills position t (n-1 down to 1) with every colour that keeps the
@@ -87,13 +90,13 @@ private:
     bool descend(const GameCodes& game, int32_t t, int32_t base, BlockWalk& walk, Visit& visit) const {
         const int32_t limit = game.max_repeat();
         if (t == 0) {
-            uint32_t mask = 0;
-            for (int32_t x = 0; x < colours_; ++x) {
-                const int32_t group = group_of_[x];
-                const bool renaming_keeps =
-                    group < 0 || walk.appeared[x] || group_colours_[group][walk.handed_out[group]] == x;
-                if (renaming_keeps && walk.tally[x] < limit) mask |= uint32_t{1} << x;
-            }
+            // Position 0 may take a fixed colour, one that has appeared, or
+            // the next of each free group.
+            uint32_t mask = fixed_colours_ | walk.appeared_bits;
+            for (int32_t group = 0; group < 2; ++group)
+                if (walk.handed_out[group] < group_size_[group])
+                    mask |= uint32_t{1} << group_colours_[group][walk.handed_out[group]];
+            mask &= ~walk.full_bits;
             return mask != 0 && visit(base, mask);
         }
         const int32_t place = walk.place;
@@ -102,17 +105,21 @@ private:
             const int32_t group = group_of_[c];
             const bool first_of_group = group >= 0 && !walk.appeared[c];
             if (first_of_group && group_colours_[group][walk.handed_out[group]] != c) continue;
+            const uint32_t bit = uint32_t{1} << c;
             if (first_of_group) {
                 walk.appeared[c] = true;
+                walk.appeared_bits |= bit;
                 ++walk.handed_out[group];
             }
-            ++walk.tally[c];
+            if (++walk.tally[c] >= limit) walk.full_bits |= bit;
             walk.place = place / colours_;
             const bool stop = descend(game, t - 1, base + c * place, walk, visit);
             walk.place = place;
             --walk.tally[c];
+            walk.full_bits &= ~bit;
             if (first_of_group) {
                 walk.appeared[c] = false;
+                walk.appeared_bits &= ~bit;
                 --walk.handed_out[group];
             }
             if (stop) return true;
@@ -136,6 +143,7 @@ private:
     int8_t group_of_[20] = {};
     uint8_t group_colours_[2][20] = {};
     int32_t group_size_[2] = {};
+    uint32_t fixed_colours_ = 0;  // bit c: group_of_[c] < 0
     std::vector<Renaming> renamings_;
 };
 
