@@ -72,14 +72,13 @@ VOREL_AVX2_POPCNT inline WideByteLanes operator|(WideByteLanes a, WideByteLanes 
 // How many distinct values below 64 the lanes of `words` hold; lanes of 64
 // or more count for none. Four lanes at a time become four shifts of one
 // bit, whose union has a bit per value.
-template <int32_t kWords>
-VOREL_AVX2_POPCNT inline int32_t distinct_below_64(const WideByteLanes* words) {
+VOREL_AVX2_POPCNT inline int32_t distinct_below_64(const WideByteLanes* words, int32_t count) {
     const __m256i one = _mm256_set1_epi64x(1);
     __m256i seen[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     const auto add = [&](int32_t to, __m128i four) VOREL_AVX2_POPCNT {
         seen[to] = _mm256_or_si256(seen[to], _mm256_sllv_epi64(one, _mm256_cvtepu8_epi64(four)));
     };
-    for (int32_t w = 0; w < kWords; ++w) {
+    for (int32_t w = 0; w < count; ++w) {
         const __m128i halves[2] = {_mm256_castsi256_si128(words[w].bytes), _mm256_extracti128_si256(words[w].bytes, 1)};
         for (const __m128i half : halves) {
             add(0, half);

@@ -30,7 +30,7 @@ public:
     ClassScan(const GameCodes& game, const PartWeights& weights, Strategy strategy, int32_t count, NodeScratch& scratch,
               HeuristicChoice& best)
         : game_(game), weights_(weights), strategy_(strategy), count_(count), scratch_(scratch), best_(best) {
-        for (int32_t size = 0; size <= count && size <= small_block_set; ++size) {
+        for (int32_t size = 0; size <= count && size <= largest_block_set; ++size) {
             // A part grows at most to the whole set.
             if (size < count)
                 step_[size] = part_badness(strategy, size + 1, weights) - part_badness(strategy, size, weights);
@@ -107,7 +107,8 @@ public:
                 case 5: return rate_small_wide<5>(members, member_count, head, rest_counts, least);
                 case 6: return rate_small_wide<6>(members, member_count, head, rest_counts, least);
                 case 7: return rate_small_wide<7>(members, member_count, head, rest_counts, least);
-                default: return rate_small_wide<8>(members, member_count, head, rest_counts, least);
+                case 8: return rate_small_wide<8>(members, member_count, head, rest_counts, least);
+                default: return rate_small_wide<0>(members, member_count, head, rest_counts, least);
             }
         }
 #endif
@@ -154,8 +155,8 @@ public:
                                            const uint8_t* rest_counts, int64_t least) {
         using Wide = WideByteLanes;
         const int32_t n = game_.positions(), q = game_.colours();
-        Wide base[kWords];
-        for (int32_t w = 0; w < kWords; ++w) {
+        Wide base[kWords > 0 ? kWords : largest_block_set / 32];
+        for (int32_t w = 0; w < words<kWords>(); ++w) {
             base[w] = Wide::splat(0);
             for (int32_t p = 1; p < n; ++p) base[w] = plus_one_where_equal(base[w], column(p, w), Wide::splat(head[p]));
             for (int32_t c = 0; c < q; ++c)
@@ -165,8 +166,8 @@ public:
         for (int32_t m = 0; m < member_count; ++m) {
             const int32_t x = game_.record(members[m])[0];
             const Wide exact = Wide::splat(x), rest = Wide::splat(rest_counts[x]), total = Wide::splat(unit_);
-            Wide cells[kWords];
-            for (int32_t w = 0; w < kWords; ++w)
+            Wide cells[kWords > 0 ? kWords : largest_block_set / 32];
+            for (int32_t w = 0; w < words<kWords>(); ++w)
                 cells[w] =
                     plus_one_where_equal(base[w], column(0, w), exact) + where_greater(column(n + x, w), rest, total);
             ++best_.evaluated;
@@ -234,6 +235,12 @@ public:
         return true;
     }
 
+    // kWords, or for 0 the words in use.
+    template <int32_t kWords>
+    int32_t words() const {
+        return kWords > 0 ? kWords : words_;
+    }
+
     VOREL_AVX2_POPCNT WideByteLanes column(int32_t b, int32_t w) const {
         return WideByteLanes::load(reinterpret_cast<const uint8_t*>(columns_[b]) + 32 * w);
     }
@@ -243,7 +250,7 @@ public:
     VOREL_AVX2_POPCNT int32_t part_size(const WideByteLanes* cells, const uint8_t* cell) const {
         const WideByteLanes each = WideByteLanes::load(cell);
         int32_t size = 0;
-        for (int32_t w = 0; w < kWords; ++w) size += bits_set(equal_lane_mask(cells[w], each) & valid_[w]);
+        for (int32_t w = 0; w < words<kWords>(); ++w) size += bits_set(equal_lane_mask(cells[w], each) & valid_[w]);
         return size;
     }
 
@@ -274,9 +281,9 @@ public:
     // bits that some candidate sets.
     template <int32_t kWords>
     VOREL_AVX2_POPCNT int32_t wide_parts_by_bits(const WideByteLanes* cells) const {
-        WideByteLanes padded[kWords];
-        for (int32_t w = 0; w < kWords; ++w) padded[w] = cells[w] | WideByteLanes::load(wide_padding_[w]);
-        return distinct_below_64<kWords>(padded);
+        WideByteLanes padded[kWords > 0 ? kWords : largest_block_set / 32];
+        for (int32_t w = 0; w < words<kWords>(); ++w) padded[w] = cells[w] | WideByteLanes::load(wide_padding_[w]);
+        return distinct_below_64(padded, words<kWords>());
     }
 
     // Stops at `bound` as badness_of does.
@@ -357,11 +364,22 @@ public:
     }
 
     static constexpr int32_t small_block_set = 256;
+#if defined(VOREL_HAVE_AVX2)
+    // 32 lanes a register and population counts keep the small-set rating
+    // ahead of the kernel on larger sets.
+    static constexpr int32_t largest_block_set = 1024;
+#else
+    static constexpr int32_t largest_block_set = small_block_set;
+#endif
     // Most parts counts every answer in full; past this many candidates the
     // kernel does it faster.
     static constexpr int32_t small_block_set_most_parts = 128;
     static int32_t block_limit(Strategy strategy) {
-        return strategy == Strategy::most_parts ? small_block_set_most_parts : small_block_set;
+        if (strategy == Strategy::most_parts) return small_block_set_most_parts;
+#if defined(VOREL_HAVE_AVX2)
+        if (processor_has_wide_byte_lanes()) return largest_block_set;
+#endif
+        return small_block_set;
     }
 
 private:
@@ -531,13 +549,13 @@ private:
 #undef VOREL_BITS2
     };
 
-    Lanes padding_[small_block_set / 16] = {};  // 255 in the lanes past the last candidate
-    Lanes answer_lanes_[45] = {};               // each answer's cell in every lane
+    Lanes padding_[largest_block_set / 16] = {};  // 255 in the lanes past the last candidate
+    Lanes answer_lanes_[45] = {};                 // each answer's cell in every lane
     int32_t answer_count_ = 0;
-    int64_t size_badness_[small_block_set + 1] = {};
+    int64_t size_badness_[largest_block_set + 1] = {};
     // Row b read as bytes is column b of all the candidates, 32 at a time
     // on AVX2; past the last candidate it stays zero.
-    alignas(32) Lanes columns_[28][small_block_set / 16] = {};
+    alignas(32) Lanes columns_[28][largest_block_set / 16] = {};
 #if defined(VOREL_HAVE_AVX2)
     bool wide_ = false;
     bool parts_by_bits_ = false;
@@ -545,9 +563,9 @@ private:
     alignas(16) uint8_t floor_steps_[4][16] = {};    // of four_way_
     alignas(16) uint8_t badness_steps_[4][16] = {};  // of size_badness_
     int64_t floor_step_bias_ = 0;
-    alignas(32) uint8_t wide_padding_[small_block_set / 32][32] = {};  // 255 past the last candidate
+    alignas(32) uint8_t wide_padding_[largest_block_set / 32][32] = {};  // 255 past the last candidate
     int32_t words_ = 0;
-    uint32_t valid_[small_block_set / 32] = {};  // bit j: lane j of the word holds a candidate
+    uint32_t valid_[largest_block_set / 32] = {};  // bit j: lane j of the word holds a candidate
     alignas(32) uint8_t wide_answers_[45][32] = {};
     alignas(32) uint8_t wide_base_cells_[36][32] = {};
     int32_t base_cell_count_ = 0;
@@ -559,8 +577,8 @@ private:
     int32_t reject_above_ = 0;  // the kernel's bound for the best badness below
     int64_t reject_for_ = INT64_MIN;
     uint16_t part_sizes_[256] = {};
-    int64_t step_[small_block_set + 1] = {};      // badness added by a part's growth from s to s + 1
-    int64_t four_way_[small_block_set + 1] = {};  // the least badness of s candidates in four parts
+    int64_t step_[largest_block_set + 1] = {};      // badness added by a part's growth from s to s + 1
+    int64_t four_way_[largest_block_set + 1] = {};  // the least badness of s candidates in four parts
     const GameCodes& game_;
     const PartWeights& weights_;
     Strategy strategy_;
