@@ -76,7 +76,7 @@ public:
             if (!is_candidate[static_cast<size_t>(rank)]) members[member_count++] = rank;
         }
         if (member_count == 0) return false;
-        if (count_ > block_limit(strategy_)) {
+        if (count_ > block_limit(strategy_, game_.positions())) {
             for (int32_t m = 0; m < member_count; ++m)
                 if (rate(members[m], false, least, true)) return true;
             return false;
@@ -372,13 +372,16 @@ public:
     static constexpr int32_t largest_block_set = small_block_set;
 #endif
     // Most parts counts every answer in full; past this many candidates the
-    // kernel does it faster.
+    // kernel does it faster, unless the answers are bits (up to 7 positions
+    // on AVX2).
     static constexpr int32_t small_block_set_most_parts = 128;
-    static int32_t block_limit(Strategy strategy) {
-        if (strategy == Strategy::most_parts) return small_block_set_most_parts;
+    static int32_t block_limit(Strategy strategy, int32_t positions) {
 #if defined(VOREL_HAVE_AVX2)
-        if (processor_has_wide_byte_lanes()) return largest_block_set;
+        if (processor_has_wide_byte_lanes() && (strategy != Strategy::most_parts || positions <= 7))
+            return largest_block_set;
 #endif
+        (void)positions;
+        if (strategy == Strategy::most_parts) return small_block_set_most_parts;
         return small_block_set;
     }
 
@@ -603,7 +606,7 @@ HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weigh
         part_badness(strategy, 1, weights) + least_badness(strategy, count - 1, answers - 1, weights);
     const int64_t least_other = least_badness(strategy, count, answers - 1, weights);
     ClassScan scan(game, weights, strategy, count, scratch, best);
-    if (count <= ClassScan::block_limit(strategy)) scan.load_columns();
+    if (count <= ClassScan::block_limit(strategy, game.positions())) scan.load_columns();
     for (const int32_t rank : ranks)
         if (scan.rate(rank, true, least_candidate)) return best;
     // Ties go to the candidates: another guess must do strictly better.
