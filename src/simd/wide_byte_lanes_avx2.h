@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "simd/byte_lanes.h"
 
@@ -91,6 +92,27 @@ VOREL_AVX2_POPCNT inline int32_t distinct_below_64(const WideByteLanes* words, i
     __m128i half = _mm_or_si128(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
     half = _mm_or_si128(half, _mm_unpackhi_epi64(half, half));
     return __builtin_popcountll(static_cast<unsigned long long>(_mm_cvtsi128_si64(half)));
+}
+
+template <int... shift>
+VOREL_AVX2_POPCNT inline __m256i equal_lanes_shifted(__m256i lanes, __m256i start,
+                                                     std::integer_sequence<int, shift...>) {
+    __m256i sums[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    ((sums[shift & 1] =
+          _mm256_sub_epi8(sums[shift & 1], _mm256_cmpeq_epi8(lanes, _mm256_slli_si256(start, shift + 1)))),
+     ...);
+    return _mm256_add_epi8(sums[0], sums[1]);
+}
+
+// For each of 16 lanes, how many lanes below it hold the same byte (no lane
+// may be 0), as equal_lanes_beside<true> gives it: the two halves of one
+// 256-bit register take the shifts 1 .. 8 and 9 .. 16 at once.
+VOREL_AVX2_POPCNT inline ByteLanes equal_lanes_below(ByteLanes v) {
+    const __m128i x = reinterpret_cast<__m128i>(v.bytes);
+    const __m256i both = _mm256_set_m128i(x, x), start = _mm256_set_m128i(_mm_slli_si128(x, 8), x);
+    const __m256i sums = equal_lanes_shifted(both, start, std::make_integer_sequence<int, 8>{});
+    const __m128i total = _mm_add_epi8(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return {reinterpret_cast<ByteLanes::Vector>(total)};
 }
 
 // The sum over the 16 lanes of tables[.][index]: byte b of each value in

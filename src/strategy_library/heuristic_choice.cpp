@@ -191,13 +191,12 @@ public:
     VOREL_AVX2_POPCNT bool rate_one_vector(const int32_t* members, int32_t member_count, const uint8_t* head,
                                            const uint8_t* rest_counts, int64_t least) {
         const int32_t n = game_.positions(), q = game_.colours();
-        const auto shifts = std::make_integer_sequence<int, 15>{};
         Lanes base{};
         for (int32_t p = 1; p < n; ++p) base += ones_where_equal(columns_[p][0], splat(head[p]));
         for (int32_t c = 0; c < q; ++c)
             if (rest_counts[c] != 0) base += lane_min(columns_[n + c][0], splat(rest_counts[c]));
         if (best_.rank >= 0) {
-            const Lanes below = equal_lanes_beside<true>((base | padding_[0]) + splat(1), shifts);
+            const Lanes below = equal_lanes_below((base | padding_[0]) + splat(1));
             const int64_t floor = sum_of_steps(below | padding_[0], floor_steps_) - floor_step_bias_ * count_;
             if (floor >= best_.badness) return false;
         }
@@ -207,7 +206,7 @@ public:
             const Lanes cells = (base + ones_where_equal(exact_column, splat(x)) +
                                  where_greater(columns_[n + x][0], splat(rest_counts[x]), splat(unit_))) |
                                 padding_[0];
-            const Lanes below = equal_lanes_beside<true>(cells + splat(1), shifts);
+            const Lanes below = equal_lanes_below(cells + splat(1));
             ++best_.evaluated;
             const int64_t badness = strategy_ == Strategy::most_parts
                                         ? -bits_set(equal_lane_mask(below, Lanes{}) & valid_[0])
