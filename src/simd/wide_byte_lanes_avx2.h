@@ -115,6 +115,10 @@ VOREL_AVX2_POPCNT inline ByteLanes equal_lanes_below(ByteLanes v) {
     return {reinterpret_cast<ByteLanes::Vector>(total)};
 }
 
+VOREL_AVX2_POPCNT inline ByteLanes low_lanes(WideByteLanes v) {
+    return {reinterpret_cast<ByteLanes::Vector>(_mm256_castsi256_si128(v.bytes))};
+}
+
 // The sum over the 16 lanes of tables[.][index]: byte b of each value in
 // tables[b]; lanes whose index has its top bit set add nothing.
 VOREL_AVX2_POPCNT inline int64_t sum_of_steps(ByteLanes index, const uint8_t (*tables)[16]) {

@@ -35,6 +35,9 @@ public:
             if (size < count)
                 step_[size] = part_badness(strategy, size + 1, weights) - part_badness(strategy, size, weights);
             four_way_[size] = least_badness(strategy, size, 4, weights);
+#if defined(VOREL_HAVE_AVX2)
+            nine_way_[size] = least_badness(strategy, size, 9, weights);
+#endif
         }
     }
 
@@ -69,12 +72,7 @@ public:
     // sets are rated together (rate_small). Returns true as rate does.
     bool rate_block(int32_t base, uint32_t mask, const std::vector<uint8_t>& is_candidate, int64_t least) {
         int32_t members[20];
-        int32_t member_count = 0;
-        for (int32_t x = 0; x < game_.colours(); ++x) {
-            if ((mask >> x & 1u) == 0) continue;
-            const int32_t rank = game_.rank_of(base + x);
-            if (!is_candidate[static_cast<size_t>(rank)]) members[member_count++] = rank;
-        }
+        const int32_t member_count = block_members(base, mask, is_candidate, members);
         if (member_count == 0) return false;
         if (count_ > block_limit(strategy_, game_.positions())) {
             for (int32_t m = 0; m < member_count; ++m)
@@ -82,6 +80,18 @@ public:
             return false;
         }
         return rate_small(members, member_count, least);
+    }
+
+    // The ranks of the block's codes that are no candidates.
+    int32_t block_members(int32_t base, uint32_t mask, const std::vector<uint8_t>& is_candidate,
+                          int32_t* members) const {
+        int32_t member_count = 0;
+        for (int32_t x = 0; x < game_.colours(); ++x) {
+            if ((mask >> x & 1u) == 0) continue;
+            const int32_t rank = game_.rank_of(base + x);
+            if (!is_candidate[static_cast<size_t>(rank)]) members[member_count++] = rank;
+        }
+        return member_count;
     }
 
     // The block's members against a small set, without the kernel, on the
@@ -162,6 +172,15 @@ public:
             for (int32_t c = 0; c < q; ++c)
                 if (rest_counts[c] != 0) base[w] = base[w] + lane_min(column(n + c, w), Wide::splat(rest_counts[c]));
         }
+        return rate_members_wide<kWords>(base, members, member_count, rest_counts, least);
+    }
+
+    // The members of a block against its base cells.
+    template <int32_t kWords>
+    VOREL_AVX2_POPCNT bool rate_members_wide(const WideByteLanes* base, const int32_t* members, int32_t member_count,
+                                             const uint8_t* rest_counts, int64_t least) {
+        using Wide = WideByteLanes;
+        const int32_t n = game_.positions();
         if (best_.rank >= 0 && wide_floor<kWords>(base) >= best_.badness) return false;
         for (int32_t m = 0; m < member_count; ++m) {
             const int32_t x = game_.record(members[m])[0];
@@ -195,6 +214,12 @@ public:
         for (int32_t p = 1; p < n; ++p) base += ones_where_equal(columns_[p][0], splat(head[p]));
         for (int32_t c = 0; c < q; ++c)
             if (rest_counts[c] != 0) base += lane_min(columns_[n + c][0], splat(rest_counts[c]));
+        return rate_members_one_vector(base, members, member_count, rest_counts, least);
+    }
+
+    VOREL_AVX2_POPCNT bool rate_members_one_vector(ByteLanes base, const int32_t* members, int32_t member_count,
+                                                   const uint8_t* rest_counts, int64_t least) {
+        const int32_t n = game_.positions();
         if (best_.rank >= 0) {
             const Lanes below = equal_lanes_below((base | padding_[0]) + splat(1));
             const int64_t floor = sum_of_steps(below | padding_[0], floor_steps_) - floor_step_bias_ * count_;
@@ -232,6 +257,75 @@ public:
             for (int32_t b = 0; b < 4; ++b) tables[b][k] = static_cast<uint8_t>(step >> (8 * b));
         }
         return true;
+    }
+
+    // The blocks walked position by position (HistorySymmetry::walk_blocks):
+    // each colour placed adds its hits to the cells of the positions above,
+    // so that a block's base cells cost one step, and the codes with
+    // positions 2 .. n-1 in place are given up together when even the most
+    // even nine-way split of those cells cannot beat the best: positions 0
+    // and 1 add 0, 1 or 2 exact hits and, apart from them, 0, 1 or 2 total
+    // hits (an exact hit need not add a total one, when a position above
+    // already took that colour's last hit).
+    VOREL_AVX2_POPCNT bool enter(int32_t t, int32_t c) {
+        using Wide = WideByteLanes;
+        const Wide exact = Wide::splat(c), rest = Wide::splat(rest_[c]), total = Wide::splat(unit_);
+        for (int32_t w = 0; w < words_; ++w)
+            Wide{plus_one_where_equal(Wide::load(partial_[t + 1] + 32 * w), column(t, w), exact) +
+                 where_greater(column(game_.positions() + c, w), rest, total)}
+                .store(partial_[t] + 32 * w);
+        rest_[c] = static_cast<uint8_t>(rest_[c] + unit_);
+        return t != 2 || best_.rank < 0 || nine_way_floor(partial_[2]) < best_.badness;
+    }
+
+    void leave(int32_t, int32_t c) { rest_[c] = static_cast<uint8_t>(rest_[c] - unit_); }
+
+    VOREL_AVX2_POPCNT bool visit(int32_t base, uint32_t mask) {
+        int32_t members[20];
+        const int32_t member_count = block_members(base, mask, *walk_is_candidate_, members);
+        if (member_count == 0) return false;
+        using Wide = WideByteLanes;
+        if (steps_by_table_) {
+            return rate_members_one_vector(low_lanes(Wide::load(partial_[1])), members, member_count, rest_,
+                                           walk_least_);
+        }
+        Wide cells[largest_block_set / 32];
+        for (int32_t w = 0; w < words_; ++w) cells[w] = Wide::load(partial_[1] + 32 * w);
+        switch (words_) {
+            case 1: return rate_members_wide<1>(cells, members, member_count, rest_, walk_least_);
+            case 2: return rate_members_wide<2>(cells, members, member_count, rest_, walk_least_);
+            case 3: return rate_members_wide<3>(cells, members, member_count, rest_, walk_least_);
+            case 4: return rate_members_wide<4>(cells, members, member_count, rest_, walk_least_);
+            default: return rate_members_wide<0>(cells, members, member_count, rest_, walk_least_);
+        }
+    }
+
+    VOREL_AVX2_POPCNT int64_t nine_way_floor(const uint8_t* partial) const {
+        int64_t floor = 0;
+        for (int32_t k = 0, placed = 0; k < base_cell_count_ && placed < count_; ++k) {
+            const WideByteLanes each = WideByteLanes::load(wide_base_cells_[k]);
+            int32_t size = 0;
+            for (int32_t w = 0; w < words_; ++w)
+                size += bits_set(equal_lane_mask(WideByteLanes::load(partial + 32 * w), each) & valid_[w]);
+            floor += nine_way_[size];
+            placed += size;
+        }
+        return floor;
+    }
+
+    // Whether the blocks can be walked so: on AVX2, with only the free
+    // colours left to rename, and at least three positions.
+    bool can_walk_blocks() const {
+        return (steps_by_table_ || wide_) && scratch_.symmetry.identity_only() && game_.positions() >= 3;
+    }
+
+    // Walks every canonical block; returns true as rate does.
+    bool walk_blocks(const std::vector<uint8_t>& is_candidate, int64_t least) {
+        walk_is_candidate_ = &is_candidate;
+        walk_least_ = least;
+        std::memset(rest_, 0, sizeof rest_);
+        std::memset(partial_[game_.positions()], 0, sizeof partial_[0]);
+        return scratch_.symmetry.walk_blocks(game_, *this);
     }
 
     // kWords, or for 0 the words in use.
@@ -307,9 +401,7 @@ public:
         steps_by_table_ =
             has_lanes && count_ <= 16 && badness_steps && load_steps(four_way_, count_, floor_steps_, floor_step_bias_);
         wide_ = count_ > 16 && has_lanes;
-        words_ = (count_ + 31) / 32;
-        valid_[0] = count_ >= 32 ? ~uint32_t{0} : (uint32_t{1} << count_) - 1;
-        if (!wide_) return;
+        if (!wide_ && !steps_by_table_) return;
         words_ = (count_ + 31) / 32;
         for (int32_t w = 0; w < words_; ++w) {
             const int32_t lanes = count_ - 32 * w;
@@ -562,6 +654,13 @@ private:
     bool wide_ = false;
     bool parts_by_bits_ = false;
     bool steps_by_table_ = false;
+    // The walk of the blocks: cells of positions t .. n-1 in partial_[t]
+    // (32 lanes a word), the colours placed (times unit_) in rest_.
+    alignas(32) uint8_t partial_[9][largest_block_set] = {};
+    uint8_t rest_[20] = {};
+    int64_t nine_way_[largest_block_set + 1] = {};  // the least badness of s candidates in nine parts
+    const std::vector<uint8_t>* walk_is_candidate_ = nullptr;
+    int64_t walk_least_ = 0;
     alignas(16) uint8_t floor_steps_[4][16] = {};    // of four_way_
     alignas(16) uint8_t badness_steps_[4][16] = {};  // of size_badness_
     int64_t floor_step_bias_ = 0;
@@ -612,10 +711,15 @@ HeuristicChoice choose_heuristic(const GameCodes& game, const PartWeights& weigh
     if (best.rank >= 0 && best.badness <= least_other) return best;
     scratch.is_candidate.resize(game.codes().size(), 0);
     for (const int32_t rank : ranks) scratch.is_candidate[static_cast<size_t>(rank)] = 1;
-    // Blocks of consecutive codes: the same colours at positions 1 .. n-1.
-    scratch.symmetry.for_each_canonical_block(game, [&](int32_t base, uint32_t mask) {
-        return scan.rate_block(base, mask, scratch.is_candidate, least_other);
-    });
+        // Blocks of consecutive codes: the same colours at positions 1 .. n-1.
+#if defined(VOREL_HAVE_AVX2)
+    if (count <= ClassScan::block_limit(strategy, game.positions()) && scan.can_walk_blocks())
+        scan.walk_blocks(scratch.is_candidate, least_other);
+    else
+#endif
+        scratch.symmetry.for_each_canonical_block(game, [&](int32_t base, uint32_t mask) {
+            return scan.rate_block(base, mask, scratch.is_candidate, least_other);
+        });
     for (const int32_t rank : ranks) scratch.is_candidate[static_cast<size_t>(rank)] = 0;
     return best;
 }

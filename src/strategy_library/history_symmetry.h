@@ -48,10 +48,8 @@ public:
     template <class Visit>
     bool for_each_canonical_block(const GameCodes& game, Visit&& visit) const {
         if (identity_only()) {
-            BlockWalk walk;
-            walk.place = 1;
-            for (int32_t p = 1; p < positions_; ++p) walk.place *= colours_;
-            return descend(game, positions_ - 1, 0, walk, visit);
+            VisitOnly<Visit> walker{visit};
+            return walk_blocks(game, walker);
         }
         const std::vector<int32_t>& codes = game.codes();
         const int32_t all = static_cast<int32_t>(codes.size());
@@ -70,10 +68,31 @@ public:
         return false;
     }
 
+    // With identity_only: the blocks as for_each_canonical_block visits them,
+    // walker.visit(base, mask) for each, and the walker hears of every
+    // colour placed on the way, from position n-1 down to 1: enter(t, c)
+    // before the blocks with colour c at position t (false skips them all)
+    // and leave(t, c) after them, whatever enter said.
+    template <class Walker>
+    bool walk_blocks(const GameCodes& game, Walker& walker) const {
+        BlockWalk walk;
+        walk.place = 1;
+        for (int32_t p = 1; p < positions_; ++p) walk.place *= colours_;
+        return descend(game, positions_ - 1, 0, walk, walker);
+    }
+
     // Number of position permutations kept (for reports and tests).
     size_t renamings() const { return renamings_.size(); }
 
 private:
+    template <class Visit>
+    struct VisitOnly {
+        Visit& visit_block;
+        bool enter(int32_t, int32_t) { return true; }
+        void leave(int32_t, int32_t) {}
+        bool visit(int32_t base, uint32_t mask) { return visit_block(base, mask); }
+    };
+
     struct BlockWalk {
         int32_t place = 1;  // colours^t for the position being filled
         bool appeared[20] = {};
@@ -86,8 +105,8 @@ private:
 
     // Fills position t (n-1 down to 1) with every colour that keeps the
     // code canonical and admissible so far, then visits the block.
-    template <class Visit>
-    bool descend(const GameCodes& game, int32_t t, int32_t base, BlockWalk& walk, Visit& visit) const {
+    template <class Walker>
+    bool descend(const GameCodes& game, int32_t t, int32_t base, BlockWalk& walk, Walker& walker) const {
         const int32_t limit = game.max_repeat();
         if (t == 0) {
             // Position 0 may take a fixed colour, one that has appeared, or
@@ -97,7 +116,7 @@ private:
                 if (walk.handed_out[group] < group_size_[group])
                     mask |= uint32_t{1} << group_colours_[group][walk.handed_out[group]];
             mask &= ~walk.full_bits;
-            return mask != 0 && visit(base, mask);
+            return mask != 0 && walker.visit(base, mask);
         }
         const int32_t place = walk.place;
         for (int32_t c = 0; c < colours_; ++c) {
@@ -113,7 +132,8 @@ private:
             }
             if (++walk.tally[c] >= limit) walk.full_bits |= bit;
             walk.place = place / colours_;
-            const bool stop = descend(game, t - 1, base + c * place, walk, visit);
+            const bool stop = walker.enter(t, c) && descend(game, t - 1, base + c * place, walk, walker);
+            walker.leave(t, c);
             walk.place = place;
             --walk.tally[c];
             walk.full_bits &= ~bit;
