@@ -324,7 +324,7 @@ public:
         walk_is_candidate_ = &is_candidate;
         walk_least_ = least;
         std::memset(rest_, 0, sizeof rest_);
-        std::memset(partial_[game_.positions()], 0, sizeof partial_[0]);
+        std::memset(partial_[game_.positions()], 0, static_cast<size_t>(32 * words_));
         return scratch_.symmetry.walk_blocks(game_, *this);
     }
 
@@ -439,9 +439,10 @@ public:
             for (int32_t exact = 0; exact <= total; ++exact)
                 if (total < n || exact < n - 1) answer_lanes_[answer_count_++] = splat(unit_ * total + exact);
         for (int32_t size = 0; size <= count_; ++size) size_badness_[size] = part_badness(strategy_, size, weights_);
-        const int32_t bytes = game_.record_bytes();
+        // Whole 32-lane words, which the AVX2 paths read.
+        const int32_t bytes = game_.record_bytes(), filled = (count_ + 31) / 32 * 2;
         for (int32_t b = 0; b < bytes; ++b)
-            for (int32_t h = 0; h < halves_; ++h) {
+            for (int32_t h = 0; h < filled; ++h) {
                 alignas(16) uint8_t lanes[16] = {};
                 for (int32_t i = 0; i < 16 && 16 * h + i < count_; ++i)
                     lanes[i] = scratch_.records[static_cast<size_t>((16 * h + i) * bytes + b)];
@@ -643,32 +644,34 @@ private:
 #undef VOREL_BITS2
     };
 
-    Lanes padding_[largest_block_set / 16] = {};  // 255 in the lanes past the last candidate
-    Lanes answer_lanes_[45] = {};                 // each answer's cell in every lane
+    // The tables are left uninitialised: every choice builds a scan, and
+    // load_columns and the constructor fill what is read.
+    Lanes padding_[largest_block_set / 16];  // 255 in the lanes past the last candidate
+    Lanes answer_lanes_[45];                 // each answer's cell in every lane
     int32_t answer_count_ = 0;
-    int64_t size_badness_[largest_block_set + 1] = {};
+    int64_t size_badness_[largest_block_set + 1];
     // Row b read as bytes is column b of all the candidates, 32 at a time
     // on AVX2; past the last candidate it stays zero.
-    alignas(32) Lanes columns_[28][largest_block_set / 16] = {};
+    alignas(32) Lanes columns_[28][largest_block_set / 16];
 #if defined(VOREL_HAVE_AVX2)
     bool wide_ = false;
     bool parts_by_bits_ = false;
     bool steps_by_table_ = false;
     // The walk of the blocks: cells of positions t .. n-1 in partial_[t]
     // (32 lanes a word), the colours placed (times unit_) in rest_.
-    alignas(32) uint8_t partial_[9][largest_block_set] = {};
+    alignas(32) uint8_t partial_[9][largest_block_set];
     uint8_t rest_[20] = {};
-    int64_t nine_way_[largest_block_set + 1] = {};  // the least badness of s candidates in nine parts
+    int64_t nine_way_[largest_block_set + 1];  // the least badness of s candidates in nine parts
     const std::vector<uint8_t>* walk_is_candidate_ = nullptr;
     int64_t walk_least_ = 0;
-    alignas(16) uint8_t floor_steps_[4][16] = {};    // of four_way_
-    alignas(16) uint8_t badness_steps_[4][16] = {};  // of size_badness_
+    alignas(16) uint8_t floor_steps_[4][16];    // of four_way_
+    alignas(16) uint8_t badness_steps_[4][16];  // of size_badness_
     int64_t floor_step_bias_ = 0;
-    alignas(32) uint8_t wide_padding_[largest_block_set / 32][32] = {};  // 255 past the last candidate
+    alignas(32) uint8_t wide_padding_[largest_block_set / 32][32];  // 255 past the last candidate
     int32_t words_ = 0;
-    uint32_t valid_[largest_block_set / 32] = {};  // bit j: lane j of the word holds a candidate
-    alignas(32) uint8_t wide_answers_[45][32] = {};
-    alignas(32) uint8_t wide_base_cells_[36][32] = {};
+    uint32_t valid_[largest_block_set / 32];  // bit j: lane j of the word holds a candidate
+    alignas(32) uint8_t wide_answers_[45][32];
+    alignas(32) uint8_t wide_base_cells_[36][32];
     int32_t base_cell_count_ = 0;
 #endif
     int32_t halves_ = 0;
@@ -678,8 +681,8 @@ private:
     int32_t reject_above_ = 0;  // the kernel's bound for the best badness below
     int64_t reject_for_ = INT64_MIN;
     uint16_t part_sizes_[256] = {};
-    int64_t step_[largest_block_set + 1] = {};      // badness added by a part's growth from s to s + 1
-    int64_t four_way_[largest_block_set + 1] = {};  // the least badness of s candidates in four parts
+    int64_t step_[largest_block_set + 1];      // badness added by a part's growth from s to s + 1
+    int64_t four_way_[largest_block_set + 1];  // the least badness of s candidates in four parts
     const GameCodes& game_;
     const PartWeights& weights_;
     Strategy strategy_;
