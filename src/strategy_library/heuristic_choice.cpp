@@ -379,15 +379,18 @@ public:
         return distinct_below_64(padded, words<kWords>());
     }
 
-    // Stops at `bound` as badness_of does.
+    // Stops at `bound` as badness_of does, four answers a round: the list
+    // runs on in cells that no candidate gives, and an empty part weighs
+    // nothing.
     template <int32_t kWords>
     VOREL_AVX2_POPCNT int64_t wide_badness(const WideByteLanes* cells, int64_t bound) const {
         int64_t badness = 0;
-        for (int32_t k = 0, placed = 0; k < answer_count_ && placed < count_ && badness < bound; ++k) {
-            const int32_t size = part_size<kWords>(cells, wide_answers_[k]);
-            badness += size_badness_[size];
-            placed += size;
-        }
+        for (int32_t k = 0, placed = 0; k < answer_count_ && placed < count_ && badness < bound; k += 4)
+            for (int32_t j = k; j < k + 4; ++j) {
+                const int32_t size = part_size<kWords>(cells, wide_answers_[j]);
+                badness += size_badness_[size];
+                placed += size;
+            }
         return badness;
     }
 
@@ -419,6 +422,8 @@ public:
         for (int32_t total = 0; total < n; ++total)
             for (int32_t exact = 0; exact <= total; ++exact)
                 std::memset(wide_base_cells_[base_cell_count_++], unit_ * total + exact, 32);
+        // The rounds of four read on into cells no candidate gives.
+        for (int32_t k = answer_count_; k < answer_count_ + 3; ++k) std::memset(wide_answers_[k], 255, 32);
     }
 #endif
 
@@ -670,7 +675,7 @@ private:
     alignas(32) uint8_t wide_padding_[largest_block_set / 32][32];  // 255 past the last candidate
     int32_t words_ = 0;
     uint32_t valid_[largest_block_set / 32];  // bit j: lane j of the word holds a candidate
-    alignas(32) uint8_t wide_answers_[45][32];
+    alignas(32) uint8_t wide_answers_[45 + 3][32];
     alignas(32) uint8_t wide_base_cells_[36][32];
     int32_t base_cell_count_ = 0;
 #endif
