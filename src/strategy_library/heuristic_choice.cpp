@@ -82,14 +82,16 @@ public:
         return rate_small(members, member_count, least);
     }
 
-    // The ranks of the block's codes that are no candidates.
-    int32_t block_members(int32_t base, uint32_t mask, const std::vector<uint8_t>& is_candidate,
-                          int32_t* members) const {
+    // The ranks of the block's codes that are no candidates, and their
+    // colours at position 0 in member_colours_.
+    int32_t block_members(int32_t base, uint32_t mask, const std::vector<uint8_t>& is_candidate, int32_t* members) {
         int32_t member_count = 0;
-        for (int32_t x = 0; x < game_.colours(); ++x) {
-            if ((mask >> x & 1u) == 0) continue;
+        for (; mask != 0; mask &= mask - 1) {
+            const int32_t x = __builtin_ctz(mask);
             const int32_t rank = game_.rank_of(base + x);
-            if (!is_candidate[static_cast<size_t>(rank)]) members[member_count++] = rank;
+            if (is_candidate[static_cast<size_t>(rank)]) continue;
+            member_colours_[member_count] = static_cast<uint8_t>(x);
+            members[member_count++] = rank;
         }
         return member_count;
     }
@@ -138,7 +140,7 @@ public:
         }
         if (block_cannot_win(base)) return false;
         for (int32_t m = 0; m < member_count; ++m) {
-            const int32_t x = game_.record(members[m])[0];
+            const int32_t x = member_colours_[m];
             Lanes cells[small_block_set / 16];
             for (int32_t h = 0; h < halves_; ++h)
                 cells[h] = (base[h] + ones_where_equal(columns_[0][h], splat(x)) +
@@ -183,7 +185,7 @@ public:
         const int32_t n = game_.positions();
         if (best_.rank >= 0 && wide_floor<kWords>(base) >= best_.badness) return false;
         for (int32_t m = 0; m < member_count; ++m) {
-            const int32_t x = game_.record(members[m])[0];
+            const int32_t x = member_colours_[m];
             const Wide exact = Wide::splat(x), rest = Wide::splat(rest_counts[x]), total = Wide::splat(unit_);
             Wide cells[kWords > 0 ? kWords : largest_block_set / 32];
             for (int32_t w = 0; w < words<kWords>(); ++w)
@@ -227,7 +229,7 @@ public:
         }
         const Lanes exact_column = columns_[0][0];
         for (int32_t m = 0; m < member_count; ++m) {
-            const int32_t x = game_.record(members[m])[0];
+            const int32_t x = member_colours_[m];
             const Lanes cells = (base + ones_where_equal(exact_column, splat(x)) +
                                  where_greater(columns_[n + x][0], splat(rest_counts[x]), splat(unit_))) |
                                 padding_[0];
@@ -666,6 +668,7 @@ private:
     // (32 lanes a word), the colours placed (times unit_) in rest_.
     alignas(32) uint8_t partial_[9][largest_block_set];
     uint8_t rest_[20] = {};
+    uint8_t member_colours_[20] = {};
     int64_t nine_way_[largest_block_set + 1];  // the least badness of s candidates in nine parts
     const std::vector<uint8_t>* walk_is_candidate_ = nullptr;
     int64_t walk_least_ = 0;
