@@ -668,7 +668,6 @@ private:
     // (32 lanes a word), the colours placed (times unit_) in rest_.
     alignas(32) uint8_t partial_[9][largest_block_set];
     uint8_t rest_[20] = {};
-    uint8_t member_colours_[20] = {};
     int64_t nine_way_[largest_block_set + 1];  // the least badness of s candidates in nine parts
     const std::vector<uint8_t>* walk_is_candidate_ = nullptr;
     int64_t walk_least_ = 0;
@@ -686,7 +685,8 @@ private:
     // A total hit in the cells: n + 1 keeps every answer of up to 7
     // positions below 64, one bit of a 64-bit word each.
     int32_t unit_ = 16;
-    int32_t reject_above_ = 0;  // the kernel's bound for the best badness below
+    uint8_t member_colours_[20] = {};  // of a block's members, at position 0
+    int32_t reject_above_ = 0;         // the kernel's bound for the best badness below
     int64_t reject_for_ = INT64_MIN;
     uint16_t part_sizes_[256] = {};
     int64_t step_[largest_block_set + 1];      // badness added by a part's growth from s to s + 1
