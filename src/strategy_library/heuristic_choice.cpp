@@ -467,8 +467,11 @@ public:
     // 32 lanes a register and population counts keep the small-set rating
     // ahead of the kernel on larger sets.
     static constexpr int32_t largest_block_set = 1024;
+    static constexpr size_t column_alignment = 32;
 #else
     static constexpr int32_t largest_block_set = small_block_set;
+    // The 32-bit build's stack keeps 16 bytes of alignment.
+    static constexpr size_t column_alignment = 16;
 #endif
     // Most parts counts every answer in full; past this many candidates the
     // kernel does it faster, unless the answers are bits (up to 7 positions
@@ -659,7 +662,7 @@ private:
     int64_t size_badness_[largest_block_set + 1];
     // Row b read as bytes is column b of all the candidates, 32 at a time
     // on AVX2; past the last candidate it stays zero.
-    alignas(32) Lanes columns_[28][largest_block_set / 16];
+    alignas(column_alignment) Lanes columns_[28][largest_block_set / 16];
 #if defined(VOREL_HAVE_AVX2)
     bool wide_ = false;
     bool parts_by_bits_ = false;
