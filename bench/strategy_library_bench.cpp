@@ -5,6 +5,7 @@
 // the figures stay as they were.
 //
 //   vorel_bench --benchmark_filter=Strategy          the heuristics, one core
+//   vorel_bench --benchmark_filter=LargeGame         6 x 9 on six threads (minutes)
 //   vorel_bench --benchmark_filter=StrategyOptimal   the 4x6 proof (seconds)
 //   vorel_bench --benchmark_filter=StrategyOpening   a game's openings found
 //                                                    as if it were not shipped
@@ -45,6 +46,16 @@ VOREL_STRATEGY_BENCH(ExpectedSize_5x8, 5, 8, expected_size, 1);
 VOREL_STRATEGY_BENCH(MostParts_5x8_AllCores, 5, 8, most_parts, 0);
 VOREL_STRATEGY_BENCH(Entropy_5x8_AllCores, 5, 8, entropy, 0);
 VOREL_STRATEGY_BENCH(ExpectedSize_5x8_AllCores, 5, 8, expected_size, 0);
+
+// The larger game on six threads, a minute or so each; named apart, so that
+// the filter Strategy leaves them out.
+#define VOREL_LARGE_GAME_BENCH(name, n, q, strategy, threads)                                                  \
+    void BM_LargeGame_##name(benchmark::State& state) { play(state, {n, q, n}, Strategy::strategy, threads); } \
+    BENCHMARK(BM_LargeGame_##name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+
+VOREL_LARGE_GAME_BENCH(MostParts_6x9, 6, 9, most_parts, 6);
+VOREL_LARGE_GAME_BENCH(Entropy_6x9, 6, 9, entropy, 6);
+VOREL_LARGE_GAME_BENCH(ExpectedSize_6x9, 6, 9, expected_size, 6);
 
 // The proof of the 4x6 optimum (5,625 guesses in all).
 void BM_StrategyOptimal_4x6(benchmark::State& state) {

@@ -5,8 +5,11 @@
 // reaches the best badness the class can have; guesses and whole blocks of
 // guesses that can no longer beat the best are given up on the way. The
 // candidates go through the evaluation kernel; the other codes too on large
-// sets, while small sets (up to 256 candidates, 128 for most parts) are rated a block of codes at
-// a time on the candidates held in columns.
+// sets, while small sets are rated a block of codes at a time on the
+// candidates held in columns: up to 256 candidates (128 for most parts) in
+// 16-byte lanes, up to 1024 in 32-byte lanes where the processor has AVX2,
+// walking the blocks position by position so that codes sharing positions
+// 2 .. n-1 can be given up together.
 #pragma once
 
 #include <cstdint>

@@ -22,9 +22,11 @@ void HistorySymmetry::build(const GameCodes& game, std::span<const int32_t> gues
         }
     }
     group_size_[0] = group_size_[1] = 0;
+    fixed_colours_ = 0;
     for (int32_t c = 0; c < colours_; ++c) {
         const int32_t group = (held >> c & 1u) == 0 ? 1 : used[c] ? -1 : 0;
         group_of_[c] = static_cast<int8_t>(group);
+        if (group < 0) fixed_colours_ |= uint32_t{1} << c;
         if (group >= 0) group_colours_[group][group_size_[group]++] = static_cast<uint8_t>(c);
     }
     Renaming r;

@@ -48,48 +48,75 @@ public:
     template <class Visit>
     bool for_each_canonical_block(const GameCodes& game, Visit&& visit) const {
         if (identity_only()) {
-            BlockWalk walk;
-            walk.place = 1;
-            for (int32_t p = 1; p < positions_; ++p) walk.place *= colours_;
-            return descend(game, positions_ - 1, 0, walk, visit);
+            VisitOnly<Visit> walker{visit};
+            return walk_blocks(game, walker);
         }
         const std::vector<int32_t>& codes = game.codes();
         const int32_t all = static_cast<int32_t>(codes.size());
         for (int32_t first = 0, end = 0; first < all; first = end) {
             const int32_t base = codes[static_cast<size_t>(first)] - codes[static_cast<size_t>(first)] % colours_;
+            // The renamings hold the identity, which keeps only the codes of
+            // position0_mask: the others need no renaming tried.
+            const uint32_t kept = empty_history_ ? ~uint32_t{0} : position0_mask(game.record(first));
             uint32_t mask = 0;
-            for (end = first; end < all && codes[static_cast<size_t>(end)] < base + colours_; ++end)
-                if (canonical(game.record(end))) mask |= uint32_t{1} << (codes[static_cast<size_t>(end)] - base);
+            for (end = first; end < all && codes[static_cast<size_t>(end)] < base + colours_; ++end) {
+                const uint32_t bit = uint32_t{1} << (codes[static_cast<size_t>(end)] - base);
+                if ((kept & bit) != 0 && canonical(game.record(end))) mask |= bit;
+            }
             if (mask != 0 && visit(base, mask)) return true;
         }
         return false;
+    }
+
+    // With identity_only: the blocks as for_each_canonical_block visits them,
+    // walker.visit(base, mask) for each, and the walker hears of every
+    // colour placed on the way, from position n-1 down to 1: enter(t, c)
+    // before the blocks with colour c at position t (false skips them all)
+    // and leave(t, c) after them, whatever enter said.
+    template <class Walker>
+    bool walk_blocks(const GameCodes& game, Walker& walker) const {
+        BlockWalk walk;
+        walk.place = 1;
+        for (int32_t p = 1; p < positions_; ++p) walk.place *= colours_;
+        return descend(game, positions_ - 1, 0, walk, walker);
     }
 
     // Number of position permutations kept (for reports and tests).
     size_t renamings() const { return renamings_.size(); }
 
 private:
+    template <class Visit>
+    struct VisitOnly {
+        Visit& visit_block;
+        bool enter(int32_t, int32_t) { return true; }
+        void leave(int32_t, int32_t) {}
+        bool visit(int32_t base, uint32_t mask) { return visit_block(base, mask); }
+    };
+
     struct BlockWalk {
         int32_t place = 1;  // colours^t for the position being filled
         bool appeared[20] = {};
         int32_t handed_out[2] = {0, 0};
         int32_t tally[20] = {};
+        // The same as bits, so that a block's mask takes a few word operations.
+        uint32_t appeared_bits = 0;
+        uint32_t full_bits = 0;  // colours already held max_repeat times
     };
 
     // Fills position t (n-1 down to 1) with every colour that keeps the
     // code canonical and admissible so far, then visits the block.
-    template <class Visit>
-    bool descend(const GameCodes& game, int32_t t, int32_t base, BlockWalk& walk, Visit& visit) const {
+    template <class Walker>
+    bool descend(const GameCodes& game, int32_t t, int32_t base, BlockWalk& walk, Walker& walker) const {
         const int32_t limit = game.max_repeat();
         if (t == 0) {
-            uint32_t mask = 0;
-            for (int32_t x = 0; x < colours_; ++x) {
-                const int32_t group = group_of_[x];
-                const bool renaming_keeps =
-                    group < 0 || walk.appeared[x] || group_colours_[group][walk.handed_out[group]] == x;
-                if (renaming_keeps && walk.tally[x] < limit) mask |= uint32_t{1} << x;
-            }
-            return mask != 0 && visit(base, mask);
+            // Position 0 may take a fixed colour, one that has appeared, or
+            // the next of each free group.
+            uint32_t mask = fixed_colours_ | walk.appeared_bits;
+            for (int32_t group = 0; group < 2; ++group)
+                if (walk.handed_out[group] < group_size_[group])
+                    mask |= uint32_t{1} << group_colours_[group][walk.handed_out[group]];
+            mask &= ~walk.full_bits;
+            return mask != 0 && walker.visit(base, mask);
         }
         const int32_t place = walk.place;
         for (int32_t c = 0; c < colours_; ++c) {
@@ -97,17 +124,22 @@ private:
             const int32_t group = group_of_[c];
             const bool first_of_group = group >= 0 && !walk.appeared[c];
             if (first_of_group && group_colours_[group][walk.handed_out[group]] != c) continue;
+            const uint32_t bit = uint32_t{1} << c;
             if (first_of_group) {
                 walk.appeared[c] = true;
+                walk.appeared_bits |= bit;
                 ++walk.handed_out[group];
             }
-            ++walk.tally[c];
+            if (++walk.tally[c] >= limit) walk.full_bits |= bit;
             walk.place = place / colours_;
-            const bool stop = descend(game, t - 1, base + c * place, walk, visit);
+            const bool stop = walker.enter(t, c) && descend(game, t - 1, base + c * place, walk, walker);
+            walker.leave(t, c);
             walk.place = place;
             --walk.tally[c];
+            walk.full_bits &= ~bit;
             if (first_of_group) {
                 walk.appeared[c] = false;
+                walk.appeared_bits &= ~bit;
                 --walk.handed_out[group];
             }
             if (stop) return true;
@@ -131,6 +163,7 @@ private:
     int8_t group_of_[20] = {};
     uint8_t group_colours_[2][20] = {};
     int32_t group_size_[2] = {};
+    uint32_t fixed_colours_ = 0;  // bit c: group_of_[c] < 0
     std::vector<Renaming> renamings_;
 };
 

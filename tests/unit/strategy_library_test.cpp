@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -194,6 +195,53 @@ TEST(StrategyLibrary, EveryHeuristicChoiceFollowsItsRule) {
             EXPECT_EQ(report.secrets, static_cast<int64_t>(game.admissible_codes().size()));
         }
     }
+}
+
+// Below the opening, on games whose sets reach past the sizes where the
+// small-set rating changes its registers (16, 32 and 1024 candidates), and
+// with three and four positions, where codes that share positions
+// 2 .. n-1 are given up together.
+int64_t check_choices_below_opening(const Game& game, const Plain& plain, Chooser& chooser,
+                                    const std::vector<int32_t>& set, std::vector<Step>& history, int32_t depth) {
+    if (set.size() == 1) return depth + 1;
+    const int32_t guess = chooser.choose(set, history);
+    if (depth > 0) {
+        EXPECT_EQ(guess, reference_choice(plain, chooser.strategy(), game.admissible_codes(), set))
+            << "at depth " << depth << " with " << set.size() << " candidates";
+    }
+    int64_t total = 0;
+    for (const auto& [answer, part] : plain.split(guess, set)) {
+        if (answer == 16 * plain.n) {
+            total += depth + 1;
+            continue;
+        }
+        history.push_back({guess, game.score(guess, part[0])});
+        total += check_choices_below_opening(game, plain, chooser, part, history, depth + 1);
+        history.pop_back();
+    }
+    return total;
+}
+
+void check_games_below_opening(std::initializer_list<TinyGame> games) {
+    for (const TinyGame& t : games) {
+        const Game game({t.positions, t.colours, t.max_repeat});
+        const Plain plain(t.positions, t.colours);
+        for (const Strategy strategy : {Strategy::most_parts, Strategy::entropy, Strategy::expected_size}) {
+            SCOPED_TRACE(testing::Message() << t.positions << "x" << t.colours << " repeat " << t.max_repeat << " "
+                                            << strategy_name(strategy));
+            Chooser chooser(game, strategy);
+            std::vector<Step> history;
+            const int64_t total =
+                check_choices_below_opening(game, plain, chooser, game.admissible_codes(), history, 0);
+            EXPECT_EQ(evaluate_strategy(game, strategy).total_guesses, total);
+        }
+    }
+}
+
+TEST(StrategyLibrary, HeuristicChoicesOnLargerSetsFollowTheirRule) { check_games_below_opening({{3, 8, 3}}); }
+
+TEST(StrategyLibrarySlow, HeuristicChoicesOnLargerGamesFollowTheirRule) {
+    check_games_below_opening({{3, 10, 3}, {4, 6, 4}, {4, 6, 2}});
 }
 
 // cost(S): guesses needed in all by the secrets of S, tried over every
