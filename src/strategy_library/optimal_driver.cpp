@@ -132,7 +132,9 @@ private:
                 for (const int64_t floor : open->floors) open->limits.push_back(limit - (open->floor_total - floor));
                 open->costs.assign(open->parts.size(), 0);
                 open->finished.assign(open->parts.size(), false);
-                if (open->floor_total >= limit) {
+                // A part that no strategy finishes within the guesses left
+                // rules the guess out, whatever the limit of the moment.
+                if (open->floor_total >= limit || open->floor_total >= unbounded_cost) {
                     open->failed = true;
                     settle(current_);
                 }
@@ -173,6 +175,10 @@ private:
         }
         int64_t total = open.floor_total;
         for (size_t p = 0; p < open.parts.size(); ++p) total += open.costs[p] - open.floors[p];
+        if (total >= unbounded_cost) {
+            settle(guess);
+            return;
+        }
         if (total < best_total_ || (total == best_total_ && guess < best_index_)) {
             best_total_ = total;
             best_index_ = guess;
