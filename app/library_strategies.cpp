@@ -25,6 +25,32 @@
 namespace vorel::app {
 namespace {
 
+// Raises `stop` when Ctrl-C is pressed while it lives: the library's long
+// searches look at a flag of their own, not at the front end's signal.
+class InterruptRelay {
+public:
+    explicit InterruptRelay(std::atomic<bool>& stop)
+        : watcher_([this, &stop] {
+              while (watching_.load()) {
+                  if (interrupt_requested()) {
+                      stop.store(true);
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          }) {}
+    InterruptRelay(const InterruptRelay&) = delete;
+    InterruptRelay& operator=(const InterruptRelay&) = delete;
+    ~InterruptRelay() {
+        watching_.store(false);
+        watcher_.join();
+    }
+
+private:
+    std::atomic<bool> watching_{true};
+    std::thread watcher_;
+};
+
 constexpr std::array<LibraryStrategy, 5> every_library_strategy = {
     LibraryStrategy::most_parts, LibraryStrategy::entropy, LibraryStrategy::expected_size, LibraryStrategy::optimal,
     LibraryStrategy::deep};
@@ -83,22 +109,14 @@ void LibraryAdvisor::settle_opening() {
     // deep opens large games with entropy's opening; its own search stays its own.
     const LibraryStrategy rule = strategy_ == LibraryStrategy::deep ? LibraryStrategy::entropy : strategy_;
     if (!strategy_library::opening_shipped(game_, rule)) {
-        std::atomic<bool> stop{false}, searching{true};
-        std::thread watcher([&] {
-            while (searching.load()) {
-                if (interrupt_requested()) {
-                    stop.store(true);
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
+        std::atomic<bool> stop{false};
         strategy_library::RunOptions run;
         run.threads = 0;
         run.stop = &stop;
-        strategy_library::opening_guess(game_, rule, run);
-        searching.store(false);
-        watcher.join();
+        {
+            const InterruptRelay relay(stop);
+            strategy_library::opening_guess(game_, rule, run);
+        }
         throw_if_interrupted();
     }
     opening_settled_ = true;
@@ -245,19 +263,10 @@ EvaluationResult evaluate_with_library(const GameShape& shape, LibraryStrategy s
     const strategy_library::RunWatch watch{interrupt_requested, on_done};
     if (strategy == LibraryStrategy::optimal) {
         // The search looks at a flag of its own; Ctrl-C raises the front end's.
-        std::atomic<bool> searching{true};
-        std::thread watcher([&] {
-            while (searching.load()) {
-                if (interrupt_requested()) {
-                    stop.store(true);
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
-        report = strategy_library::evaluate_strategy(game, strategy, run);
-        searching.store(false);
-        watcher.join();
+        {
+            const InterruptRelay relay(stop);
+            report = strategy_library::evaluate_strategy(game, strategy, run);
+        }
         if (run.on_progress) std::fputs("\n", stderr);
     } else {
         report = strategy_library::evaluate_strategy(game, strategy, game.admissible_codes(), {}, run, watch);
